@@ -1,0 +1,53 @@
+#include "src/startup.h"
+
+#include "src/velora_app.h"
+#include "toolkit/key_value_store.h"
+#include "toolkit/settings.h"
+#include "toolkit/updater.h"
+
+#include <QMainWindow>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace startup {
+
+bool openStores(QString *error)
+{
+    KeyValueStore *store = KeyValueStore::open(QStringLiteral("default"), error);
+    if (!store)
+        return false;
+    store->setSecureKeys({QStringLiteral("token")});
+    return KeyValueStore::open(QStringLiteral("GuestStorage"), error) != nullptr;
+}
+
+bool run(QWidget *hostWindow, QString *error)
+{
+    // The title request is not awaited.
+    QTimer::singleShot(0, hostWindow, [hostWindow] { hostWindow->setWindowTitle(QStringLiteral("Велора")); });
+
+    DesktopUpdater &updater = DesktopUpdater::instance();
+    const QUrl feed(settings::serviceBase() + QStringLiteral("/appcast.xml"));
+    if (!feed.isValid()) {
+        *error = QStringLiteral("the update feed address is not valid: ") + feed.toString();
+        return false;
+    }
+    updater.setFeedURL(feed);
+    updater.checkForUpdates();
+    updater.setScheduledCheckInterval(3600);
+
+    if (!openStores(error))
+        return false;
+
+    auto *root = new VeloraApp();
+    if (auto *mainWindow = qobject_cast<QMainWindow *>(hostWindow)) {
+        mainWindow->setCentralWidget(root);
+    } else {
+        auto *layout = new QVBoxLayout(hostWindow);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(root);
+    }
+    return true;
+}
+
+} // namespace startup

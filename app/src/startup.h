@@ -1,0 +1,17 @@
+// Start-up of the application: window title, updater, stores, root view.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace startup {
+
+// Runs the start-up steps in order on the host's main window. Returns false, with `error`
+// set to a clear message, when a step fails; the root view is then not shown.
+bool run(QWidget *hostWindow, QString *error);
+
+// Opens the default store and "GuestStorage" (the token goes to secure storage).
+bool openStores(QString *error);
+
+} // namespace startup

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Runs the program under Xvfb (offscreen where Xvfb is missing) for two seconds.
+set -u
+program=$1
+home=$(mktemp -d)
+trap 'rm -rf "$home"' EXIT
+export HOME="$home" VELORA_STORE_DIR="$home/Documents" VELORA_SECURE_DIR="$home/secure" VELORA_SECURE_STORAGE=file
+export VELORA_SMOKE_EXIT_MS=2000
+if command -v xvfb-run >/dev/null 2>&1; then
+  exec xvfb-run -a -s "-screen 0 1400x900x24" env QT_QPA_PLATFORM=xcb "$program"
+fi
+QT_QPA_PLATFORM=offscreen exec "$program"

@@ -1,0 +1,38 @@
+// main() for Qt Test executables: each run gets its own home, store and secure folders.
+#pragma once
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <unistd.h>
+
+namespace test_env {
+
+// Points HOME, the store folder and the secure folder at a fresh temporary directory.
+inline QTemporaryDir &prepare()
+{
+    static QTemporaryDir dir;
+    qputenv("HOME", dir.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (dir.path() + "/.config").toUtf8());
+    qputenv("XDG_DATA_HOME", (dir.path() + "/.local/share").toUtf8());
+    qputenv("XDG_CACHE_HOME", (dir.path() + "/.cache").toUtf8());
+    qputenv("VELORA_STORE_DIR", (dir.path() + "/Documents").toUtf8());
+    qputenv("VELORA_SECURE_DIR", (dir.path() + "/secure").toUtf8());
+    qputenv("VELORA_SECURE_STORAGE", "file");
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    return dir;
+}
+
+} // namespace test_env
+
+#define VELORA_TEST_MAIN(TestObject)                                                               \
+    int main(int argc, char **argv)                                                                \
+    {                                                                                              \
+        test_env::prepare();                                                                       \
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);                                \
+        QApplication app(argc, argv);                                                              \
+        QApplication::setApplicationName(QStringLiteral("VeloraTests"));                           \
+        TestObject tc;                                                                             \
+        return QTest::qExec(&tc, argc, argv);                                                      \
+    }

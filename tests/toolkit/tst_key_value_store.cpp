@@ -1,0 +1,120 @@
+#include "support/store_fixture.h"
+#include "support/test_main.h"
+#include "toolkit/key_value_store.h"
+#include "toolkit/settings.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QSignalSpy>
+
+class KeyValueStoreTest : public QObject
+{
+    Q_OBJECT
+    KeyValueStore &store() { return KeyValueStore::get(QStringLiteral("default")); }
+    KeyValueStore &guest() { return KeyValueStore::get(QStringLiteral("GuestStorage")); }
+
+private slots:
+    void init() { store_fixture::reset(); }
+
+    void valuesSurviveARestart()
+    {
+        store().write("profile", QStringLiteral("{\"id\":1}"));
+        store().write("notify_news", 3);
+        store().write("quiz12", QJsonArray{1, 2});
+        guest().write("osv_videos_watched", QStringLiteral("3,10"));
+        store_fixture::restart();
+        QCOMPARE(store().read("profile").toString(), QStringLiteral("{\"id\":1}"));
+        QCOMPARE(store().read("notify_news").toInt(), 3);
+        QCOMPARE(store().read("quiz12").toArray(), (QJsonArray{1, 2}));
+        QCOMPARE(guest().read("osv_videos_watched").toString(), QStringLiteral("3,10"));
+    }
+
+    void tokenIsKeptOutOfTheStoreFileAndComesBack()
+    {
+        store().write("token", QStringLiteral("secret-token"));
+        QFile file(store().filePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(!file.readAll().contains("secret-token"));
+        const QString secureFile = settings::secureDir() + "/default_token.secret";
+        QVERIFY(QFile::exists(secureFile));
+        QCOMPARE(QFile::permissions(secureFile) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                 QFileDevice::Permissions());
+        store_fixture::restart();
+        QCOMPARE(store().read("token").toString(), QStringLiteral("secret-token"));
+        store().remove("token");
+        store_fixture::restart();
+        QVERIFY(!store().contains("token"));
+    }
+
+    void listenersHearWritesAndRemovesAtOnce()
+    {
+        QList<QJsonValue> heard;
+        store().listen("notify_messages", [&](const QJsonValue &v) { heard << v; });
+        store().write("notify_messages", 3);
+        QCOMPARE(heard.size(), 1);
+        QCOMPARE(heard.last().toInt(), 3);
+        QCOMPARE(store().read("notify_messages").toInt(), 3);
+        store().remove("notify_messages");
+        QCOMPARE(heard.size(), 2);
+        QVERIFY(heard.last().isUndefined());
+        store().write("other", 1);
+        QCOMPARE(heard.size(), 2);
+    }
+
+    void listenerGoesAwayWithItsOwner()
+    {
+        int calls = 0;
+        auto *owner = new QObject;
+        store().listen("news", [&](const QJsonValue &) { ++calls; }, owner);
+        store().write("news", 1);
+        delete owner;
+        store().write("news", 2);
+        QCOMPARE(calls, 1);
+    }
+
+    void eraseEmptiesTheDefaultStoreSilentlyButKeepsGuestStorage()
+    {
+        store().write("token", QStringLiteral("t"));
+        store().write("profile", QStringLiteral("{}"));
+        guest().write("osv_videos_watched", QStringLiteral("1"));
+        int calls = 0;
+        store().listen("profile", [&](const QJsonValue &) { ++calls; });
+        QSignalSpy erased(&store(), &KeyValueStore::erased);
+        store().erase();
+        QCOMPARE(calls, 0);
+        QCOMPARE(erased.count(), 1);
+        QVERIFY(store().keys().isEmpty());
+        store_fixture::restart();
+        QVERIFY(store().keys().isEmpty());
+        QCOMPARE(guest().read("osv_videos_watched").toString(), QStringLiteral("1"));
+    }
+
+    void corruptFileStartsEmptyAndIsKeptAside_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("not json") << QByteArray("{\"profile\": ");
+        QTest::newRow("array") << QByteArray("[1,2]");
+        QTest::newRow("binary") << QByteArray("\x00\xff\xfe", 3);
+    }
+    void corruptFileStartsEmptyAndIsKeptAside()
+    {
+        QFETCH(QByteArray, content);
+        const QString path = store().filePath();
+        KeyValueStore::closeAll();
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        store_fixture::restart();
+        QVERIFY(store().keys().isEmpty());
+        const QStringList aside = QDir(store_fixture::storeFolder()).entryList({"velora_store.json.corrupt-*"});
+        QCOMPARE(aside.size(), 1);
+        QFile::remove(store_fixture::storeFolder() + "/" + aside.first());
+        store().write("news", 1);
+        store_fixture::restart();
+        QCOMPARE(store().read("news").toInt(), 1);
+    }
+};
+
+VELORA_TEST_MAIN(KeyValueStoreTest)
+#include "tst_key_value_store.moc"

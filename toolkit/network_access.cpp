@@ -1,0 +1,45 @@
+#include "toolkit/network_access.h"
+
+#include "toolkit/settings.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QtDebug>
+
+namespace network {
+
+void ensureTlsTrust()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    const QString caFile = settings::extraCaFile();
+    if (caFile.isEmpty())
+        return;
+    const QList<QSslCertificate> extra = QSslCertificate::fromPath(caFile, QSsl::Pem);
+    if (extra.isEmpty()) {
+        qWarning().noquote() << "extra CA file has no certificate:" << caFile;
+        return;
+    }
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.addCaCertificates(extra);
+    config.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    QSslConfiguration::setDefaultConfiguration(config);
+}
+
+QNetworkAccessManager *manager()
+{
+    static QNetworkAccessManager *nam = nullptr;
+    if (!nam) {
+        ensureTlsTrust();
+        nam = new QNetworkAccessManager(QCoreApplication::instance());
+        nam->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    }
+    return nam;
+}
+
+} // namespace network

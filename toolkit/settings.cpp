@@ -1,0 +1,60 @@
+#include "toolkit/settings.h"
+
+#include "build_config.h"
+
+#include <QStandardPaths>
+#include <QtGlobal>
+
+namespace settings {
+
+namespace {
+const char *buildDefault(const QByteArray &name)
+{
+    if (name == "VELORA_SERVICE_HOST") return VELORA_DEFAULT_SERVICE_HOST;
+    if (name == "VELORA_CONTENT_HOST") return VELORA_DEFAULT_CONTENT_HOST;
+    if (name == "VELORA_SERVICE_KEY") return VELORA_DEFAULT_SERVICE_KEY;
+    if (name == "VELORA_APP_VERSION") return VELORA_DEFAULT_APP_VERSION;
+    if (name == "VELORA_TILE_HOST") return VELORA_DEFAULT_TILE_HOST;
+    if (name == "VELORA_EXTRA_CA") return VELORA_DEFAULT_EXTRA_CA;
+    return "";
+}
+} // namespace
+
+QString value(const char *name)
+{
+    if (qEnvironmentVariableIsSet(name))
+        return qEnvironmentVariable(name);
+    return QString::fromUtf8(buildDefault(QByteArray(name)));
+}
+
+QString serviceHost() { return value("VELORA_SERVICE_HOST"); }
+QString serviceBase() { return QStringLiteral("https://") + serviceHost(); }
+QString contentHost() { return value("VELORA_CONTENT_HOST"); }
+QString contentBase() { return QStringLiteral("https://") + contentHost(); }
+QString serviceKey() { return value("VELORA_SERVICE_KEY"); }
+QString appVersion() { return value("VELORA_APP_VERSION"); }
+QString tileHost() { return value("VELORA_TILE_HOST"); }
+QString extraCaFile() { return value("VELORA_EXTRA_CA"); }
+
+QString storeDir()
+{
+    const QString dir = value("VELORA_STORE_DIR");
+    if (!dir.isEmpty())
+        return dir;
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+QString secureDir()
+{
+    const QString dir = value("VELORA_SECURE_DIR");
+    if (!dir.isEmpty())
+        return dir;
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/secure");
+}
+
+bool forceFileSecureStorage()
+{
+    return value("VELORA_SECURE_STORAGE") == QLatin1String("file");
+}
+
+} // namespace settings

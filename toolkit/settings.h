@@ -1,0 +1,24 @@
+// Build settings with run-time overrides from environment variables of the same name.
+#pragma once
+
+#include <QString>
+
+namespace settings {
+
+// The value of a setting: the environment variable `name` when set, else the build default
+// (empty for settings that have no build default).
+QString value(const char *name);
+
+QString serviceHost();   // VELORA_SERVICE_HOST, "host:port"
+QString serviceBase();   // "https://" + serviceHost(), no trailing slash
+QString contentHost();   // VELORA_CONTENT_HOST
+QString contentBase();   // "https://" + contentHost()
+QString serviceKey();    // VELORA_SERVICE_KEY
+QString appVersion();    // VELORA_APP_VERSION
+QString tileHost();      // VELORA_TILE_HOST
+QString extraCaFile();   // VELORA_EXTRA_CA: PEM file trusted besides the system's CAs
+QString storeDir();      // VELORA_STORE_DIR, else the user's Documents folder
+QString secureDir();     // VELORA_SECURE_DIR, else a user-only folder under the app data location
+bool forceFileSecureStorage(); // VELORA_SECURE_STORAGE=file skips the system credential store
+
+} // namespace settings
