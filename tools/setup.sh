@@ -11,13 +11,16 @@ PACKAGES=(
   libbenchmark-dev libgtest-dev
   xvfb xauth imagemagick
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-tools
-  nodejs npm
+
 )
 
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# The machine image ships Node.js and npm; Debian's only where they are missing.
+command -v node >/dev/null 2>&1 || missing+=(nodejs)
+command -v npm >/dev/null 2>&1 || missing+=(npm)
 if [ ${#missing[@]} -gt 0 ]; then
   SUDO=""
   [ "$(id -u)" -eq 0 ] || SUDO="sudo"
