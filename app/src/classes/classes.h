@@ -2,8 +2,7 @@
 #pragma once
 
 #include "src/classes/json_kit.h"
-#include "src/classes/school_records.h"
-#include "src/profile/classes/profile.h"
+#include "src/classes/structures.h"
 
 #include <QColor>
 #include <QDateTime>
