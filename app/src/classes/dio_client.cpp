@@ -1,0 +1,93 @@
+#include "src/classes/dio_client.h"
+
+#include "toolkit/key_value_store.h"
+#include "toolkit/navigation.h"
+#include "toolkit/settings.h"
+
+#include <QCoreApplication>
+#include <QJsonObject>
+#include <QTimer>
+#include <QWidget>
+#include <QtDebug>
+
+const QString &apiUrl()
+{
+    static const QString url = settings::serviceBase() + QStringLiteral("/api/");
+    return url;
+}
+
+QString serviceUrl(const QString &path) { return settings::serviceBase() + path; }
+
+QString urlSegment(const QString &value) { return http::encodePathSegment(value); }
+
+QString urlSegment(qint64 value) { return QString::number(value); }
+
+CustomInterceptor::CustomInterceptor(QObject *context) : m_context(context) {}
+
+Navigation *CustomInterceptor::navigation() const
+{
+    for (QObject *object = m_context; object; object = object->parent()) {
+        if (auto *widget = qobject_cast<QWidget *>(object))
+            return Navigation::of(widget);
+    }
+    return Navigation::global();
+}
+
+void CustomInterceptor::onRequest(http::RequestOptions &options)
+{
+    qInfo().noquote() << QStringLiteral("onRequest ") + QString::fromLatin1(options.method) + QStringLiteral(": ")
+                             + options.fullUrl();
+    options.setQueryItem(QStringLiteral("v"), settings::appVersion());
+}
+
+void CustomInterceptor::onResponse(http::Response &response) { Q_UNUSED(response); }
+
+void CustomInterceptor::onError(const ServiceError &error, Next next)
+{
+    qInfo().noquote() << QStringLiteral("onError: ")
+                             + (error.hasResponse() ? QString::number(error.status()) : QStringLiteral("null"));
+
+    if (error.status() == 401) {
+        Navigation *nav = navigation();
+        const QString path = nav ? nav->currentPath() : QString();
+        if (path != QLatin1String("/login")) {
+            KeyValueStore::get(QStringLiteral("default")).erase();
+            if (nav)
+                nav->push(QStringLiteral("/login"));
+            // The sign-in page covers the screen; its request ends silently so nothing waits.
+            next(ServiceError::cancelled());
+            return;
+        }
+    } else if (error.status() == 403) {
+        const QJsonValue body = error.bodyJson();
+        const bool blocked = body.isObject()
+                             && body.toObject().value(QLatin1String("error")).toString() == QLatin1String("user_blocked");
+        if (Navigation *nav = navigation())
+            nav->push(QStringLiteral("/"));
+        if (blocked) {
+            QTimer::singleShot(500, QCoreApplication::instance(), [this, error, next] {
+                if (Navigation *nav = navigation())
+                    nav->push(QStringLiteral("/blocked"));
+                next(error);
+            });
+            return;
+        }
+    }
+    next(error);
+}
+
+std::shared_ptr<http::Client> DioClient::get(QObject *context)
+{
+    const QString token = KeyValueStore::get(QStringLiteral("default")).read(QStringLiteral("token")).toString();
+    http::Client::Options options;
+    options.baseUrl = apiUrl();
+    options.headers = {
+        {"Accept-Encoding", "gzip, deflate, br"},
+        {"Apikey", settings::serviceKey().toUtf8()},
+    };
+    if (!token.isEmpty())
+        options.headers.append({"Authorization", "Bearer " + token.toUtf8()});
+    auto client = http::Client::create(options);
+    client->addInterceptor(std::make_unique<CustomInterceptor>(context));
+    return client;
+}

@@ -1,0 +1,49 @@
+// The service client of the screens: base address, headers, version stamp, 401/403 navigation.
+#pragma once
+
+#include "toolkit/http/http_client.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <memory>
+
+class Navigation;
+
+// The service base followed by "/api/"; computed once.
+const QString &apiUrl();
+
+// The service base followed by `path` ("/api/mobile/v2/...").
+QString serviceUrl(const QString &path);
+// An id or text from a route or from service text as one percent-encoded path segment, so that
+// it cannot change the path. Query values need nothing: the client encodes them.
+QString urlSegment(const QString &value);
+QString urlSegment(qint64 value);
+
+class CustomInterceptor : public http::Interceptor
+{
+public:
+    // `context`: the calling screen; its router does the navigation, also for late answers.
+    explicit CustomInterceptor(QObject *context);
+
+    void onRequest(http::RequestOptions &options) override;
+    void onResponse(http::Response &response) override;
+    void onError(const ServiceError &error, Next next) override;
+
+private:
+    Navigation *navigation() const;
+
+    QPointer<QObject> m_context;
+};
+
+class DioClient
+{
+public:
+    // A new client for one screen operation: reads the token now, so a sign-in, sign-out or
+    // erase counts from the next call on.
+    //   DioClient::get(this)->get(serviceUrl("/api/mobile/v2/pages/person"))
+    //       ->then(this, [this](const http::Response &r) { ... r.object() ... },
+    //                    [this](const ServiceError &e) { m_error = errorText(e, ErrorVariant::ServicePage); })
+    //       ->finally(this, [this] { m_loading = false; rebuild(); });
+    static std::shared_ptr<http::Client> get(QObject *context);
+};

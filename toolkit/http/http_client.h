@@ -1,0 +1,171 @@
+// The service HTTP client: GET/POST with query, JSON or multipart bodies, interceptors,
+// cancel tokens, inflation of compressed answers and JSON decoding, over network::manager().
+#pragma once
+
+#include "toolkit/http/cancel_token.h"
+#include "toolkit/http/service_error.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <variant>
+#include <vector>
+
+class QNetworkReply;
+
+namespace http {
+
+// Query items in order; values are percent-encoded by the client ("+" too).
+using Query = QList<QPair<QString, QString>>;
+using Headers = QList<QPair<QByteArray, QByteArray>>;
+
+struct MultipartField {
+    QString name;
+    QByteArray data;
+    QString fileName;    // set for a file part
+    QByteArray mimeType; // e.g. "image/jpeg"; empty for a text field
+};
+using Multipart = QList<MultipartField>;
+
+// A POST body: none, a JSON object or array, or multipart form data.
+using Body = std::variant<std::monostate, QJsonObject, QJsonArray, Multipart>;
+
+enum class ResponseType {
+    Json,  // the body must decode as JSON, whatever its content type; else a format failure
+    Bytes, // the body is handed over as it came (after inflation)
+};
+
+struct RequestOptions {
+    QByteArray method = "GET";
+    QString url; // full address; a query in it is merged in front of `query`
+    Query query;
+    Headers headers;
+    Body body;
+    ResponseType responseType = ResponseType::Json;
+    CancelToken cancelToken;
+
+    // The address with the query, as sent.
+    QString fullUrl() const;
+    void setQueryItem(const QString &key, const QString &value); // replaces every item of that key
+    void setHeader(const QByteArray &name, const QByteArray &value);
+    QByteArray header(const QByteArray &name) const;
+    bool hasHeader(const QByteArray &name) const;
+};
+
+struct Response {
+    int status = 0;
+    Headers headers;
+    QByteArray body;   // inflated
+    QJsonValue data;   // the decoded body (ResponseType::Json), else Undefined
+    RequestOptions request;
+
+    QByteArray header(const QByteArray &name) const;
+    QString text() const { return QString::fromUtf8(body); }
+    // The decoded body as an object; throws ServiceError::other when it is another JSON value.
+    QJsonObject object() const;
+    QJsonArray array() const;
+};
+
+// Hooks run by the client around every request, in the order they were added.
+class Interceptor
+{
+public:
+    using Next = std::function<void(const ServiceError &)>;
+    virtual ~Interceptor() = default;
+    virtual void onRequest(RequestOptions &options) { Q_UNUSED(options); }
+    virtual void onResponse(Response &response) { Q_UNUSED(response); }
+    // Hand the failure on with next(error), possibly later or with another error. Not calling
+    // next at all leaves the caller waiting: end a request with next(ServiceError::cancelled())
+    // rather.
+    virtual void onError(const ServiceError &error, Next next) { next(error); }
+};
+
+class Client;
+
+// One request in flight. Register callbacks right after starting it; they run on the UI
+// thread in a later event-loop turn, never inside the call that started the request.
+class Call : public QObject
+{
+    Q_OBJECT
+public:
+    using Success = std::function<void(const Response &)>;
+    using Failure = std::function<void(const ServiceError &)>;
+
+    // On success runs `onSuccess`; a ServiceError or std::exception it throws goes to
+    // `onFailure` as itself or as ServiceError::other(what()). Skipped when `context` (if
+    // given) is gone by then: a late answer for a closed screen is dropped.
+    Call *then(QObject *context, Success onSuccess, Failure onFailure = {});
+    Call *onError(QObject *context, Failure onFailure);
+    // Runs after success and failure alike.
+    Call *finally(QObject *context, std::function<void()> done);
+
+    bool isFinished() const { return m_finished; }
+
+private:
+    friend class Client;
+    explicit Call(std::shared_ptr<Client> client, RequestOptions options);
+    void start();
+    void onReplyFinished();
+    void failBeforeReply(const ServiceError &error);
+    void runErrorInterceptors(const ServiceError &error, std::size_t index);
+    void deliverSuccess(const Response &response);
+    void deliverFailure(const ServiceError &error);
+
+    struct Handler {
+        QPointer<QObject> context;
+        bool hasContext = false;
+        Success onSuccess;
+        Failure onFailure;
+        std::function<void()> done;
+        bool alive() const { return !hasContext || context; }
+    };
+
+    std::shared_ptr<Client> m_client; // keeps the interceptors alive until the end
+    RequestOptions m_options;
+    QPointer<QNetworkReply> m_reply;
+    int m_cancelListener = 0;
+    bool m_cancelled = false;
+    bool m_finished = false;
+    std::vector<Handler> m_handlers;
+};
+
+class Client : public std::enable_shared_from_this<Client>
+{
+public:
+    struct Options {
+        QString baseUrl;
+        Headers headers;
+    };
+
+    static std::shared_ptr<Client> create(Options options = {});
+
+    const Options &options() const { return m_options; }
+    void addInterceptor(std::unique_ptr<Interceptor> interceptor);
+    const std::vector<std::unique_ptr<Interceptor>> &interceptors() const { return m_interceptors; }
+
+    Call *get(const QString &url, const Query &query = {}, const CancelToken &cancelToken = CancelToken());
+    Call *post(const QString &url, const Body &body = {}, const Query &query = {},
+               const CancelToken &cancelToken = CancelToken());
+    // The client's headers are added under the request's own.
+    Call *send(RequestOptions options);
+
+private:
+    explicit Client(Options options) : m_options(std::move(options)) {}
+    Options m_options;
+    std::vector<std::unique_ptr<Interceptor>> m_interceptors;
+};
+
+// "+" and every reserved character percent-encoded, for one query key or value.
+QString encodeQueryComponent(const QString &text);
+// One path segment: "/", "?", "#", "%" and the rest percent-encoded.
+QString encodePathSegment(const QString &text);
+
+} // namespace http
