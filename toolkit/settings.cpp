@@ -16,6 +16,8 @@ const char *buildDefault(const QByteArray &name)
     if (name == "VELORA_APP_VERSION") return VELORA_DEFAULT_APP_VERSION;
     if (name == "VELORA_TILE_HOST") return VELORA_DEFAULT_TILE_HOST;
     if (name == "VELORA_EXTRA_CA") return VELORA_DEFAULT_EXTRA_CA;
+    if (name == "VELORA_VIDEO_SHORT_LINK") return VELORA_DEFAULT_VIDEO_SHORT_LINK;
+    if (name == "VELORA_YT_DLP") return VELORA_DEFAULT_YT_DLP;
     return "";
 }
 } // namespace
@@ -35,6 +37,8 @@ QString serviceKey() { return value("VELORA_SERVICE_KEY"); }
 QString appVersion() { return value("VELORA_APP_VERSION"); }
 QString tileHost() { return value("VELORA_TILE_HOST"); }
 QString extraCaFile() { return value("VELORA_EXTRA_CA"); }
+QString videoShortLink() { return value("VELORA_VIDEO_SHORT_LINK"); }
+QString ytDlpPath() { return value("VELORA_YT_DLP"); }
 
 QString storeDir()
 {

@@ -17,6 +17,8 @@ QString serviceKey();    // VELORA_SERVICE_KEY
 QString appVersion();    // VELORA_APP_VERSION
 QString tileHost();      // VELORA_TILE_HOST
 QString extraCaFile();   // VELORA_EXTRA_CA: PEM file trusted besides the system's CAs
+QString videoShortLink(); // VELORA_VIDEO_SHORT_LINK: video platform short link, the id follows
+QString ytDlpPath();     // VELORA_YT_DLP: the stream extractor program
 QString storeDir();      // VELORA_STORE_DIR, else the user's Documents folder
 QString secureDir();     // VELORA_SECURE_DIR, else a user-only folder under the app data location
 bool forceFileSecureStorage(); // VELORA_SECURE_STORAGE=file skips the system credential store

@@ -10,7 +10,7 @@ PACKAGES=(
   qtkeychain-qt6-dev zlib1g-dev libbrotli-dev libssl-dev openssl
   libbenchmark-dev libgtest-dev
   xvfb xauth imagemagick
-  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-tools
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-tools yt-dlp
 
 )
 
