@@ -15,7 +15,7 @@ QString path()
     if (!made.isEmpty())
         return made;
     const QString file = dir.filePath(QStringLiteral("clip.webm"));
-    // The same pipeline as tools/dev-service/make-clip.sh: 4 s of test picture and a quiet tone.
+    // 4 s of test picture and a quiet tone.
     const QStringList args = {
         QStringLiteral("-q"), QStringLiteral("webmmux"), QStringLiteral("name=mux"), QStringLiteral("!"),
         QStringLiteral("filesink"), QStringLiteral("location=") + file,

@@ -43,9 +43,8 @@ VideoPlayerView::VideoPlayerView(VideoController *controller, std::function<void
     setAttribute(Qt::WA_StyledBackground);
     setStyleSheet(QStringLiteral("VideoPlayerView { background: black; }"));
 
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-
+    // No layout on the view itself: a layout would answer the height-for-width question instead of
+    // the 16:9 rule below.
     m_frame = new QWidget(this);
     m_frame->setObjectName(QStringLiteral("videoFrame"));
     m_frame->setAttribute(Qt::WA_StyledBackground);
@@ -55,7 +54,6 @@ VideoPlayerView::VideoPlayerView(VideoController *controller, std::function<void
         "QToolButton:hover { background: rgba(255,255,255,40); border-radius: 4px; }"
         "QLabel { color: white; }"
         "#videoBar { background: rgba(0,0,0,150); }"));
-    outer->addWidget(m_frame);
 
     auto *frameLayout = new QVBoxLayout(m_frame);
     frameLayout->setContentsMargins(0, 0, 0, 0);
@@ -241,7 +239,8 @@ void VideoPlayerView::setFullScreen(bool on)
         QWidget *window = m_fullWindow;
         m_fullWindow = nullptr;
         window->removeEventFilter(this);
-        layout()->addWidget(m_frame);
+        m_frame->setParent(this);
+        m_frame->setGeometry(rect());
         m_frame->show();
         window->hide();
         window->deleteLater();
@@ -251,6 +250,13 @@ void VideoPlayerView::setFullScreen(bool on)
         m_controller->setFullScreen(on);
     if (m_onFullScreen)
         m_onFullScreen(on);
+}
+
+void VideoPlayerView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (!m_fullWindow)
+        m_frame->setGeometry(rect());
 }
 
 bool VideoPlayerView::eventFilter(QObject *watched, QEvent *event)
