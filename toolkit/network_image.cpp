@@ -1,0 +1,213 @@
+#include "network_image.h"
+
+#include "network_access.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QNetworkDiskCache>
+#include <QNetworkReply>
+#include <QPainter>
+#include <QStandardPaths>
+#include <QSvgRenderer>
+
+namespace network_images {
+
+QNetworkDiskCache *diskCache()
+{
+    QNetworkAccessManager *manager = network::manager();
+    if (auto *existing = qobject_cast<QNetworkDiskCache *>(manager->cache()))
+        return existing;
+    auto *cache = new QNetworkDiskCache(manager);
+    cache->setCacheDirectory(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/network"));
+    cache->setMaximumCacheSize(200 * 1024 * 1024);
+    manager->setCache(cache);
+    return cache;
+}
+
+} // namespace network_images
+
+NetworkImage::NetworkImage(QWidget *parent) : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+NetworkImage::~NetworkImage()
+{
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        m_reply->deleteLater();
+    }
+}
+
+void NetworkImage::setUrl(const QUrl &url)
+{
+    if (url == m_url && m_state != State::Failed)
+        return;
+    m_url = url;
+    start();
+}
+
+void NetworkImage::setFit(Fit fit)
+{
+    m_fit = fit;
+    m_scaled = QPixmap();
+    update();
+}
+
+void NetworkImage::setPlaceholder(QWidget *placeholder, int margin)
+{
+    delete m_placeholder;
+    m_placeholder = placeholder;
+    m_placeholderMargin = margin;
+    if (m_placeholder) {
+        m_placeholder->setParent(this);
+        m_placeholder->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    setState(m_state);
+}
+
+void NetworkImage::setErrorWidget(QWidget *widget)
+{
+    delete m_error;
+    m_error = widget;
+    if (m_error) {
+        m_error->setParent(this);
+        m_error->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    setState(m_state);
+}
+
+void NetworkImage::start()
+{
+    if (m_reply) {
+        m_reply->disconnect(this);
+        m_reply->abort();
+        m_reply->deleteLater();
+    }
+    m_bytes.clear();
+    m_scaled = QPixmap();
+    delete m_svg;
+    m_svg = nullptr;
+    if (!m_url.isValid() || m_url.isEmpty()) {
+        setState(State::Failed);
+        return;
+    }
+    network_images::diskCache();
+    QNetworkRequest request(m_url);
+    // Pictures of a path never change on the service: a cached copy serves without a round trip.
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, true);
+    QNetworkReply *reply = network::manager()->get(request);
+    m_reply = reply;
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { finish(reply); });
+    setState(State::Loading);
+}
+
+void NetworkImage::finish(QNetworkReply *reply)
+{
+    reply->deleteLater();
+    if (reply != m_reply)
+        return;
+    m_reply = nullptr;
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() != QNetworkReply::NoError || (status != 0 && (status < 200 || status > 299))) {
+        setState(State::Failed);
+        emit failed();
+        return;
+    }
+    m_bytes = reply->readAll();
+    const QString path = m_url.path().toLower();
+    const bool svg = path.endsWith(QLatin1String(".svg"))
+        || reply->header(QNetworkRequest::ContentTypeHeader).toString().contains(QLatin1String("svg"));
+    if (svg) {
+        m_svg = new QSvgRenderer(m_bytes, this);
+        if (!m_svg->isValid()) {
+            setState(State::Failed);
+            emit failed();
+            return;
+        }
+        m_sourceSize = m_svg->defaultSize();
+    } else {
+        QBuffer buffer(&m_bytes);
+        QImageReader reader(&buffer);
+        m_sourceSize = reader.size();
+        if (!m_sourceSize.isValid()) {
+            setState(State::Failed);
+            emit failed();
+            return;
+        }
+    }
+    setState(State::Ready);
+    update();
+    emit loaded();
+}
+
+void NetworkImage::setState(State state)
+{
+    m_state = state;
+    if (m_placeholder)
+        m_placeholder->setVisible(state == State::Loading);
+    if (m_error)
+        m_error->setVisible(state == State::Failed);
+    layoutOverlays();
+}
+
+void NetworkImage::layoutOverlays()
+{
+    const QRect inner = rect().adjusted(m_placeholderMargin, m_placeholderMargin, -m_placeholderMargin, -m_placeholderMargin);
+    if (m_placeholder)
+        m_placeholder->setGeometry(inner);
+    if (m_error)
+        m_error->setGeometry(rect());
+}
+
+void NetworkImage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutOverlays();
+    if (m_scaled.size() != targetSize() * devicePixelRatioF())
+        m_scaled = QPixmap();
+}
+
+QSize NetworkImage::targetSize() const
+{
+    if (!m_sourceSize.isValid() || width() <= 0 || height() <= 0)
+        return QSize();
+    const Qt::AspectRatioMode mode = m_fit == Fit::Cover ? Qt::KeepAspectRatioByExpanding : Qt::KeepAspectRatio;
+    return m_sourceSize.scaled(size(), mode);
+}
+
+void NetworkImage::paintEvent(QPaintEvent *)
+{
+    if (m_state != State::Ready)
+        return;
+    const QSize shown = targetSize();
+    if (shown.isEmpty())
+        return;
+    const qreal dpr = devicePixelRatioF();
+    const QSize pixels = (QSizeF(shown) * dpr).toSize();
+    if (m_scaled.size() != pixels) {
+        // Decode straight to the shown size so a large photo never sits in memory whole.
+        QImage image;
+        if (m_svg) {
+            image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            m_svg->render(&p);
+        } else {
+            QBuffer buffer(&m_bytes);
+            QImageReader reader(&buffer);
+            reader.setScaledSize(pixels);
+            image = reader.read();
+        }
+        m_scaled = QPixmap::fromImage(image);
+        m_scaled.setDevicePixelRatio(dpr);
+    }
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRect target(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
+    painter.setClipRect(rect());
+    painter.drawPixmap(target, m_scaled);
+}

@@ -1,0 +1,67 @@
+// A picture loaded over the network through a disk cache, decoded at the size it is shown.
+#pragma once
+
+#include <QByteArray>
+#include <QPixmap>
+#include <QPointer>
+#include <QUrl>
+#include <QWidget>
+
+class QNetworkDiskCache;
+class QNetworkReply;
+class QSvgRenderer;
+
+namespace network_images {
+// The disk cache of the process's network manager (installed on first use).
+QNetworkDiskCache *diskCache();
+} // namespace network_images
+
+class NetworkImage : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class Fit { Contain, Cover };
+    enum class State { Empty, Loading, Ready, Failed };
+
+    explicit NetworkImage(QWidget *parent = nullptr);
+    ~NetworkImage() override;
+
+    void setUrl(const QUrl &url);
+    QUrl url() const { return m_url; }
+    void setFit(Fit fit);
+    // Shown while the picture loads (owned; kept in the middle with `margin` around it).
+    void setPlaceholder(QWidget *placeholder, int margin = 0);
+    // Shown when loading fails (owned).
+    void setErrorWidget(QWidget *widget);
+
+    State state() const { return m_state; }
+    // Pixels of the decoded picture now held (0 until painted).
+    QSize decodedSize() const { return m_scaled.size(); }
+
+signals:
+    void loaded();
+    void failed();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void start();
+    void finish(QNetworkReply *reply);
+    void setState(State state);
+    void layoutOverlays();
+    QSize targetSize() const;
+
+    QUrl m_url;
+    Fit m_fit = Fit::Cover;
+    State m_state = State::Empty;
+    QByteArray m_bytes;
+    QSize m_sourceSize;
+    QSvgRenderer *m_svg = nullptr;
+    QPixmap m_scaled;
+    QPointer<QNetworkReply> m_reply;
+    QWidget *m_placeholder = nullptr;
+    int m_placeholderMargin = 0;
+    QWidget *m_error = nullptr;
+};
