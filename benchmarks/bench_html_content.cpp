@@ -38,7 +38,7 @@ QString syntheticChapter(int bytes)
 // The longest rules text of the dev service's sample chapters, when the data is there.
 QString longestSampleChapter()
 {
-    QFile file(QStringLiteral(VELORA_TESTS_DIR "/../tools/dev-service/data/theory.json"));
+    QFile file(QStringLiteral(VELORA_TESTS_DIR "/../tools/dev-service/data/theory/theory.json"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
