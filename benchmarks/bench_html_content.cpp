@@ -9,28 +9,60 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPainter>
+#include <QRegularExpression>
+
+#include <random>
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-// A rules chapter as the service writes them, repeated until it reaches `bytes` of UTF-8.
+QJsonObject sampleTheory()
+{
+    QFile file(QStringLiteral(VELORA_TESTS_DIR "/../tools/dev-service/data/theory/theory.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+// A chapter of `bytes` of UTF-8 made of the sample texts' words in a random order, with
+// tokens, bold and italic runs and lists, so that word shapes repeat about as they do in
+// a real chapter rather than in a copied paragraph.
 QString syntheticChapter(int bytes)
 {
+    QStringList words;
+    const QJsonObject theory = sampleTheory();
+    const QRegularExpression tags(QStringLiteral("<[^>]*>|\\[\\[[a-z]|\\]\\]"));
+    for (const QJsonValue &chapter : theory.value("rule_chapters").toArray())
+        for (const QJsonValue &rule : chapter.toObject().value("rules").toArray())
+            words += rule.toObject().value("description").toString().remove(tags).split(
+                QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        words = QStringLiteral("Водитель транспортного средства обязан перед выездом проверить "
+                               "исправное техническое состояние").split(QLatin1Char(' '));
+    std::mt19937 random(7);
+    auto word = [&] { return words[random() % words.size()]; };
     QString text;
-    for (int n = 1; text.toUtf8().size() < bytes; ++n) {
-        text += QStringLiteral(
-                    "<p><strong>%1.%2.</strong> Водитель механического транспортного средства "
-                    "обязан перед выездом проверить и в пути обеспечить исправное техническое "
-                    "состояние транспортного средства в соответствии с [[p 2.3.%2]] Основными "
-                    "положениями по допуску транспортных средств к эксплуатации, знаком [[z 3.%2]] "
-                    "и разметкой [[r 1.%2]].<br>Запрещается движение при неисправности рабочей "
-                    "тормозной системы, рулевого управления, <em>сцепного устройства</em> (в составе "
-                    "автопоезда), негорящих (отсутствующих) фарах и задних габаритных огнях.</p>"
-                    "<ul><li>в темное время суток;</li><li>в условиях недостаточной видимости;</li>"
-                    "<li>на неосвещенных участках дорог.</li></ul>")
-                    .arg(n / 10 + 1)
-                    .arg(n % 10 + 1);
+    int n = 0;
+    while (text.toUtf8().size() < bytes) {
+        ++n;
+        QString paragraph = QStringLiteral("<p><strong>%1.%2.</strong> ").arg(n / 10 + 1).arg(n % 10 + 1);
+        const int length = 30 + int(random() % 60);
+        for (int i = 0; i < length; ++i) {
+            switch (random() % 40) {
+            case 0: paragraph += QStringLiteral("[[p %1.%2]] ").arg(random() % 20).arg(random() % 9); break;
+            case 1: paragraph += QStringLiteral("[[z %1.%2]] ").arg(random() % 8).arg(random() % 30); break;
+            case 2: paragraph += QStringLiteral("[[r 1.%1]] ").arg(random() % 25); break;
+            case 3: paragraph += QStringLiteral("<em>%1 %2</em> ").arg(word(), word()); break;
+            case 4: paragraph += QStringLiteral("<br>"); break;
+            default: paragraph += word() + QLatin1Char(' ');
+            }
+        }
+        paragraph += QStringLiteral("</p>");
+        if (n % 5 == 0)
+            paragraph += QStringLiteral("<ul><li>%1 %2 %3;</li><li>%4 %5.</li></ul>")
+                             .arg(word(), word(), word(), word(), word());
+        text += paragraph;
     }
     return text;
 }
@@ -38,10 +70,7 @@ QString syntheticChapter(int bytes)
 // The longest rules text of the dev service's sample chapters, when the data is there.
 QString longestSampleChapter()
 {
-    QFile file(QStringLiteral(VELORA_TESTS_DIR "/../tools/dev-service/data/theory/theory.json"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+    const QJsonObject root = sampleTheory();
     QString longest;
     for (const QJsonValue &chapter : root.value("rule_chapters").toArray()) {
         QString text;
@@ -78,6 +107,15 @@ void label(benchmark::State &state)
 {
     state.SetLabel(QStringLiteral("%1 KB").arg(source(int(state.range(0))).toUtf8().size() / 1024.0, 0, 'f', 1)
                        .toStdString());
+}
+
+// Cutting into pieces alone.
+void BM_Parse(benchmark::State &state)
+{
+    const QString &text = source(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(html::parse(text));
+    label(state);
 }
 
 // Cutting into pieces and measuring every word: done once per text (and per font change).
@@ -141,6 +179,7 @@ void BM_Repaint(benchmark::State &state)
 
 } // namespace
 
+BENCHMARK(BM_Parse)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseAndMeasure)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Layout700)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ParseAndLayout700)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
