@@ -2,7 +2,9 @@
 
 #include "src/shared/html_content/html_content.h"
 #include "src/shared/html_content/rich_text_layout.h"
+#include "support/fake_service.h"
 
+#include <QBuffer>
 #include <QDesktopServices>
 #include <QFontMetricsF>
 #include <QSignalSpy>
@@ -87,6 +89,7 @@ private slots:
     void linksOpenOnlyWebMailAndPhone();
     void themeColours_data();
     void themeColours();
+    void imagesComeOnlyFromTheContentHost();
 };
 
 void TestHtmlContent::linesStayWithinTheWidth_data()
@@ -302,6 +305,39 @@ void TestHtmlContent::themeColours()
     const QColor shownText = dark ? QColor(Qt::white) : QColor(0x21, 0x21, 0x21);
     QVERIFY(colourShare(image, words, shownText) > 0.05);
     QCOMPARE(colourShare(image, words, accent), 0.0);
+}
+
+void TestHtmlContent::imagesComeOnlyFromTheContentHost()
+{
+    FakeService service;
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    service.onResponse("GET", "/uploads/a.png", FakeResponse::bytes(png, "image/png"));
+    service.onResponse("GET", "/uploads/missing.png", FakeResponse::error(404, "нет"));
+
+    HtmlContent view(QStringLiteral("<p>до <img src=\"/uploads/a.png\"> и "
+                                    "<img src=\"https://evil.test/uploads/a.png\"> "
+                                    "<img src=\"//evil.test/b.png\"> <img src=\"/uploads/missing.png\"></p>"));
+    view.resize(500, 300);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+    QTRY_COMPARE(view.boxRect(0, 1).size(), QSizeF(40, 30));
+    QTRY_VERIFY(view.boxRect(0, 7).height() < 40); // the failed one shrinks to a caption line
+    QCOMPARE(view.boxRect(0, 3).size(), QSizeF(0, 0));
+    QCOMPARE(view.boxRect(0, 5).size(), QSizeF(0, 0));
+    QStringList paths;
+    for (const FakeRequest &r : service.requests())
+        paths << r.path;
+    paths.sort();
+    QCOMPARE(paths, QStringList({"/uploads/a.png", "/uploads/missing.png"}));
+
+    const QImage shot = view.grab().toImage();
+    QCOMPARE(shot.pixelColor(view.boxRect(0, 1).center().toPoint()), QColor(Qt::red));
 }
 
 VELORA_TEST_MAIN(TestHtmlContent)
