@@ -3,6 +3,7 @@
 #include "network_access.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkDiskCache>
@@ -10,20 +11,46 @@
 #include <QPainter>
 #include <QStandardPaths>
 #include <QSvgRenderer>
+#include <memory>
 
 namespace network_images {
 
 QNetworkDiskCache *diskCache()
 {
-    QNetworkAccessManager *manager = network::manager();
-    if (auto *existing = qobject_cast<QNetworkDiskCache *>(manager->cache()))
-        return existing;
-    auto *cache = new QNetworkDiskCache(manager);
-    cache->setCacheDirectory(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/network"));
-    cache->setMaximumCacheSize(200 * 1024 * 1024);
-    manager->setCache(cache);
+    // Our own cache, filled by hand: the service sends pictures without caching headers, and a
+    // path's picture never changes.
+    static QPointer<QNetworkDiskCache> cache;
+    if (!cache) {
+        cache = new QNetworkDiskCache(QCoreApplication::instance());
+        cache->setCacheDirectory(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/pictures"));
+        cache->setMaximumCacheSize(200 * 1024 * 1024);
+    }
     return cache;
 }
+
+namespace {
+QByteArray cached(const QUrl &url)
+{
+    if (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))
+        return {};
+    std::unique_ptr<QIODevice> device(diskCache()->data(url));
+    return device ? device->readAll() : QByteArray();
+}
+
+void store(const QUrl &url, const QByteArray &bytes, const QByteArray &contentType)
+{
+    if (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))
+        return;
+    QNetworkCacheMetaData meta;
+    meta.setUrl(url);
+    meta.setSaveToDisk(true);
+    meta.setRawHeaders({{"Content-Type", contentType}});
+    if (QIODevice *device = diskCache()->prepare(meta)) {
+        device->write(bytes);
+        diskCache()->insert(device);
+    }
+}
+} // namespace
 
 } // namespace network_images
 
@@ -94,11 +121,17 @@ void NetworkImage::start()
         setState(State::Failed);
         return;
     }
-    network_images::diskCache();
+    const QByteArray fromCache = network_images::cached(m_url);
+    if (!fromCache.isEmpty()) {
+        setState(State::Loading);
+        // Still asynchronous, like a network answer, so callers connect before it ends.
+        QMetaObject::invokeMethod(this, [this, fromCache, url = m_url] {
+            if (url == m_url)
+                decode(fromCache, QByteArray());
+        }, Qt::QueuedConnection);
+        return;
+    }
     QNetworkRequest request(m_url);
-    // Pictures of a path never change on the service: a cached copy serves without a round trip.
-    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::PreferCache);
-    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, true);
     QNetworkReply *reply = network::manager()->get(request);
     m_reply = reply;
     connect(reply, &QNetworkReply::finished, this, [this, reply] { finish(reply); });
@@ -117,16 +150,23 @@ void NetworkImage::finish(QNetworkReply *reply)
         emit failed();
         return;
     }
-    m_bytes = reply->readAll();
-    const QString path = m_url.path().toLower();
-    const bool svg = path.endsWith(QLatin1String(".svg"))
-        || reply->header(QNetworkRequest::ContentTypeHeader).toString().contains(QLatin1String("svg"));
+    const QByteArray bytes = reply->readAll();
+    const QByteArray contentType = reply->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    if (decode(bytes, contentType))
+        network_images::store(m_url, bytes, contentType);
+}
+
+bool NetworkImage::decode(const QByteArray &bytes, const QByteArray &contentType)
+{
+    m_bytes = bytes;
+    const bool svg = m_url.path().toLower().endsWith(QLatin1String(".svg")) || contentType.contains("svg")
+        || bytes.left(256).contains("<svg");
     if (svg) {
         m_svg = new QSvgRenderer(m_bytes, this);
         if (!m_svg->isValid()) {
             setState(State::Failed);
             emit failed();
-            return;
+            return false;
         }
         m_sourceSize = m_svg->defaultSize();
     } else {
@@ -136,12 +176,13 @@ void NetworkImage::finish(QNetworkReply *reply)
         if (!m_sourceSize.isValid()) {
             setState(State::Failed);
             emit failed();
-            return;
+            return false;
         }
     }
     setState(State::Ready);
     update();
     emit loaded();
+    return true;
 }
 
 void NetworkImage::setState(State state)

@@ -49,6 +49,7 @@ protected:
 private:
     void start();
     void finish(QNetworkReply *reply);
+    bool decode(const QByteArray &bytes, const QByteArray &contentType);
     void setState(State state);
     void layoutOverlays();
     QSize targetSize() const;

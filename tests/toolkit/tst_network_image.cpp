@@ -1,6 +1,9 @@
 #include "support/test_main.h"
 
+#include "support/fake_service.h"
 #include "toolkit/network_image.h"
+
+#include <QBuffer>
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -11,6 +14,7 @@ class NetworkImageTest : public QObject
     Q_OBJECT
 private:
     QTemporaryDir m_dir;
+    FakeService m_service;
 
     QUrl writePicture(const QString &name, const QSize &size)
     {
@@ -40,6 +44,31 @@ private slots:
         QVERIFY(!placeholder->isVisible());
         image.grab();
         QCOMPARE(image.decodedSize(), QSize(320, 180) * image.devicePixelRatioF());
+    }
+
+    void secondLoadComesFromTheDiskCache()
+    {
+        QImage picture(64, 36, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        m_service.onResponse("GET", "/images/lessons/1.png", FakeResponse::bytes(png, "image/png"));
+        const QUrl url(m_service.baseUrl() + "/images/lessons/1.png");
+        {
+            NetworkImage first;
+            QSignalSpy loaded(&first, &NetworkImage::loaded);
+            first.setUrl(url);
+            QVERIFY(loaded.wait(5000));
+        }
+        QCOMPARE(m_service.requestCount(), 1);
+        m_service.clear(); // the service would now answer 404
+        NetworkImage second;
+        QSignalSpy loaded(&second, &NetworkImage::loaded);
+        second.setUrl(url);
+        QVERIFY(loaded.wait(5000));
+        QCOMPARE(m_service.requestCount(), 0);
     }
 
     void missingPictureShowsTheErrorWidget()
