@@ -1,17 +1,29 @@
-# Sourced by tools/run.sh and the smoke tests: starts the local dev service and points the
-# client at it. Until the dev service exists this only prepares the state folder.
+# Sourced by tools/run.sh: starts the local dev service and points the client at it.
+# DEV_STATE_DIR keeps its CA and certificates between runs; DEV_SERVICE_PORT picks the port
+# (8443, the build default of the service host).
 DEV_STATE_DIR=${DEV_STATE_DIR:-$PWD/.dev-run}
+DEV_SERVICE_PORT=${DEV_SERVICE_PORT:-8443}
 dev_service_start() {
   mkdir -p "$DEV_STATE_DIR"
-  if [ -f tools/dev-service/server.js ]; then
-    node tools/dev-service/server.js --state-dir "$DEV_STATE_DIR" >"$DEV_STATE_DIR/dev-service.log" 2>&1 &
-    DEV_SERVICE_PID=$!
-    for _ in $(seq 1 100); do
-      [ -f "$DEV_STATE_DIR/ready" ] && break
-      sleep 0.1
-    done
-    export VELORA_EXTRA_CA="$DEV_STATE_DIR/ca.pem"
+  rm -f "$DEV_STATE_DIR/ready"
+  node tools/dev-service/server.js --state-dir "$DEV_STATE_DIR" --port "$DEV_SERVICE_PORT" \
+    >"$DEV_STATE_DIR/dev-service.log" 2>&1 &
+  DEV_SERVICE_PID=$!
+  for _ in $(seq 1 100); do
+    [ -f "$DEV_STATE_DIR/ready" ] && break
+    kill -0 "$DEV_SERVICE_PID" 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ ! -f "$DEV_STATE_DIR/ready" ]; then
+    echo "the dev service did not start; see $DEV_STATE_DIR/dev-service.log" >&2
+    cat "$DEV_STATE_DIR/dev-service.log" >&2
+    return 1
   fi
+  local port
+  port=$(cat "$DEV_STATE_DIR/ready")
+  export VELORA_EXTRA_CA="$DEV_STATE_DIR/ca.pem"
+  export VELORA_SERVICE_HOST="localhost:$port" VELORA_CONTENT_HOST="localhost:$port" VELORA_TILE_HOST="localhost:$port"
+  echo "dev service on https://localhost:$port (log: $DEV_STATE_DIR/dev-service.log)"
 }
 dev_service_stop() {
   [ -n "${DEV_SERVICE_PID:-}" ] && kill "$DEV_SERVICE_PID" 2>/dev/null || true

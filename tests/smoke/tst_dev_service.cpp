@@ -1,0 +1,80 @@
+#include "support/test_main.h"
+
+#include "src/classes/dio_client.h"
+#include "src/classes/error_text.h"
+#include "support/dev_service_process.h"
+#include "support/recording_navigation.h"
+#include "support/store_fixture.h"
+#include "toolkit/key_value_store.h"
+
+#include <optional>
+
+// The program's client against the local dev service, over HTTPS verified with its own CA.
+class DevServiceTest : public QObject
+{
+    Q_OBJECT
+    DevServiceProcess m_service;
+    QObject m_screen;
+
+    struct Outcome {
+        bool done = false;
+        std::optional<http::Response> response;
+        std::optional<ServiceError> error;
+    };
+    void run(http::Call *call, Outcome &out)
+    {
+        call->then(&m_screen, [&out](const http::Response &r) { out.response = r; },
+                   [&out](const ServiceError &e) { out.error = e; })
+            ->finally(&m_screen, [&out] { out.done = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(out.done, 15000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QString error;
+        QVERIFY2(m_service.start(&error), qPrintable(error));
+    }
+
+    void init() { store_fixture::reset(); }
+
+    void guestReachesTheHomeAnswer()
+    {
+        Outcome out;
+        run(DioClient::get(&m_screen)->get(serviceUrl("/api/mobile/v2/home")), out);
+        QVERIFY2(out.response, out.error ? qPrintable(out.error->description()) : "no answer");
+        QVERIFY(out.response->object().contains("notify"));
+    }
+
+    void signedInUserGetsHisSchoolCompressed()
+    {
+        KeyValueStore::get("default").write("token", QStringLiteral("dev-token-102"));
+        Outcome out;
+        run(DioClient::get(&m_screen)->get(serviceUrl("/api/mobile/v2/home")), out);
+        QVERIFY2(out.response, out.error ? qPrintable(out.error->description()) : "no answer");
+        QCOMPARE(out.response->header("Content-Encoding"), QByteArray("br"));
+        QCOMPARE(out.response->object().value("school").toObject().value("id").toInt(), 7);
+    }
+
+    void unknownTokenSignsOut()
+    {
+        RecordingNavigation nav("/home");
+        KeyValueStore::get("default").write("token", QStringLiteral("stale"));
+        Outcome out;
+        run(DioClient::get(&m_screen)->get(serviceUrl("/api/mobile/v2/home")), out);
+        QCOMPARE(out.error->kind(), ServiceError::Kind::Cancelled);
+        QVERIFY(!KeyValueStore::get("default").contains("token"));
+        QCOMPARE(nav.pushedPaths(), QStringList{"/login"});
+    }
+
+    void unknownPathGivesTheServiceError()
+    {
+        Outcome out;
+        run(DioClient::get(&m_screen)->get(serviceUrl("/api/mobile/v2/" + urlSegment("no such/page"))), out);
+        QCOMPARE(out.error->status(), 404);
+        QCOMPARE(errorText(*out.error), QStringLiteral("not_found"));
+    }
+};
+
+VELORA_TEST_MAIN(DevServiceTest)
+#include "tst_dev_service.moc"

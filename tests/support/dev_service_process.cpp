@@ -1,0 +1,57 @@
+#include "dev_service_process.h"
+
+#include "toolkit/network_access.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+bool DevServiceProcess::start(QString *error)
+{
+    const QString server = QDir(QStringLiteral(VELORA_TESTS_DIR)).absoluteFilePath("../tools/dev-service/server.js");
+    m_process.setProcessChannelMode(QProcess::MergedChannels);
+    m_process.setStandardOutputFile(m_stateDir.filePath("dev-service.log"));
+    m_process.start(QStringLiteral("node"), {server, "--state-dir", m_stateDir.path(), "--port", "0"});
+    if (!m_process.waitForStarted(10000)) {
+        *error = QStringLiteral("node did not start: ") + m_process.errorString();
+        return false;
+    }
+    const QString ready = m_stateDir.filePath("ready");
+    QDeadlineTimer deadline(30000);
+    while (!QFile::exists(ready)) {
+        if (deadline.hasExpired() || m_process.state() != QProcess::Running) {
+            *error = QStringLiteral("the dev service did not get ready:\n") + log();
+            return false;
+        }
+        QThread::msleep(50);
+    }
+    QFile file(ready);
+    file.open(QIODevice::ReadOnly);
+    m_port = quint16(file.readAll().trimmed().toUInt());
+    const QByteArray host = "localhost:" + QByteArray::number(m_port);
+    qputenv("VELORA_SERVICE_HOST", host);
+    qputenv("VELORA_CONTENT_HOST", host);
+    qputenv("VELORA_TILE_HOST", host);
+    qputenv("VELORA_EXTRA_CA", m_stateDir.filePath("ca.pem").toUtf8());
+    network::ensureTlsTrust();
+    return m_port != 0;
+}
+
+DevServiceProcess::~DevServiceProcess()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+    }
+}
+
+QString DevServiceProcess::baseUrl() const { return QStringLiteral("https://localhost:%1").arg(m_port); }
+
+QString DevServiceProcess::log() const
+{
+    QFile file(m_stateDir.filePath("dev-service.log"));
+    file.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(file.readAll());
+}

@@ -1,0 +1,24 @@
+// Runs tools/dev-service in a Node process for smoke tests and points the settings at it.
+#pragma once
+
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+class DevServiceProcess
+{
+public:
+    // Starts on a free port and waits until it listens. Make it before the first request of
+    // the test process (the extra CA is taken once). `error` says why start() failed.
+    bool start(QString *error);
+    ~DevServiceProcess();
+
+    quint16 port() const { return m_port; }
+    QString baseUrl() const;
+    QString log() const;
+
+private:
+    QTemporaryDir m_stateDir;
+    QProcess m_process;
+    quint16 m_port = 0;
+};

@@ -1,0 +1,267 @@
+#!/usr/bin/env node
+// Local double of the service: HTTPS on loopback with its own CA, REST routes from routes/*.js,
+// sample content from data/*.json.
+//
+//   node tools/dev-service/server.js --state-dir DIR [--port 8443]
+//
+// Writes DIR/ca.pem (the CA the client is told to trust), then DIR/ready (holding the port)
+// once it listens. A route module exports `function (service) { service.get(...); ... }`;
+// see README.md beside this file for the service object.
+'use strict';
+
+const fs = require('fs');
+const path = require('path');
+const https = require('https');
+const zlib = require('zlib');
+const { execFileSync } = require('child_process');
+
+const DEFAULT_KEY = '0123456789abcdef0123456789abcdef';
+
+function parseArgs(argv) {
+  const args = { stateDir: null, port: Number(process.env.VELORA_DEV_PORT || 8443) };
+  for (let i = 0; i < argv.length; i++) {
+    if (argv[i] === '--state-dir') args.stateDir = argv[++i];
+    else if (argv[i] === '--port') args.port = Number(argv[++i]);
+  }
+  if (!args.stateDir) {
+    console.error('usage: server.js --state-dir DIR [--port N]');
+    process.exit(2);
+  }
+  return args;
+}
+
+// A CA of our own and a certificate for localhost, 127.0.0.1 and ::1, made once per state dir.
+function ensureCertificates(dir) {
+  const files = ['ca.pem', 'ca.key', 'server.pem', 'server.key'].map((f) => path.join(dir, f));
+  if (files.every((f) => fs.existsSync(f))) {
+    try {
+      execFileSync('openssl', ['x509', '-checkend', '86400', '-noout', '-in', files[2]], { stdio: 'ignore' });
+      return;
+    } catch (e) {
+      // expires within a day: make new ones
+    }
+  }
+  const run = (args) => execFileSync('openssl', args, { cwd: dir, stdio: ['ignore', 'ignore', 'pipe'] });
+  const ec = ['-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:prime256v1', '-nodes'];
+  run(['req', '-x509', ...ec, '-keyout', 'ca.key', '-out', 'ca.pem', '-days', '825',
+    '-subj', '/CN=Velora Dev Service CA', '-addext', 'basicConstraints=critical,CA:TRUE',
+    '-addext', 'keyUsage=critical,keyCertSign,cRLSign']);
+  run(['req', ...ec, '-keyout', 'server.key', '-out', 'server.csr', '-subj', '/CN=localhost']);
+  fs.writeFileSync(path.join(dir, 'server.ext'),
+    'basicConstraints=CA:FALSE\nkeyUsage=digitalSignature,keyEncipherment\n' +
+    'extendedKeyUsage=serverAuth\nsubjectAltName=DNS:localhost,IP:127.0.0.1,IP:::1\n');
+  run(['x509', '-req', '-in', 'server.csr', '-CA', 'ca.pem', '-CAkey', 'ca.key', '-CAcreateserial',
+    '-out', 'server.pem', '-days', '397', '-extfile', 'server.ext']);
+  fs.chmodSync(path.join(dir, 'ca.key'), 0o600);
+  fs.chmodSync(path.join(dir, 'server.key'), 0o600);
+}
+
+function loadData(dir) {
+  const data = {};
+  for (const file of fs.readdirSync(dir).filter((f) => f.endsWith('.json')).sort()) {
+    data[path.basename(file, '.json')] = JSON.parse(fs.readFileSync(path.join(dir, file), 'utf8'));
+  }
+  return data;
+}
+
+function compile(pattern) {
+  const segments = pattern.split('/').filter(Boolean);
+  return (pathname) => {
+    const parts = pathname.split('/').filter(Boolean);
+    const params = {};
+    for (let i = 0; i < segments.length; i++) {
+      const s = segments[i];
+      if (s === '*') {
+        params['*'] = parts.slice(i).map(decodeURIComponent).join('/');
+        return params;
+      }
+      if (i >= parts.length) return null;
+      let value;
+      try { value = decodeURIComponent(parts[i]); } catch (e) { return null; }
+      if (s.startsWith(':')) params[s.slice(1)] = value;
+      else if (s !== value) return null;
+    }
+    return parts.length === segments.length ? params : null;
+  };
+}
+
+function createService(options) {
+  const routes = [];
+  const data = loadData(path.join(__dirname, 'data'));
+
+  const service = {
+    data,
+    host: options.host,
+    port: options.port,
+    tls: options.tls,
+    serviceKey: process.env.VELORA_SERVICE_KEY || DEFAULT_KEY,
+    get baseUrl() { return `https://${service.host}:${service.port}`; },
+
+    route(method, pattern, handler) { routes.push({ method, match: compile(pattern), handler }); },
+    get(pattern, handler) { service.route('GET', pattern, handler); },
+    post(pattern, handler) { service.route('POST', pattern, handler); },
+
+    users() { return data.users.users; },
+    userById(id) { return service.users().find((u) => u.profile.id === Number(id)) || null; },
+    userByEmail(email) {
+      const e = String(email || '').trim().toLowerCase();
+      return service.users().find((u) => u.email.toLowerCase() === e) || null;
+    },
+    // Tokens stay the same across restarts, so a signed-in client keeps its session.
+    tokenFor(user) {
+      const token = `dev-token-${user.profile.id}`;
+      return token;
+    },
+    userByToken(token) {
+      const m = /^dev-token-(\d+)$/.exec(token || '');
+      return m ? service.userById(m[1]) : null;
+    },
+    // The signed-in user of a request, or a 401 answer and null.
+    requireUser(req, res) {
+      if (req.user) return req.user;
+      res.error(401, 'unauthorized');
+      return null;
+    },
+  };
+  service.routes = routes;
+  return service;
+}
+
+function makeResponder(req, nodeRes) {
+  let sent = false;
+  const accept = String(req.headers['accept-encoding'] || '');
+  const res = {
+    get sent() { return sent; },
+    send(status, body, contentType = 'application/json; charset=utf-8', headers = {}) {
+      if (sent) return;
+      sent = true;
+      let buffer = Buffer.isBuffer(body) ? body : Buffer.from(String(body));
+      const out = { 'Content-Type': contentType, ...headers };
+      // Answer compressed like the real service, so the client's inflation is used.
+      if (buffer.length > 512 && /^(application\/json|text\/)/.test(contentType)) {
+        if (/\bbr\b/.test(accept)) {
+          buffer = zlib.brotliCompressSync(buffer);
+          out['Content-Encoding'] = 'br';
+        } else if (/\bgzip\b/.test(accept)) {
+          buffer = zlib.gzipSync(buffer);
+          out['Content-Encoding'] = 'gzip';
+        }
+      }
+      out['Content-Length'] = buffer.length;
+      nodeRes.writeHead(status, out);
+      nodeRes.end(buffer);
+    },
+    json(object, status = 200) { res.send(status, JSON.stringify(object)); },
+    error(status, text) { res.json({ status: 'error', error: text }, status); },
+  };
+  return res;
+}
+
+function handler(service) {
+  return (nodeReq, nodeRes) => {
+    const chunks = [];
+    nodeReq.on('data', (c) => chunks.push(c));
+    nodeReq.on('end', async () => {
+      const url = new URL(nodeReq.url, service.baseUrl);
+      const body = Buffer.concat(chunks);
+      const req = {
+        method: nodeReq.method,
+        path: url.pathname,
+        rawQuery: url.search.replace(/^\?/, ''),
+        query: Object.fromEntries(url.searchParams.entries()),
+        headers: nodeReq.headers,
+        body,
+        json: undefined,
+        params: {},
+        token: null,
+        user: null,
+      };
+      if (body.length && /json/.test(String(nodeReq.headers['content-type'] || ''))) {
+        try { req.json = JSON.parse(body.toString('utf8')); } catch (e) { req.json = undefined; }
+      }
+      const res = makeResponder(req, nodeRes);
+      const done = () => console.log(`${req.method} ${req.path} -> ${nodeRes.statusCode}`);
+      nodeRes.on('finish', done);
+
+      const isApi = req.path.startsWith('/api/');
+      if (isApi && nodeReq.headers.apikey !== service.serviceKey) {
+        res.error(403, 'wrong_api_key');
+        return;
+      }
+      const auth = /^Bearer (.+)$/.exec(String(nodeReq.headers.authorization || ''));
+      if (auth) {
+        req.token = auth[1];
+        req.user = service.userByToken(req.token);
+        if (isApi && !req.user) {
+          res.error(401, 'unauthorized');
+          return;
+        }
+        if (req.user && req.user.blocked && !req.path.startsWith('/api/mobile/v2/profile/')) {
+          res.error(403, 'user_blocked');
+          return;
+        }
+      }
+      for (let i = service.routes.length - 1; i >= 0; i--) {
+        const route = service.routes[i];
+        if (route.method !== req.method) continue;
+        const params = route.match(req.path);
+        if (!params) continue;
+        req.params = params;
+        try {
+          const result = await route.handler(req, res);
+          if (!res.sent && result !== undefined) res.json(result);
+          if (!res.sent) res.json({ status: 'success' });
+        } catch (e) {
+          console.error(e);
+          res.error(500, 'Внутренняя ошибка сервера');
+        }
+        return;
+      }
+      res.error(404, 'not_found');
+    });
+  };
+}
+
+function listen(server, port, host) {
+  return new Promise((resolve, reject) => {
+    server.once('error', reject);
+    server.listen(port, host, () => resolve(server.address().port));
+  });
+}
+
+async function main() {
+  const args = parseArgs(process.argv.slice(2));
+  const stateDir = path.resolve(args.stateDir);
+  fs.mkdirSync(stateDir, { recursive: true });
+  fs.rmSync(path.join(stateDir, 'ready'), { force: true });
+  ensureCertificates(stateDir);
+  const tls = {
+    key: fs.readFileSync(path.join(stateDir, 'server.key')),
+    cert: fs.readFileSync(path.join(stateDir, 'server.pem')),
+    ca: fs.readFileSync(path.join(stateDir, 'ca.pem')),
+  };
+  const service = createService({ host: 'localhost', port: args.port, tls });
+  const routesDir = path.join(__dirname, 'routes');
+  for (const file of fs.readdirSync(routesDir).filter((f) => f.endsWith('.js')).sort()) {
+    require(path.join(routesDir, file))(service);
+  }
+
+  const primary = https.createServer({ key: tls.key, cert: tls.cert }, handler(service));
+  service.port = await listen(primary, args.port, '127.0.0.1');
+  // "localhost" may resolve to ::1 first; answer there too when the machine has IPv6.
+  const v6 = https.createServer({ key: tls.key, cert: tls.cert }, handler(service));
+  await listen(v6, service.port, '::1').catch(() => null);
+  service.httpsServer = primary;
+  if (typeof service.onListening === 'function') await service.onListening();
+
+  fs.writeFileSync(path.join(stateDir, 'ready'), `${service.port}\n`);
+  console.log(`dev service on ${service.baseUrl} (CA: ${path.join(stateDir, 'ca.pem')})`);
+  const stop = () => process.exit(0);
+  process.on('SIGTERM', stop);
+  process.on('SIGINT', stop);
+}
+
+main().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});
