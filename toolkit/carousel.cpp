@@ -5,6 +5,7 @@
 #include <QChildEvent>
 #include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QVariantAnimation>
 #include <QWheelEvent>
 #include <cmath>
@@ -283,4 +284,65 @@ void Carousel::wheelEvent(QWheelEvent *event)
         settle(m_current + step, snapMs);
     }
     event->accept();
+}
+
+CarouselDots::CarouselDots(QWidget *parent) : QWidget(parent)
+{
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void CarouselDots::setCount(int count)
+{
+    m_count = std::max(0, count);
+    m_current = std::clamp(m_current, 0, std::max(0, m_count - 1));
+    updateGeometry();
+    update();
+}
+
+void CarouselDots::setCurrent(int index)
+{
+    m_current = index;
+    update();
+}
+
+void CarouselDots::setColor(const QColor &color)
+{
+    m_color = color;
+    update();
+}
+
+QSize CarouselDots::sizeHint() const
+{
+    return QSize(m_count * (markWidth + 2 * markMargin), markHeight + 2 * markMargin);
+}
+
+QRect CarouselDots::markRect(int index) const
+{
+    const int step = markWidth + 2 * markMargin;
+    const int left = (width() - m_count * step) / 2;
+    return QRect(left + index * step + markMargin, (height() - markHeight) / 2, markWidth, markHeight);
+}
+
+void CarouselDots::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    for (int i = 0; i < m_count; ++i) {
+        QColor c = m_color;
+        c.setAlphaF(m_color.alphaF() * (i == m_current ? 0.9 : 0.4));
+        painter.setBrush(c);
+        painter.drawRoundedRect(markRect(i), markHeight / 2.0, markHeight / 2.0);
+    }
+}
+
+void CarouselDots::mouseReleaseEvent(QMouseEvent *event)
+{
+    for (int i = 0; i < m_count; ++i) {
+        // The whole slot of a mark answers, not only its thin bar.
+        if (markRect(i).adjusted(-markMargin, -markMargin * 2, markMargin, markMargin * 2).contains(event->position().toPoint())) {
+            emit dotTapped(i);
+            return;
+        }
+    }
 }

@@ -1,6 +1,7 @@
 // A horizontal pager of whole pages in a fixed proportion, dragged and snapped page by page.
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QPointF>
 #include <QPointer>
@@ -80,4 +81,39 @@ private:
     double m_velocity = 0; // pixels per ms, positive towards later pages
     QPointer<QWidget> m_pressedChild;
     int m_wheelAccumulator = 0;
+};
+
+// A centred row of page marks for a carousel: the shown page's mark strong, the others faint.
+class CarouselDots : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit CarouselDots(QWidget *parent = nullptr);
+
+    void setCount(int count);
+    int count() const { return m_count; }
+    void setCurrent(int index);
+    int current() const { return m_current; }
+    // Mark colour; the shown mark is drawn at 90 % of it, the others at 40 %.
+    void setColor(const QColor &color);
+
+    static constexpr int markWidth = 34;
+    static constexpr int markHeight = 6;
+    static constexpr int markMargin = 4; // at either side of each mark
+
+    // The mark's rectangle, for taps and tests.
+    QRect markRect(int index) const;
+    QSize sizeHint() const override;
+
+signals:
+    void dotTapped(int index);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    int m_count = 0;
+    int m_current = 0;
+    QColor m_color = Qt::black;
 };

@@ -166,6 +166,28 @@ private slots:
         QVERIFY(!down.isAccepted());
         QCOMPARE(f.carousel->currentIndex(), 1);
     }
+
+    void dotsShowThePageAndAnswerTaps()
+    {
+        CarouselDots dots;
+        dots.setCount(3);
+        dots.setColor(Qt::white);
+        dots.resize(300, 20);
+        QCOMPARE(dots.sizeHint(), QSize(3 * 42, 14));
+        QCOMPARE(dots.markRect(0), QRect((300 - 126) / 2 + 4, 7, 34, 6));
+        QCOMPARE(dots.markRect(1).left() - dots.markRect(0).right() - 1, 8);
+        dots.setCurrent(1);
+        QImage image(dots.size(), QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        dots.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        auto alphaAt = [&](int i) { return image.pixelColor(dots.markRect(i).center()).alphaF(); };
+        QVERIFY(qAbs(alphaAt(1) - 0.9) < 0.02);
+        QVERIFY(qAbs(alphaAt(0) - 0.4) < 0.02);
+        QSignalSpy tapped(&dots, &CarouselDots::dotTapped);
+        QTest::mouseClick(&dots, Qt::LeftButton, {}, dots.markRect(2).center());
+        QCOMPARE(tapped.size(), 1);
+        QCOMPARE(tapped.first().first().toInt(), 2);
+    }
 };
 
 VELORA_TEST_MAIN(CarouselTest)
