@@ -1,12 +1,16 @@
 #include "toolkit/navigation.h"
 
+#include <QWidget>
+
 namespace {
 Navigation *g_navigation = nullptr;
 }
 
 Navigation *Navigation::of(const QWidget *context)
 {
-    Q_UNUSED(context);
+    for (const QWidget *w = context; w; w = w->parentWidget())
+        if (auto *navigation = dynamic_cast<Navigation *>(const_cast<QWidget *>(w)))
+            return navigation;
     return g_navigation;
 }
 
