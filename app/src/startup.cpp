@@ -1,6 +1,6 @@
 #include "src/startup.h"
 
-#include "src/velora_app.h"
+#include "src/main_with_tabs/velora_app.h"
 #include "toolkit/key_value_store.h"
 #include "toolkit/settings.h"
 #include "toolkit/updater.h"

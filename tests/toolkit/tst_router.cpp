@@ -147,6 +147,7 @@ private slots:
         router->push("/home/school/users");
         QCOMPARE(router->tabState()->index(), 3);
         QCOMPARE(router->tabStackPaths(3), QStringList{"/home/school/users"});
+        QCOMPARE(router->rootStackPaths(), QStringList{"/"});
         router->push("/home/school/users/9");
         QCOMPARE(router->tabState()->index(), 0);
         QCOMPARE(router->tabStackPaths(0),

@@ -257,11 +257,15 @@ Router::Plan Router::resolve(const QString &fullPath)
         return plan;
     }
     const QStringList tabSegs = RouteMap::segments(plan.tabPaths[plan.tabIndex]);
+    // Prefixes above the tab path (such as "/home" for "/home/school/users") are not shown.
+    bool seenTabs = false;
     for (const Item &item : items) {
-        if (item.page.kind != Page::Tabs && isUnder(RouteMap::segments(item.data.path), tabSegs))
-            plan.tab.append(item);
-        else
+        if (!seenTabs) {
             plan.root.append(item);
+            seenTabs = item.page.kind == Page::Tabs;
+        } else if (isUnder(RouteMap::segments(item.data.path), tabSegs)) {
+            plan.tab.append(item);
+        }
     }
     return plan;
 }

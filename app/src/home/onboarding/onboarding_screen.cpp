@@ -1,0 +1,5 @@
+#include "src/home/onboarding/onboarding_screen.h"
+
+OnboardingScreen::OnboardingScreen(QWidget *parent)
+    : PlaceholderPage(QStringLiteral("Обзор возможностей"), parent)
+{}

@@ -1,0 +1,17 @@
+// Watches navigation: counts the open bottom sheets and refetches tab screens when they return.
+#pragma once
+
+#include "toolkit/router/router_observer.h"
+
+// Modal bottom sheets stacked at the top of the navigation.
+extern int openBottomSheets;
+// True while the back key's exit confirmation is open.
+extern bool exitDialogShown;
+
+class MyObserver : public RouterObserver
+{
+public:
+    void didPush(const RouteInfo &route, const RouteInfo *previous) override;
+    void didPop(const RouteInfo &route, const RouteInfo *previous) override;
+    void didChangeRoute(const RouteData &route, QWidget *page) override;
+};

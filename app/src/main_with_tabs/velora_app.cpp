@@ -1,0 +1,57 @@
+#include "src/main_with_tabs/velora_app.h"
+
+#include "src/global_keys.h"
+#include "src/main_with_tabs/home_page_tabs.h"
+#include "src/main_with_tabs/my_back_button_dispatcher.h"
+#include "src/main_with_tabs/my_observer.h"
+#include "src/main_with_tabs/route_table.h"
+#include "src/main_with_tabs/session_view.h"
+#include "toolkit/key_value_store.h"
+#include "toolkit/router/router.h"
+
+#include <QVBoxLayout>
+
+VeloraApp::VeloraApp(QWidget *parent, const QString &initialPath)
+    : QWidget(parent), m_observer(std::make_unique<MyObserver>()),
+      m_backDispatcher(std::make_unique<MyBackButtonDispatcher>())
+{
+    setObjectName(QStringLiteral("veloraApp"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_router = new Router(this);
+    layout->addWidget(m_router);
+    navigatorKey.attach(m_router);
+    Navigation::setGlobal(m_router);
+
+    m_router->setRouteMap(veloraRouteMap([this] { return tabPaths(); }));
+    m_router->addObserver(m_observer.get());
+    m_router->setBackHandler([this] { return m_backDispatcher->didPopRoute(); });
+
+    // The tab paths follow the session; an erase calls no key listener, hence its own signal.
+    KeyValueStore &store = KeyValueStore::get(QStringLiteral("default"));
+    store.listen(QStringLiteral("profile"), [this](const QJsonValue &) { m_router->rebuildTabs(); }, this);
+    store.listen(QStringLiteral("token"), [this](const QJsonValue &) { m_router->rebuildTabs(); }, this);
+    connect(&store, &KeyValueStore::erased, this, [this] { m_router->rebuildTabs(); });
+
+    m_router->replace(initialPath);
+}
+
+VeloraApp::~VeloraApp()
+{
+    m_router->removeObserver(m_observer.get());
+    m_router->setBackHandler({});
+    navigatorKey.detach(m_router);
+    if (Navigation::global() == m_router)
+        Navigation::setGlobal(nullptr);
+}
+
+QStringList VeloraApp::tabPaths() const
+{
+    return homeTabPaths(session_view::signedIn(), session_view::level(), window()->width());
+}
+
+void VeloraApp::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_router->rebuildTabs();
+}

@@ -1,0 +1,5 @@
+#include "src/profile/profile_edit.h"
+
+ProfileEdit::ProfileEdit(QWidget *parent)
+    : PlaceholderPage(QStringLiteral("Редактирование профиля"), parent)
+{}

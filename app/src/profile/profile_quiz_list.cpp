@@ -1,0 +1,5 @@
+#include "src/profile/profile_quiz_list.h"
+
+ProfileQuizList::ProfileQuizList(QWidget *parent)
+    : PlaceholderPage(QStringLiteral("Вопросы дня"), parent)
+{}

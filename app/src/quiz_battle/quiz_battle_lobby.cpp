@@ -1,0 +1,5 @@
+#include "src/quiz_battle/quiz_battle_lobby.h"
+
+QuizBattleLobby::QuizBattleLobby(QWidget *parent)
+    : PlaceholderPage(QStringLiteral("Бой"), parent)
+{}

@@ -1,0 +1,15 @@
+// A page whose screen is not built yet: its title and a short notice.
+#pragma once
+
+#include <QWidget>
+
+class PlaceholderPage : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit PlaceholderPage(const QString &title, QWidget *parent = nullptr);
+    QString title() const { return m_title; }
+
+private:
+    QString m_title;
+};

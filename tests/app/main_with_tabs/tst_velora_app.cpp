@@ -1,0 +1,462 @@
+#include "support/test_main.h"
+
+#include "src/exams/exam_view.h"
+#include "src/global_keys.h"
+#include "src/home/home_page.h"
+#include "src/main_with_tabs/home_page_tabs.h"
+#include "src/main_with_tabs/my_observer.h"
+#include "src/main_with_tabs/velora_app.h"
+#include "src/messages/messages_chat_view.h"
+#include "src/messages/messages_search_view.h"
+#include "src/schedule/calendar/calendar_index_view.h"
+#include "src/schedule/history/schedule_history.h"
+#include "src/schedule/student/calendar_guest_index.h"
+#include "src/schedule/student/calendar_student_index.h"
+#include "src/school/admin/school_admin_user_view.h"
+#include "src/school/admin/school_admin_users_list.h"
+#include "src/shared/full_screen_page.h"
+#include "src/testings/exams_index_view.h"
+#include "src/testings/testings_index_view.h"
+#include "support/store_fixture.h"
+#include "toolkit/router/not_found_page.h"
+#include "toolkit/router/router.h"
+#include "toolkit/router/tab_page.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+namespace {
+
+QStringList g_log;
+
+void captureLog(QtMsgType, const QMessageLogContext &, const QString &message) { g_log << message; }
+
+void signIn(int level, int id = 5)
+{
+    KeyValueStore &store = KeyValueStore::get("default");
+    store.write("token", QStringLiteral("secret"));
+    const QJsonObject profile{{"id", id}, {"name", "Иван Петров"}, {"image", "/u/5.png"}, {"permission_level", level}};
+    store.write("profile", QString::fromUtf8(QJsonDocument(profile).toJson(QJsonDocument::Compact)));
+}
+
+QStringList labels(const HomePageTabs *tabs)
+{
+    QStringList out;
+    for (const HomeTabItem &item : tabs->items())
+        out << item.label;
+    return out;
+}
+
+} // namespace
+
+class TestVeloraApp : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<VeloraApp> m_app;
+
+    VeloraApp *start(int width = 1000, const QString &path = "/")
+    {
+        m_app = std::make_unique<VeloraApp>(nullptr, path);
+        m_app->resize(width, 700);
+        m_app->show();
+        settle();
+        return m_app.get();
+    }
+    Router *router() { return m_app->router(); }
+    HomePageTabs *tabs() { return m_app->findChild<HomePageTabs *>(); }
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
+    template <typename T>
+    T *current()
+    {
+        return qobject_cast<T *>(router()->currentPage());
+    }
+
+private slots:
+    void init()
+    {
+        store_fixture::reset();
+        openBottomSheets = 0;
+        exitDialogShown = false;
+        g_log.clear();
+    }
+    void cleanup()
+    {
+        m_app.reset();
+        qInstallMessageHandler(nullptr);
+    }
+
+    void tableHasEveryRoute() { QCOMPARE(start()->router()->routeMap().size(), 69); }
+
+    void tabsFollowTheSessionAndTheWindow()
+    {
+        start(800);
+        QCOMPARE(labels(tabs()), (QStringList{"Главная", "Занятия", "Теория", "Тесты"}));
+        QCOMPARE(router()->currentPath(), QString("/home"));
+
+        signIn(-1);
+        settle();
+        QCOMPARE(labels(tabs()).value(4), QString("Вождение"));
+        QCOMPARE(router()->tabState()->tabPaths().value(4), QString("/schedule/calendar"));
+
+        signIn(3);
+        settle();
+        QCOMPARE(labels(tabs()), (QStringList{"Главная", "Занятия", "Теория", "Тесты", "Пользователи", "Календарь"}));
+        QCOMPARE(router()->tabState()->tabPaths(),
+                 (QStringList{"/home", "/study", "/library", "/testings", "/home/school/users", "/schedule/calendar"}));
+
+        m_app->resize(600, 700);
+        settle();
+        QCOMPARE(labels(tabs()), (QStringList{"Главная", "Занятия", "Теория", "Тесты", "Календарь"}));
+        QCOMPARE(router()->tabState()->tabPaths().value(4), QString("/schedule/calendar"));
+
+        KeyValueStore::get("default").erase();
+        settle();
+        QCOMPARE(labels(tabs()).size(), 4);
+        QCOMPARE(router()->tabState()->tabPaths().size(), 4);
+    }
+
+    void tabItemsMatchTheRouteTable_data()
+    {
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<int>("level");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QStringList>("paths");
+        const QStringList base{"/home", "/study", "/library", "/testings"};
+        QTest::newRow("guest") << false << -1 << 1200 << base;
+        QTest::newRow("demo learner") << true << -1 << 1200 << base + QStringList{"/schedule/calendar"};
+        QTest::newRow("learner") << true << 0 << 500 << base + QStringList{"/schedule/calendar"};
+        QTest::newRow("instructor at 701") << true << 1 << 701
+                                           << base + QStringList{"/home/school/users", "/schedule/calendar"};
+        QTest::newRow("methodist at 700") << true << 2 << 700 << base + QStringList{"/schedule/calendar"};
+    }
+    void tabItemsMatchTheRouteTable()
+    {
+        QFETCH(bool, signedIn);
+        QFETCH(int, level);
+        QFETCH(int, width);
+        QFETCH(QStringList, paths);
+        QCOMPARE(homeTabPaths(signedIn, level, width), paths);
+    }
+
+    void guardsRedirect_data()
+    {
+        QTest::addColumn<int>("level"); // -2: guest
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("landsOn");
+        QTest::newRow("sign-in while signed in") << 0 << "/login" << "/home";
+        QTest::newRow("sign-in as a guest") << -2 << "/login" << "/login";
+        QTest::newRow("instructor on a user") << 1 << "/users/7" << "/home/school";
+        QTest::newRow("methodist on a user") << 2 << "/users/7" << "/users/7";
+        QTest::newRow("guest on the users list") << -2 << "/home/school/users" << "/home/school";
+        QTest::newRow("learner on a lesson's user") << 0 << "/schedule/calendar/3/9" << "/home/school";
+        QTest::newRow("administrator on settings") << 3 << "/home/school/settings" << "/home/school/settings";
+    }
+    void guardsRedirect()
+    {
+        QFETCH(int, level);
+        QFETCH(QString, path);
+        QFETCH(QString, landsOn);
+        if (level > -2)
+            signIn(level);
+        start(1000);
+        router()->push(path);
+        QCOMPARE(router()->currentPath(), landsOn);
+    }
+
+    void settingsShowTheUsersList()
+    {
+        signIn(2);
+        start(1000);
+        router()->push("/home/school/settings");
+        QVERIFY(current<SchoolAdminUsersList>());
+    }
+
+    void examPathsReachTheirEntries_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<bool>("trial");
+        QTest::addColumn<bool>("inner");
+        QTest::addColumn<QString>("category"); // "<none>" when unset
+        QTest::newRow("bookmarked") << "/start/bookmarked" << "bookmarked" << false << false << "<none>";
+        QTest::newRow("most failed") << "/start/most-failed" << "most-failed" << false << false << "";
+        QTest::newRow("most failed of a category") << "/start/most-failed?category_id=07" << "most-failed" << false
+                                                   << false << "07";
+        QTest::newRow("trial") << "/start/trials/5" << "5" << true << false << "<none>";
+        QTest::newRow("inner exam") << "/start/inner_exams/3" << "3" << false << true << "<none>";
+        QTest::newRow("ticket") << "/start/12" << "12" << false << false << "<none>";
+        QTest::newRow("study theme") << "/study/2/1/theme/44" << "44" << false << false << "<none>";
+        QTest::newRow("study trial") << "/study/2/1/trial/8" << "8" << true << false << "<none>";
+    }
+    void examPathsReachTheirEntries()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, id);
+        QFETCH(bool, trial);
+        QFETCH(bool, inner);
+        QFETCH(QString, category);
+        start();
+        router()->push(path);
+        auto *exam = current<ExamView>();
+        QVERIFY(exam);
+        QCOMPARE(exam->id(), id);
+        QCOMPARE(exam->trial(), trial);
+        QCOMPARE(exam->inner(), inner);
+        QCOMPARE(exam->categoryId().value_or("<none>"), category);
+    }
+
+    void messagesSearchIsNotAChat()
+    {
+        start();
+        router()->push("/messages/search");
+        QVERIFY(current<MessagesSearchView>());
+        router()->push("/messages/search/15");
+        QCOMPARE(current<MessagesChatView>()->chatId(), QString("15"));
+        QCOMPARE(router()->rootStackPaths(), (QStringList{"/", "/messages", "/messages/search", "/messages/search/15"}));
+    }
+
+    void badParametersShowNotFound_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("article") << "/home/news/abc";
+        QTest::newRow("block") << "/study/1/x";
+        QTest::newRow("themes") << "/testings/b/themes";
+        QTest::newRow("lesson") << "/schedule/calendar/1e3";
+        QTest::newRow("viewer without image") << "/viewer";
+        QTest::newRow("unknown") << "/nothing/here";
+    }
+    void badParametersShowNotFound()
+    {
+        QFETCH(QString, path);
+        start();
+        router()->push(path);
+        QVERIFY(current<NotFoundPage>());
+    }
+
+    void calendarByRole()
+    {
+        start();
+        router()->push("/schedule/calendar");
+        QVERIFY(current<CalendarGuestIndex>());
+        signIn(-1);
+        router()->push("/schedule/calendar");
+        QVERIFY(current<CalendarStudentIndex>());
+        QCOMPARE(calendarStudentIndexKey.currentState(), current<CalendarStudentIndex>());
+        signIn(1);
+        router()->push("/schedule/calendar");
+        QVERIFY(current<CalendarIndexView>());
+        QCOMPARE(calendarIndexKey.currentState(), current<CalendarIndexView>());
+        router()->push("/schedule/calendar/history");
+        QVERIFY(!current<ScheduleHistory>()->filter().has_value());
+        router()->push("/schedule/calendar/history?filter=past");
+        QCOMPARE(current<ScheduleHistory>()->filter().value_or(""), QString("past"));
+    }
+
+    void backOnTabRootsGoesHome()
+    {
+        qInstallMessageHandler(captureLog);
+        start();
+        router()->push("/library");
+        QVERIFY(router()->handleBack());
+        QCOMPARE(router()->currentPath(), QString("/home"));
+        QCOMPARE(router()->tabState()->index(), 0);
+        QVERIFY(g_log.contains("--------------- didPopRoute from /library ------------\n"));
+        QVERIFY(g_log.contains("------------ replace to /home ------------\n"));
+        QVERIFY(g_log.contains("================ didChangeRoute /home ============"));
+        QVERIFY(g_log.contains("LibraryIndexView created!"));
+    }
+
+    void backElsewhereUsesTheDefault()
+    {
+        qInstallMessageHandler(captureLog);
+        signIn(3);
+        start(1000);
+        router()->push("/home/news");
+        QVERIFY(router()->handleBack());
+        QCOMPARE(router()->currentPath(), QString("/home"));
+        QVERIFY(g_log.contains("------- super.didPopRoute() --------\n"));
+        QVERIFY(!router()->handleBack()); // nothing left on the home stack
+
+        router()->push("/home/school/users");
+        QVERIFY(!router()->handleBack());
+        QCOMPARE(router()->currentPath(), QString("/home/school/users"));
+    }
+
+    void backKeepsTheBattle()
+    {
+        start();
+        router()->push("/quiz_battle/lobby");
+        QVERIFY(router()->handleBack());
+        QCOMPARE(router()->currentPath(), QString("/quiz_battle/lobby"));
+    }
+
+    void backOnARunningExamAsksFirst()
+    {
+        start();
+        router()->push("/start/1");
+        QVERIFY(router()->handleBack());
+        QVERIFY(exitDialogShown);
+        auto *dialog = m_app->findChild<QWidget *>("exitConfirmation");
+        QVERIFY(dialog);
+        QStringList texts;
+        for (QLabel *label : dialog->findChildren<QLabel *>())
+            texts << label->text();
+        QVERIFY(texts.contains("Вы уверены, что хотите выйти?\nВесь прогресс будет утерян."));
+        QCOMPARE(router()->currentPath(), QString("/start/1"));
+
+        // Back again closes the question; the run continues.
+        QVERIFY(router()->handleBack());
+        QVERIFY(!exitDialogShown);
+        QCOMPARE(router()->rootStackPaths(), (QStringList{"/", "/start/1"}));
+
+        // "Остаться" keeps the run.
+        router()->handleBack();
+        settle();
+        m_app->findChild<QPushButton *>("stayButton")->click();
+        QVERIFY(!exitDialogShown);
+        QCOMPARE(router()->rootStackPaths(), (QStringList{"/", "/start/1"}));
+
+        // "Покинуть" returns to the page below.
+        router()->handleBack();
+        settle();
+        m_app->findChild<QPushButton *>("leaveButton")->click();
+        QVERIFY(!exitDialogShown);
+        QCOMPARE(router()->rootStackPaths(), QStringList{"/"});
+        QCOMPARE(router()->currentPath(), QString("/home"));
+    }
+
+    void backOnAnExamClosesAnOpenSheetWithoutAsking()
+    {
+        start();
+        router()->push("/start/1");
+        router()->showModal(new QWidget, {true, true});
+        QCOMPARE(openBottomSheets, 1);
+        QVERIFY(router()->handleBack());
+        QVERIFY(!exitDialogShown);
+        QCOMPARE(openBottomSheets, 0);
+        QCOMPARE(router()->rootStackPaths(), (QStringList{"/", "/start/1"}));
+    }
+
+    void observerCountsStackedSheets()
+    {
+        start();
+        router()->showModal(new QWidget, {true, true});
+        router()->showModal(new QWidget, {true, true});
+        QCOMPARE(openBottomSheets, 2);
+        router()->pop();
+        QCOMPARE(openBottomSheets, 1);
+        router()->pop();
+        QCOMPARE(openBottomSheets, 0);
+    }
+
+    void returningToAListRefetchesItOnce()
+    {
+        start();
+        router()->tabState()->setIndex(3);
+        auto *testings = testingsIndexKey.currentState();
+        QVERIFY(testings);
+        const int before = testings->fetchCount();
+        router()->push("/start/1");
+        router()->popRoot();
+        QCOMPARE(testings->fetchCount(), before + 1);
+
+        router()->push("/testings/4/themes");
+        auto *themes = examsIndexKey.currentState();
+        QCOMPARE(themes->categoryId(), 4);
+        QCOMPARE(themes->pageTitle(), QString("Тестирования по темам"));
+        const int themesBefore = themes->fetchCount();
+        router()->push("/start/9");
+        router()->popRoot();
+        QCOMPARE(themes->fetchCount(), themesBefore + 1);
+
+        // A sheet opening and closing is no return.
+        router()->showModal(new QWidget, {true, true});
+        router()->pop();
+        QCOMPARE(themes->fetchCount(), themesBefore + 1);
+    }
+
+    void homeBadgeSumsTheCounters()
+    {
+        signIn(0);
+        start();
+        KeyValueStore &store = KeyValueStore::get("default");
+        store.write("notify_messages", 3);
+        store.write("notify_news", 1);
+        store.write("notify_schedule_student_to_score_count", 2);
+        settle();
+        QCOMPARE(tabs()->homeBadge(), 4);
+        QCOMPARE(tabs()->calendarBadge(), 2);
+        QCOMPARE(tabs()->badgeOf(tabs()->items().value(4)), 2);
+    }
+
+    void longPressReturnsTheStackToItsFirstPage()
+    {
+        start();
+        router()->push("/home/news/3");
+        QCOMPARE(router()->tabStackPaths(0).size(), 3);
+        const auto items = tabs()->findChildren<QWidget *>("tabItem");
+        QCOMPARE(items.size(), 4);
+        QWidget *other = items[2];
+        QTest::mousePress(other, Qt::LeftButton, {}, other->rect().center());
+        QTest::qWait(700);
+        QTest::mouseRelease(other, Qt::LeftButton, {}, other->rect().center());
+        settle();
+        QCOMPARE(router()->tabStackPaths(0), QStringList{"/home"});
+        QCOMPARE(router()->tabState()->index(), 0); // a long press does not switch tabs
+    }
+
+    void tapSelectsATab()
+    {
+        start();
+        auto items = tabs()->findChildren<QWidget *>("tabItem");
+        QTest::mouseClick(items[1], Qt::LeftButton, {}, items[1]->rect().center());
+        settle();
+        QCOMPARE(router()->currentPath(), QString("/study"));
+    }
+
+    void viewerClosesOnlyItself()
+    {
+        start();
+        router()->push("/home/news");
+        router()->push("/viewer?image=https%3A%2F%2Fexample.org%2Fa.png");
+        auto *page = current<FullScreenPage>();
+        QVERIFY(page);
+        page->viewer()->setZoom(0.1);
+        QCOMPARE(page->viewer()->zoom(), 0.5);
+        page->viewer()->setZoom(5);
+        QCOMPARE(page->viewer()->zoom(), 2.0);
+        page->closeButton()->click();
+        QCOMPARE(router()->currentPath(), QString("/home/news"));
+        QCOMPARE(router()->tabStackPaths(0), (QStringList{"/home", "/home/news"}));
+    }
+
+    void screenshotsOfTheFrame_data()
+    {
+        QTest::addColumn<int>("level"); // -2: guest
+        QTest::newRow("guest") << -2;
+        QTest::newRow("learner") << 0;
+        QTest::newRow("administrator") << 3;
+    }
+    void screenshotsOfTheFrame()
+    {
+        QFETCH(int, level);
+        if (level > -2)
+            signIn(level);
+        KeyValueStore::get("default").write("notify_messages", 3);
+        KeyValueStore::get("default").write("notify_news", 1);
+        KeyValueStore::get("default").write("notify_schedule_student_to_score_count", 2);
+        start(1000);
+        QVERIFY(m_app->grab().save(QStringLiteral("frame-%1.png").arg(QTest::currentDataTag())));
+    }
+};
+
+VELORA_TEST_MAIN(TestVeloraApp)
+#include "tst_velora_app.moc"

@@ -1,0 +1,72 @@
+#include "toolkit/launcher.h"
+
+#include <QDebug>
+#include <QDesktopServices>
+
+namespace launcher {
+
+namespace {
+
+class SystemBackend : public Backend
+{
+public:
+    bool open(const QUrl &url) override { return QDesktopServices::openUrl(url); }
+};
+
+Backend *g_backend = nullptr;
+
+Backend &backend()
+{
+    static SystemBackend system;
+    return g_backend ? *g_backend : system;
+}
+
+} // namespace
+
+bool isAllowed(const QUrl &url)
+{
+    if (!url.isValid())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
+        return !url.host().isEmpty();
+    return scheme == QLatin1String("mailto") || scheme == QLatin1String("tel");
+}
+
+bool launchUrl(const QUrl &url)
+{
+    const QString address = url.toString(QUrl::FullyEncoded);
+    if (!isAllowed(url)) {
+        qWarning().noquote() << QStringLiteral("Could not launch ") + address
+                                    + QStringLiteral(" (only http, https, mailto and tel addresses are opened)");
+        return false;
+    }
+    if (!backend().open(url)) {
+        qWarning().noquote() << QStringLiteral("Could not launch ") + address;
+        return false;
+    }
+    return true;
+}
+
+QUrl telUrl(const QString &phone)
+{
+    return QUrl(QStringLiteral("tel:") + QString::fromLatin1(QUrl::toPercentEncoding(phone.trimmed(), "+")),
+                QUrl::StrictMode);
+}
+
+QUrl mailtoUrl(const QString &address)
+{
+    return QUrl(QStringLiteral("mailto:") + QString::fromLatin1(QUrl::toPercentEncoding(address.trimmed(), "@+")),
+                QUrl::StrictMode);
+}
+
+QUrl mapUrl(double latitude, double longitude)
+{
+    const QString lat = QString::number(latitude, 'f', 6);
+    const QString lon = QString::number(longitude, 'f', 6);
+    return QUrl(QStringLiteral("https://www.openstreetmap.org/?mlat=%1&mlon=%2#map=16/%1/%2").arg(lat, lon));
+}
+
+void setBackend(Backend *b) { g_backend = b; }
+
+} // namespace launcher
