@@ -17,6 +17,7 @@
 #include "src/shared/full_screen_page.h"
 #include "src/testings/exams_index_view.h"
 #include "src/testings/testings_index_view.h"
+#include "support/fake_service.h"
 #include "support/store_fixture.h"
 #include "toolkit/router/not_found_page.h"
 #include "toolkit/router/router.h"
@@ -56,6 +57,7 @@ class TestVeloraApp : public QObject
 {
     Q_OBJECT
 
+    FakeService m_service; // the home page loads from it (unanswered paths get 404)
     std::unique_ptr<VeloraApp> m_app;
 
     VeloraApp *start(int width = 1000, const QString &path = "/")
