@@ -1,0 +1,55 @@
+#include "src/shared/fonts.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+
+static void initFontResources()
+{
+    Q_INIT_RESOURCE(fonts);
+    Q_INIT_RESOURCE(icons);
+}
+
+namespace fonts {
+
+bool ensureLoaded()
+{
+    static const bool loaded = [] {
+        initFontResources();
+        bool ok = true;
+        const char *files[] = {
+            "Montserrat_400Regular", "Montserrat_400Regular_Italic", "Montserrat_500Medium",
+            "Montserrat_600SemiBold", "Montserrat_700Bold", "Montserrat_700Bold_Italic",
+            "Montserrat_800ExtraBold", "Montserrat_900Black", "MaterialSymbolsRounded_400Regular",
+            "MaterialSymbolsRounded_600SemiBold", "MaterialSymbolsOutlined_400Regular",
+        };
+        for (const char *name : files) {
+            const QString path = QStringLiteral(":/fonts/%1.ttf").arg(QLatin1String(name));
+            if (QFontDatabase::addApplicationFont(path) < 0) {
+                qWarning("font %s could not be loaded", name);
+                ok = false;
+            }
+        }
+        return ok;
+    }();
+    return loaded;
+}
+
+QFont montserrat(int pixelSize, int weight)
+{
+    ensureLoaded();
+    QFont font(kMontserrat);
+    font.setPixelSize(pixelSize);
+    font.setWeight(QFont::Weight(weight));
+    return font;
+}
+
+QFont text(int pixelSize, int weight, bool italic)
+{
+    QFont font = QGuiApplication::font();
+    font.setPixelSize(pixelSize);
+    font.setWeight(QFont::Weight(weight));
+    font.setItalic(italic);
+    return font;
+}
+
+} // namespace fonts

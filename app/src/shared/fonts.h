@@ -1,0 +1,21 @@
+// The bundled fonts: "Montserrat" and the two icon fonts, registered once per process.
+#pragma once
+
+#include <QFont>
+#include <QString>
+
+namespace fonts {
+
+inline const QString kMontserrat = QStringLiteral("Montserrat");
+inline const QString kSymbolsRounded = QStringLiteral("Material Symbols Rounded");
+inline const QString kSymbolsOutlined = QStringLiteral("Material Symbols Outlined");
+
+// Registers the bundled font files and the icon assets (idempotent); false when a font
+// could not be loaded.
+bool ensureLoaded();
+
+// Sizes are logical pixels, so the system's text scaling never applies (text scale 1).
+QFont montserrat(int pixelSize, int weight = 400);
+QFont text(int pixelSize, int weight = 400, bool italic = false);
+
+} // namespace fonts

@@ -1,0 +1,38 @@
+// Small pieces the shared controls are made of: raised surfaces and theme-following texts.
+#pragma once
+
+#include <QColor>
+#include <QLabel>
+#include <functional>
+
+class QWidget;
+
+namespace surface {
+// Raises `widget` by `elevation` (a soft shadow under it); 0 removes the shadow.
+void setElevation(QWidget *widget, qreal elevation, const QColor &shadow = QColor(0, 0, 0, 90));
+}
+
+// A label whose font is fixed and whose colour is asked again on every theme change.
+class TextLabel : public QLabel
+{
+    Q_OBJECT
+public:
+    TextLabel(const QString &text, const QFont &font, std::function<QColor()> color, QWidget *parent = nullptr);
+    void setColor(std::function<QColor()> color);
+    // Cuts the text with an ellipsis to one line instead of wrapping.
+    void setElide(bool elide);
+    void setText(const QString &text);
+    QString fullText() const { return m_text; }
+    QSize minimumSizeHint() const override;
+    QSize sizeHint() const override;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void applyColor();
+    void applyText();
+    std::function<QColor()> m_color;
+    QString m_text;
+    bool m_elide = false;
+};

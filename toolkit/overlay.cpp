@@ -1,0 +1,326 @@
+#include "toolkit/overlay.h"
+
+#include <QApplication>
+#include <QEasingCurve>
+#include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QVariantAnimation>
+
+namespace {
+const char *kOverlayProperty = "veloraOverlay";
+const char *kNavigatorHostProperty = "veloraNavigatorHost";
+
+QWidget *windowOf(const QWidget *context)
+{
+    if (context)
+        return context->window();
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->isVisible())
+            return w;
+    }
+    return nullptr;
+}
+} // namespace
+
+OverlayRoute::OverlayRoute(QWidget *host, QWidget *body, Kind kind, const OverlayRouteOptions &options)
+    : QWidget(host), m_host(host), m_body(body), m_kind(kind), m_options(options), m_animation(new QVariantAnimation(this))
+{
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::StrongFocus);
+    body->setParent(this);
+    body->installEventFilter(this);
+    host->installEventFilter(this);
+    setGeometry(host->rect());
+
+    m_animation->setStartValue(0.0);
+    m_animation->setEndValue(1.0);
+    m_animation->setDuration(qMax(1, options.durationMs));
+    m_animation->setEasingCurve(options.transition == OverlayRouteOptions::Transition::Fade ? QEasingCurve::Linear
+                                                                                             : QEasingCurve::OutCubic);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        m_t = v.toReal();
+        if (auto *effect = qobject_cast<QGraphicsOpacityEffect *>(m_body->graphicsEffect()))
+            effect->setOpacity(m_t);
+        layoutBody();
+        update();
+    });
+    connect(m_animation, &QVariantAnimation::finished, this, [this] {
+        m_t = 1.0;
+        m_snapshot = QPixmap();
+        m_body->setGraphicsEffect(nullptr);
+        m_body->show();
+        layoutBody();
+        update();
+    });
+}
+
+bool OverlayRoute::isAnimating() const { return m_animation->state() == QAbstractAnimation::Running; }
+
+void OverlayRoute::start()
+{
+    m_body->show();
+    layoutBody();
+    show();
+    raise();
+    setFocus(Qt::OtherFocusReason);
+    m_t = 0.0;
+    switch (m_options.transition) {
+    case OverlayRouteOptions::Transition::GrowFade:
+        // The body is drawn from a picture while it grows; the real widgets appear at the end.
+        m_snapshot = m_body->grab();
+        m_body->hide();
+        break;
+    case OverlayRouteOptions::Transition::Fade: {
+        auto *effect = new QGraphicsOpacityEffect(m_body);
+        effect->setOpacity(0.0);
+        m_body->setGraphicsEffect(effect);
+        break;
+    }
+    case OverlayRouteOptions::Transition::SlideUp:
+        break;
+    }
+    layoutBody();
+    m_animation->start();
+}
+
+QRect OverlayRoute::bodyTarget() const
+{
+    const QRect area = rect().marginsRemoved(m_kind == Kind::Dialog ? m_options.insets : QMargins());
+    int width = m_body->sizeHint().width();
+    if (m_kind == Kind::Sheet) {
+        width = m_options.maxWidth > 0 ? qMin(rect().width(), m_options.maxWidth) : rect().width();
+    } else {
+        width = qMin(qMax(width, m_body->minimumWidth()), area.width());
+    }
+    int height = m_body->hasHeightForWidth() ? m_body->heightForWidth(width) : m_body->sizeHint().height();
+    if (height <= 0)
+        height = m_body->sizeHint().height();
+    if (m_kind == Kind::Sheet) {
+        const int maxHeight = m_options.scrollControlled ? rect().height() : rect().height() * 9 / 16;
+        height = qMin(height, maxHeight);
+        return QRect((rect().width() - width) / 2, rect().height() - height, width, height);
+    }
+    height = qMin(height, area.height());
+    int x = area.left() + (area.width() - width) / 2;
+    if (m_options.alignment & Qt::AlignLeft)
+        x = area.left();
+    else if (m_options.alignment & Qt::AlignRight)
+        x = area.right() - width + 1;
+    int y = area.top() + (area.height() - height) / 2;
+    if (m_options.alignment & Qt::AlignTop)
+        y = area.top();
+    else if (m_options.alignment & Qt::AlignBottom)
+        y = area.bottom() - height + 1;
+    return QRect(x, y, width, height);
+}
+
+void OverlayRoute::layoutBody()
+{
+    QRect target = bodyTarget();
+    if (m_kind == Kind::Sheet && m_options.transition == OverlayRouteOptions::Transition::SlideUp)
+        target.translate(0, qRound((1.0 - m_t) * target.height()));
+    m_body->setGeometry(target);
+}
+
+void OverlayRoute::close(const QVariant &result)
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    m_animation->stop();
+    hide();
+    emit closed(result);
+    deleteLater();
+}
+
+OverlayRoute *OverlayRoute::of(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (auto *route = qobject_cast<OverlayRoute *>(const_cast<QWidget *>(w)))
+            return route;
+    }
+    return nullptr;
+}
+
+void OverlayRoute::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    QColor barrier = m_options.barrierColor;
+    barrier.setAlphaF(barrier.alphaF() * float(m_t));
+    p.fillRect(rect(), barrier);
+    if (!m_snapshot.isNull()) {
+        const QRectF target = bodyTarget();
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.setOpacity(m_t);
+        p.translate(target.center());
+        p.scale(m_t, m_t);
+        p.translate(-target.center());
+        p.drawPixmap(target.topLeft(), m_snapshot);
+    }
+}
+
+void OverlayRoute::mousePressEvent(QMouseEvent *event)
+{
+    m_pressOnBarrier = !m_body->geometry().contains(event->position().toPoint());
+    event->accept();
+}
+
+void OverlayRoute::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool outside = !m_body->geometry().contains(event->position().toPoint());
+    if (m_pressOnBarrier && outside && m_options.barrierDismissible)
+        close();
+    m_pressOnBarrier = false;
+    event->accept();
+}
+
+void OverlayRoute::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && m_options.barrierDismissible) {
+        close();
+        return;
+    }
+    event->accept(); // keys never reach the page under the barrier
+}
+
+bool OverlayRoute::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_host && event->type() == QEvent::Resize) {
+        setGeometry(m_host->rect());
+        layoutBody();
+    } else if (watched == m_body && event->type() == QEvent::LayoutRequest && !m_closing) {
+        QTimer::singleShot(0, this, [this] { layoutBody(); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+Overlay::Overlay(QWidget *window) : QObject(window), m_window(window), m_snackTimer(new QTimer(this))
+{
+    m_snackTimer->setSingleShot(true);
+    connect(m_snackTimer, &QTimer::timeout, this, &Overlay::hideCurrentSnackBar);
+    window->installEventFilter(this);
+}
+
+Overlay *Overlay::of(const QWidget *context)
+{
+    QWidget *window = windowOf(context);
+    if (!window)
+        return nullptr;
+    if (auto *existing = window->property(kOverlayProperty).value<Overlay *>())
+        return existing;
+    auto *overlay = new Overlay(window);
+    window->setProperty(kOverlayProperty, QVariant::fromValue(overlay));
+    return overlay;
+}
+
+OverlayRoute *Overlay::push(QWidget *host, QWidget *body, OverlayRoute::Kind kind, const OverlayRouteOptions &options)
+{
+    auto *route = new OverlayRoute(host, body, kind, options);
+    m_routes.append(route);
+    connect(route, &OverlayRoute::closed, this, [this, route] {
+        m_routes.removeAll(route);
+        emit routesChanged();
+    });
+    route->start();
+    emit routesChanged();
+    return route;
+}
+
+OverlayRoute *Overlay::showDialog(QWidget *body, const OverlayRouteOptions &options)
+{
+    return push(m_window, body, OverlayRoute::Kind::Dialog, options);
+}
+
+OverlayRoute *Overlay::showBottomSheet(const QWidget *context, QWidget *body, OverlayRouteOptions options,
+                                       bool useRootNavigator)
+{
+    QWidget *host = m_window;
+    if (!useRootNavigator) {
+        for (const QWidget *w = context; w && w != m_window; w = w->parentWidget()) {
+            if (w->property(kNavigatorHostProperty).toBool()) {
+                host = const_cast<QWidget *>(w);
+                break;
+            }
+        }
+    }
+    return push(host, body, OverlayRoute::Kind::Sheet, options);
+}
+
+QList<OverlayRoute *> Overlay::routes() const
+{
+    QList<OverlayRoute *> list;
+    for (const auto &r : m_routes) {
+        if (r && !r->isClosing())
+            list.append(r);
+    }
+    return list;
+}
+
+OverlayRoute *Overlay::topRoute() const
+{
+    const auto list = routes();
+    return list.isEmpty() ? nullptr : list.last();
+}
+
+bool Overlay::popTopRoute(const QVariant &result)
+{
+    OverlayRoute *top = topRoute();
+    if (!top)
+        return false;
+    top->close(result);
+    return true;
+}
+
+void Overlay::showSnackBar(QWidget *bar, int durationMs)
+{
+    if (m_snackBar)
+        hideCurrentSnackBar();
+    bar->setParent(m_window);
+    m_snackBar = bar;
+    layoutSnackBar();
+    bar->show();
+    bar->raise();
+    raiseRoutes();
+    m_snackTimer->start(durationMs);
+}
+
+void Overlay::hideCurrentSnackBar()
+{
+    m_snackTimer->stop();
+    if (QWidget *bar = m_snackBar) {
+        m_snackBar = nullptr;
+        bar->hide();
+        bar->deleteLater();
+    }
+}
+
+void Overlay::setNavigatorHost(QWidget *widget) { widget->setProperty(kNavigatorHostProperty, true); }
+
+void Overlay::layoutSnackBar()
+{
+    if (!m_snackBar)
+        return;
+    const int width = m_window->width();
+    const int height = m_snackBar->hasHeightForWidth() ? m_snackBar->heightForWidth(width) : m_snackBar->sizeHint().height();
+    m_snackBar->setGeometry(0, m_window->height() - height, width, height);
+}
+
+void Overlay::raiseRoutes()
+{
+    for (OverlayRoute *route : routes()) {
+        if (route->parentWidget() == m_window)
+            route->raise();
+    }
+}
+
+bool Overlay::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window && event->type() == QEvent::Resize)
+        layoutSnackBar();
+    return QObject::eventFilter(watched, event);
+}
