@@ -1,6 +1,7 @@
 #include "src/startup.h"
 
 #include "src/main_with_tabs/velora_app.h"
+#include "src/shared/theme.h"
 #include "toolkit/key_value_store.h"
 #include "toolkit/settings.h"
 #include "toolkit/updater.h"
@@ -39,6 +40,7 @@ bool run(QWidget *hostWindow, QString *error)
     if (!openStores(error))
         return false;
 
+    Theme::instance(); // fonts, palette and the system's brightness before the first view
     auto *root = new VeloraApp();
     if (auto *mainWindow = qobject_cast<QMainWindow *>(hostWindow)) {
         mainWindow->setCentralWidget(root);
