@@ -19,7 +19,7 @@ namespace {
 
 QJsonObject sampleTheory()
 {
-    QFile file(QStringLiteral(VELORA_TESTS_DIR "/../tools/dev-service/data/theory/theory.json"));
+    QFile file(QStringLiteral(VELORA_TESTS_DIR "/../tools/dev-service/data/theory.json"));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QJsonDocument::fromJson(file.readAll()).object();
