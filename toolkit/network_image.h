@@ -35,6 +35,8 @@ public:
     void setErrorWidget(QWidget *widget);
 
     State state() const { return m_state; }
+    // The picture's own size (an SVG's default size); invalid until loaded.
+    QSize sourceSize() const { return m_sourceSize; }
     // Pixels of the decoded picture now held (0 until painted).
     QSize decodedSize() const { return m_scaled.size(); }
 

@@ -1,10 +1,12 @@
 #include "src/shared/html_content/html_content.h"
 
+#include "src/shared/loading_indicator.h"
+#include "src/shared/pdd_content_modal/pdd_content_modal.h"
+#include "toolkit/launcher.h"
 #include "toolkit/network_access.h"
+#include "toolkit/network_image.h"
 
-#include <QDesktopServices>
 #include <QImage>
-#include <QLabel>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPainter>
@@ -46,7 +48,9 @@ void HtmlContent::activate(int paragraph, int piece)
         return;
     const Piece &p = paragraphs()[paragraph][piece];
     if (html::isChip(p.kind)) {
-        emit chipOpened(p.text, html::chipTarget(p.kind, false));
+        const html::ChipTarget target = html::chipTarget(p.kind, false);
+        emit chipOpened(p.text, target);
+        PddContentModal::open(this, p.text, target, true);
     } else if (p.kind == PieceKind::Link && !p.target.isEmpty()) {
         openLink(p.target);
     }
@@ -54,20 +58,13 @@ void HtmlContent::activate(int paragraph, int piece)
 
 void HtmlContent::openLink(const QString &address)
 {
-    const QUrl url(address);
-    if (!html::isLaunchable(url)) {
-        qInfo().noquote() << "Refused to open " + address;
-        return;
-    }
-    if (!QDesktopServices::openUrl(url))
-        qWarning().noquote() << "Could not launch " + address;
+    // The launcher opens only web, mail and phone addresses and reports the rest.
+    launcher::launchUrl(QUrl(address));
 }
 
 QWidget *HtmlContent::createImagePlaceholder()
 {
-    auto *label = new QLabel(QStringLiteral("Загрузка"));
-    label->setAlignment(Qt::AlignCenter);
-    return label;
+    return new LoadingIndicator();
 }
 
 void HtmlContent::loadImages()
@@ -83,6 +80,7 @@ void HtmlContent::loadImages()
                 continue;
             }
             setImage(p, i, ImageState::Loading);
+            network_images::diskCache();
             QNetworkRequest request(url);
             request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
                                  QNetworkRequest::PreferCache);

@@ -18,7 +18,7 @@ public:
     // The paragraphs of a text as the full renderer cuts them.
     static QList<html::Paragraph> getCommentWidgets(const QString &text);
 
-    // Opens an address from service text; only web, mail and phone addresses go out.
+    // Opens an address from service text through the launcher.
     static void openLink(const QString &address);
 
 signals:

@@ -235,14 +235,4 @@ QUrl imageUrl(const QString &src)
     return url;
 }
 
-bool isLaunchable(const QUrl &url)
-{
-    if (!url.isValid())
-        return false;
-    const QString scheme = url.scheme();
-    if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-        return !url.host().isEmpty();
-    return scheme == QLatin1String("mailto") || scheme == QLatin1String("tel");
-}
-
 } // namespace html

@@ -45,9 +45,6 @@ ChipTarget chipTarget(PieceKind kind, bool compact);
 // there is no src at all.
 QUrl imageUrl(const QString &src);
 
-// Links from service text may open only web, mail and phone addresses.
-bool isLaunchable(const QUrl &url);
-
 } // namespace html
 
 Q_DECLARE_METATYPE(html::ChipTarget)

@@ -364,6 +364,30 @@ void RichTextLayout::layoutParagraph(int index, qreal width, qreal &y)
     y = lineTop + m_gap;
 }
 
+qreal RichTextLayout::naturalWidth()
+{
+    prepare();
+    qreal widest = 0;
+    for (int p = 0; p < m_prepared.size(); ++p) {
+        qreal line = 0;
+        qreal trimmed = 0;
+        for (const Atom &a : std::as_const(m_prepared[p].atoms)) {
+            if (a.kind == AtomKind::Break) {
+                widest = std::max(widest, trimmed);
+                line = trimmed = 0;
+                continue;
+            }
+            qreal w = a.width;
+            if (a.kind == AtomKind::Image)
+                w = m_imageSizes.value(imageKey(p, a.piece), QSizeF(0, 0)).width();
+            trimmed = line + (a.kind == AtomKind::Text ? a.trimmedWidth : w);
+            line += w;
+        }
+        widest = std::max(widest, trimmed);
+    }
+    return widest;
+}
+
 QString RichTextLayout::runText(const TextRun &run) const
 {
     return m_prepared[run.paragraph].text.mid(run.start, run.length);

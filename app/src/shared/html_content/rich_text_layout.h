@@ -68,6 +68,8 @@ public:
     // Breaks into lines for the width; returns the height. Cached for an unchanged width.
     qreal layout(qreal width);
     qreal height() const { return m_height; }
+    // The width of the longest line when nothing wraps.
+    qreal naturalWidth();
 
     const QVector<Line> &lines() const { return m_lines; }
     const QVector<TextRun> &runs() const { return m_runs; }

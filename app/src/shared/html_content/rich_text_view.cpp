@@ -1,5 +1,8 @@
 #include "src/shared/html_content/rich_text_view.h"
 
+#include "src/shared/fonts.h"
+#include "src/shared/theme.h"
+
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -37,6 +40,8 @@ RichTextView::RichTextView(Flavour flavour, QWidget *parent)
         update();
         emit longPressed();
     });
+    setFont(fonts::text(14));
+    Theme::watch(this);
     if (m_flavour == Flavour::Compact) {
         html::ChipStyle style;
         style.signMargin = style.margin;
@@ -56,7 +61,7 @@ void RichTextView::setParagraphs(const QList<html::Paragraph> &paragraphs)
 
 bool RichTextView::darkTheme() const
 {
-    return palette().color(QPalette::Window).lightness() < 128;
+    return Theme::of(this)->isDark();
 }
 
 QColor RichTextView::accentColor() const
@@ -118,6 +123,11 @@ QSize RichTextView::sizeHint() const
 QSize RichTextView::minimumSizeHint() const
 {
     return {0, 0};
+}
+
+int RichTextView::naturalWidth() const
+{
+    return int(std::ceil(m_current->naturalWidth()));
 }
 
 QRectF RichTextView::boxRect(int paragraph, int piece) const

@@ -33,6 +33,8 @@ public:
     int heightForWidth(int width) const override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+    // The width the text takes when nothing wraps.
+    int naturalWidth() const;
 
     // Where each chip stands, for tests and for the pop-up's keyboardless users.
     QRectF boxRect(int paragraph, int piece) const;

@@ -2,10 +2,11 @@
 
 #include "src/shared/html_content/html_content.h"
 #include "src/shared/html_content/rich_text_layout.h"
+#include "src/shared/theme.h"
 #include "support/fake_service.h"
+#include "support/recording_launcher.h"
 
 #include <QBuffer>
-#include <QDesktopServices>
 #include <QFontMetricsF>
 #include <QSignalSpy>
 
@@ -35,15 +36,6 @@ const QString longText = QStringLiteral(
     "а также знак [[z 3.1]] и линию [[r 1.1]]; адрес "
     "https://example.org/очень-длинный-адрес-без-пробелов-который-не-помещается-в-строку "
     "<em>и ещё немного текста</em>.</p><p>Второй абзац<br>со строкой.</p>");
-
-class LinkRecorder : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> opened;
-public slots:
-    void open(const QUrl &url) { opened << url; }
-};
 
 QPoint centreOf(const QRectF &r)
 {
@@ -78,7 +70,15 @@ double colourShare(const QImage &image, const QRect &rect, const QColor &colour)
 class TestHtmlContent : public QObject
 {
     Q_OBJECT
+    FakeService *m_service = nullptr;
+
 private slots:
+    void initTestCase()
+    {
+        m_service = new FakeService(this);
+        Theme::instance()->setAnimated(false);
+    }
+    void init() { m_service->clear(); }
     void linesStayWithinTheWidth_data();
     void linesStayWithinTheWidth();
     void paragraphsAndGaps();
@@ -243,9 +243,7 @@ void TestHtmlContent::chipTapOpensItsPopup()
 
 void TestHtmlContent::linksOpenOnlyWebMailAndPhone()
 {
-    LinkRecorder recorder;
-    for (const char *scheme : {"https", "file", "tel"})
-        QDesktopServices::setUrlHandler(scheme, &recorder, "open");
+    RecordingLauncher recorder;
 
     HtmlContent view("<p><a href=\"https://example.org/правила\">сайт</a> "
                      "<a href=\"file:///etc/passwd\">файл</a> <a href=\"tel:+70000000000\">т</a> "
@@ -260,15 +258,13 @@ void TestHtmlContent::linksOpenOnlyWebMailAndPhone()
     QCOMPARE(links.size(), 4);
 
     QTest::mouseClick(&view, Qt::LeftButton, {}, centreOf(view.boxRect(0, links[0])));
-    QTest::ignoreMessage(QtInfoMsg, "Refused to open file:///etc/passwd");
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Could not launch file:///etc/passwd"));
     QTest::mouseClick(&view, Qt::LeftButton, {}, centreOf(view.boxRect(0, links[1])));
     QTest::mouseClick(&view, Qt::LeftButton, {}, centreOf(view.boxRect(0, links[2])));
     QTest::mouseClick(&view, Qt::LeftButton, {}, centreOf(view.boxRect(0, links[3])));
 
     QCOMPARE(recorder.opened, QList<QUrl>({QUrl("https://example.org/правила"),
                                            QUrl("tel:+70000000000")}));
-    for (const char *scheme : {"https", "file", "tel"})
-        QDesktopServices::unsetUrlHandler(scheme);
 }
 
 void TestHtmlContent::themeColours_data()
@@ -286,6 +282,7 @@ void TestHtmlContent::themeColours()
     QFETCH(QColor, accent);
     QFETCH(QColor, text);
 
+    Theme::instance()->setMode(dark ? Theme::Mode::Dark : Theme::Mode::Light);
     HtmlContent view("<p>ЖЖЖЖЖЖЖЖ [[p 1.1]]</p>");
     QPalette palette = view.palette();
     palette.setColor(QPalette::Window, dark ? QColor(0x12, 0x12, 0x12) : QColor(Qt::white));
@@ -309,7 +306,7 @@ void TestHtmlContent::themeColours()
 
 void TestHtmlContent::imagesComeOnlyFromTheContentHost()
 {
-    FakeService service;
+    FakeService &service = *m_service;
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(Qt::red);
     QByteArray png;

@@ -43,8 +43,6 @@ private slots:
     void pieces();
     void imageAddresses_data();
     void imageAddresses();
-    void launchableLinks_data();
-    void launchableLinks();
     void chipTargets();
     void rawTextMarksLineEnds();
 };
@@ -149,30 +147,6 @@ void TestHtmlPieces::imageAddresses()
     qputenv("VELORA_CONTENT_HOST", "content.test:9443");
     QCOMPARE(html::imageUrl(src).toString(), expected);
     qunsetenv("VELORA_CONTENT_HOST");
-}
-
-void TestHtmlPieces::launchableLinks_data()
-{
-    QTest::addColumn<QString>("address");
-    QTest::addColumn<bool>("launchable");
-    QTest::newRow("https") << "https://example.org/a?b=c" << true;
-    QTest::newRow("http") << "http://example.org" << true;
-    QTest::newRow("upper-case scheme") << "HTTPS://example.org" << true;
-    QTest::newRow("mail") << "mailto:school@example.org" << true;
-    QTest::newRow("phone") << "tel:+70000000000" << true;
-    QTest::newRow("file") << "file:///etc/passwd" << false;
-    QTest::newRow("script") << "javascript:alert(1)" << false;
-    QTest::newRow("custom handler") << "steam://run/1" << false;
-    QTest::newRow("web without a host") << "https:/path" << false;
-    QTest::newRow("relative") << "/path" << false;
-    QTest::newRow("empty") << "" << false;
-}
-
-void TestHtmlPieces::launchableLinks()
-{
-    QFETCH(QString, address);
-    QFETCH(bool, launchable);
-    QCOMPARE(html::isLaunchable(QUrl(address)), launchable);
 }
 
 void TestHtmlPieces::chipTargets()
