@@ -1,13 +1,35 @@
-// The traffic-rule chapters (placeholder until its screen is built).
+// The list of traffic-rule chapters.
 #pragma once
 
-#include "src/shared/placeholder_page.h"
+#include "src/classes/library_records.h"
+#include "src/library/parts/rebuild.h"
 
-class PddRulesIndexView : public PlaceholderPage
+#include <QWidget>
+#include <optional>
+
+class ScaffoldUnifed;
+class RefreshController;
+
+class PddRulesIndexView : public QWidget
 {
     Q_OBJECT
 public:
     explicit PddRulesIndexView(QWidget *parent = nullptr);
 
+    bool isLoading() const { return m_loading; }
+    std::optional<QString> error() const { return m_error; }
+    const QList<PddChapter> &chapters() const { return m_chapters; }
+
+    void fetch();
+
 private:
+    void build();
+
+    bool m_loading = false;
+    std::optional<QString> m_error;
+    QList<PddChapter> m_chapters;
+
+    RefreshController *m_refresh;
+    ScaffoldUnifed *m_page;
+    LibraryRebuild m_rebuild;
 };

@@ -1,0 +1,140 @@
+#include "src/library/parts/chapter_card.h"
+
+#include "src/shared/theme.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int wideColumn = 700;
+constexpr qreal cardRadius = 12;
+
+class Divider : public QWidget
+{
+public:
+    Divider()
+    {
+        setFixedHeight(1);
+        Theme::watch(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(rect(), Theme::of(this)->colors().divider);
+    }
+};
+} // namespace
+
+ChapterCard::ChapterCard(bool framed, QWidget *parent)
+    : QWidget(parent), m_layout(new QVBoxLayout(this)), m_framed(framed)
+{
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    Theme::watch(this);
+}
+
+void ChapterCard::addRow(QWidget *row)
+{
+    if (m_rows > 0)
+        m_layout->addWidget(new Divider);
+    m_layout->addWidget(row);
+    ++m_rows;
+}
+
+bool ChapterCard::isRounded() const
+{
+    return m_framed && width() >= wideColumn;
+}
+
+void ChapterCard::paintEvent(QPaintEvent *)
+{
+    if (!m_framed)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ThemeColors &colors = Theme::of(this)->colors();
+    if (!isRounded()) {
+        painter.fillRect(rect(), colors.surface);
+        return;
+    }
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cardRadius, cardRadius);
+    painter.fillPath(path, colors.surface);
+    painter.setPen(QPen(colors.divider, 1));
+    painter.drawPath(path);
+}
+
+ChapterColumn::ChapterColumn(QWidget *parent) : QWidget(parent), m_layout(new QVBoxLayout(this))
+{
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+}
+
+void ChapterColumn::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int space = width() >= wideColumn ? 20 : 0;
+    if (m_layout->contentsMargins().top() != space)
+        m_layout->setContentsMargins(0, space, 0, space);
+}
+
+ChapterRow::ChapterRow(QWidget *parent) : QWidget(parent)
+{
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    Theme::watch(this);
+}
+
+void ChapterRow::paintEvent(QPaintEvent *)
+{
+    if (!m_hover && !m_down && !hasFocus())
+        return;
+    QColor wash = Theme::of(this)->colors().text;
+    wash.setAlphaF(m_down ? 0.10 : 0.05);
+    QPainter(this).fillRect(rect(), wash);
+}
+
+void ChapterRow::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_down = true;
+        update();
+    }
+}
+
+void ChapterRow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    const bool inside = rect().contains(event->position().toPoint());
+    m_down = false;
+    update();
+    if (inside)
+        emit clicked();
+}
+
+void ChapterRow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
+        emit clicked();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void ChapterRow::enterEvent(QEnterEvent *event)
+{
+    m_hover = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void ChapterRow::leaveEvent(QEvent *event)
+{
+    m_hover = false;
+    update();
+    QWidget::leaveEvent(event);
+}
