@@ -88,7 +88,8 @@ void PddRulesIndexView::build()
                             0, Qt::AlignVCenter);
             const qint64 num_ = chapter.num;
             connect(row, &ChapterRow::clicked, this, [this, num_] {
-                Router::of(this)->push(QStringLiteral("/library/rules/") + QString::number(num_));
+                if (Router *router = Router::of(this))
+                    router->push(QStringLiteral("/library/rules/") + QString::number(num_));
             });
             card->addRow(row);
         }
