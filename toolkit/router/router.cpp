@@ -1,5 +1,6 @@
 #include "toolkit/router/router.h"
 
+#include "toolkit/overlay.h"
 #include "toolkit/router/not_found_page.h"
 #include "toolkit/router/stack_area.h"
 #include "toolkit/router/tab_page.h"
@@ -159,6 +160,7 @@ bool Router::eventFilter(QObject *watched, QEvent *event)
 
 bool Router::handleBack()
 {
+    overlay();
     if (m_backHandler)
         return m_backHandler();
     return pop();
@@ -182,6 +184,8 @@ void Router::navigate(const QString &path, Completion onClosed)
         return;
     }
     m_navigating = true;
+    // Dialogs and sheets lie above every page: a new page must not open beneath them.
+    closeOverlayRoutes();
     QString target = path.isEmpty() ? QStringLiteral("/") : path;
     for (int hops = 0; hops < 16; ++hops) {
         Plan plan = resolve(target);
@@ -394,6 +398,7 @@ void Router::setTabPaths(const QStringList &paths)
             found = std::make_unique<Stack>();
             found->tabPath = path;
             found->area = new StackArea(m_tabs->m_view);
+            Overlay::setNavigatorHost(found->area);
             m_tabs->m_view->layout()->addWidget(found->area);
         }
         stacks.push_back(std::move(found));
@@ -473,12 +478,22 @@ Router::Stack *Router::stackOfTop(bool forPop) const
     return forPop ? nullptr : m_root.get();
 }
 
-bool Router::canPop() const { return stackOfTop(true) != nullptr; }
+bool Router::canPop() const
+{
+    const_cast<Router *>(this)->overlay();
+    return stackOfTop(true) != nullptr || (m_overlay && m_overlay->topRoute());
+}
 
-bool Router::canPopRoot() const { return m_root->entries.size() > 1; }
+bool Router::canPopRoot() const
+{
+    const_cast<Router *>(this)->overlay();
+    return m_root->entries.size() > 1 || (m_overlay && m_overlay->topRoute());
+}
 
 bool Router::pop(const QVariant &result)
 {
+    if (popOverlay(result))
+        return true;
     Stack *stack = stackOfTop(true);
     if (!stack)
         return false;
@@ -490,6 +505,8 @@ bool Router::pop(const QVariant &result)
 
 bool Router::popRoot(const QVariant &result)
 {
+    if (popOverlay(result))
+        return true;
     if (!canPopRoot())
         return false;
     removeTop(*m_root, result);
@@ -501,6 +518,8 @@ bool Router::popRoot(const QVariant &result)
 void Router::popUntil(const std::function<bool(const RouteData &)> &test)
 {
     while (canPop() && !test(currentRoute())) {
+        if (popOverlay(QVariant()))
+            continue;
         Stack *stack = stackOfTop(true);
         removeTop(*stack, QVariant());
     }
@@ -696,4 +715,83 @@ void Router::notifyPop(const EntryPtr &entry, const EntryPtr &previous)
     const RouteInfo below = previous ? infoOf(previous) : RouteInfo{};
     for (RouterObserver *observer : QVector<RouterObserver *>(m_observers))
         observer->didPop(route, previous ? &below : nullptr);
+}
+
+// --- the window's overlay ------------------------------------------------------------------------
+
+Overlay *Router::overlay()
+{
+    Overlay *current = Overlay::of(this);
+    if (current != m_overlay) {
+        if (m_overlay)
+            disconnect(m_overlay, nullptr, this, nullptr);
+        m_overlay = current;
+        m_overlayRoutes.clear();
+        if (current)
+            connect(current, &Overlay::routesChanged, this, &Router::syncOverlay);
+        syncOverlay();
+    }
+    return current;
+}
+
+RouteInfo Router::overlayInfo(OverlayRoute *route) const
+{
+    RouteInfo info;
+    info.path = currentRoute().fullPath;
+    info.isModal = true;
+    info.isBottomSheet = route->kind() == OverlayRoute::Kind::Sheet;
+    return info;
+}
+
+// Reports the overlay's routes that opened or closed since the last look as pushes and pops.
+void Router::syncOverlay()
+{
+    const QList<OverlayRoute *> now = m_overlay ? m_overlay->routes() : QList<OverlayRoute *>();
+    EntryPtr page = currentEntry();
+    const RouteInfo pageInfo = page ? infoOf(page) : RouteInfo{};
+    QVector<QPointer<OverlayRoute>> kept;
+    for (int i = int(m_overlayRoutes.size()) - 1; i >= 0; --i) {
+        OverlayRoute *route = m_overlayRoutes[i];
+        if (route && now.contains(route))
+            continue;
+        m_overlayRoutes.removeAt(i);
+        RouteInfo info;
+        info.path = pageInfo.path;
+        info.isModal = true;
+        info.isBottomSheet = route ? route->kind() == OverlayRoute::Kind::Sheet : false;
+        const RouteInfo below = m_overlayRoutes.isEmpty() ? pageInfo : overlayInfo(m_overlayRoutes.last());
+        for (RouterObserver *observer : QVector<RouterObserver *>(m_observers))
+            observer->didPop(info, &below);
+    }
+    for (OverlayRoute *route : now) {
+        bool known = false;
+        for (const auto &r : m_overlayRoutes)
+            known = known || r == route;
+        if (known)
+            continue;
+        const RouteInfo below = m_overlayRoutes.isEmpty() ? pageInfo : overlayInfo(m_overlayRoutes.last());
+        m_overlayRoutes.append(route);
+        const RouteInfo info = overlayInfo(route);
+        for (RouterObserver *observer : QVector<RouterObserver *>(m_observers))
+            observer->didPush(info, &below);
+    }
+}
+
+bool Router::popOverlay(const QVariant &result)
+{
+    overlay();
+    if (!m_overlay || !m_overlay->popTopRoute(result))
+        return false;
+    syncOverlay();
+    return true;
+}
+
+void Router::closeOverlayRoutes()
+{
+    overlay();
+    if (!m_overlay)
+        return;
+    for (OverlayRoute *route : m_overlay->routes())
+        route->close();
+    syncOverlay();
 }

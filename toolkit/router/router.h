@@ -16,6 +16,8 @@
 
 class TabPageState;
 class StackArea;
+class Overlay;
+class OverlayRoute;
 
 struct ModalOptions {
     bool isBottomSheet = false;
@@ -120,6 +122,12 @@ private:
     void finish();
     void notifyPush(const EntryPtr &entry, const EntryPtr &previous);
     void notifyPop(const EntryPtr &entry, const EntryPtr &previous);
+    // The window's overlay (dialogs and sheets shown through it count as routes of the root).
+    Overlay *overlay();
+    void syncOverlay();
+    bool popOverlay(const QVariant &result);
+    void closeOverlayRoutes();
+    RouteInfo overlayInfo(OverlayRoute *route) const;
     static RouteInfo infoOf(const EntryPtr &entry);
 
     RouteMap m_map;
@@ -132,6 +140,8 @@ private:
     bool m_navigating = false;
     QVector<Pending> m_pending;
     QVector<std::pair<Completion, QVariant>> m_completions;
+    QPointer<Overlay> m_overlay;
+    QVector<QPointer<OverlayRoute>> m_overlayRoutes;
     std::weak_ptr<Entry> m_reported;
     QString m_reportedPath;
 };

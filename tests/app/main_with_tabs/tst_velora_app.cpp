@@ -15,6 +15,9 @@
 #include "src/school/admin/school_admin_user_view.h"
 #include "src/school/admin/school_admin_users_list.h"
 #include "src/shared/full_screen_page.h"
+#include "src/shared/dialogs.h"
+#include "src/shared/primary_button.h"
+#include "toolkit/overlay.h"
 #include "src/testings/exams_index_view.h"
 #include "src/testings/testings_index_view.h"
 #include "support/fake_service.h"
@@ -70,6 +73,15 @@ class TestVeloraApp : public QObject
     }
     Router *router() { return m_app->router(); }
     HomePageTabs *tabs() { return m_app->findChild<HomePageTabs *>(); }
+    // The newest dialog's button: closed ones linger until their animation ends.
+    void pressButton(const char *name)
+    {
+        auto *route = Overlay::of(m_app.get())->topRoute();
+        QVERIFY(route);
+        auto *button = route->findChild<PrimaryButton *>(name);
+        QVERIFY(button);
+        button->press();
+    }
     static void settle()
     {
         for (int i = 0; i < 3; ++i)
@@ -308,10 +320,8 @@ private slots:
         QVERIFY(exitDialogShown);
         auto *dialog = m_app->findChild<QWidget *>("exitConfirmation");
         QVERIFY(dialog);
-        QStringList texts;
-        for (QLabel *label : dialog->findChildren<QLabel *>())
-            texts << label->text();
-        QVERIFY(texts.contains("Вы уверены, что хотите выйти?\nВесь прогресс будет утерян."));
+        QCOMPARE(dialog->findChild<QLabel *>("exitConfirmationText")->text(),
+                 QString("Вы уверены, что хотите выйти?\nВесь прогресс будет утерян."));
         QCOMPARE(router()->currentPath(), QString("/start/1"));
 
         // Back again closes the question; the run continues.
@@ -322,14 +332,14 @@ private slots:
         // "Остаться" keeps the run.
         router()->handleBack();
         settle();
-        m_app->findChild<QPushButton *>("stayButton")->click();
+        pressButton("stayButton");
         QVERIFY(!exitDialogShown);
         QCOMPARE(router()->rootStackPaths(), (QStringList{"/", "/start/1"}));
 
         // "Покинуть" returns to the page below.
         router()->handleBack();
         settle();
-        m_app->findChild<QPushButton *>("leaveButton")->click();
+        pressButton("leaveButton");
         QVERIFY(!exitDialogShown);
         QCOMPARE(router()->rootStackPaths(), QStringList{"/"});
         QCOMPARE(router()->currentPath(), QString("/home"));
@@ -357,6 +367,24 @@ private slots:
         QCOMPARE(openBottomSheets, 1);
         router()->pop();
         QCOMPARE(openBottomSheets, 0);
+    }
+
+    void sheetsOfTheOverlayCountAndCloseFirst()
+    {
+        start();
+        router()->push("/start/1");
+        QWidget *page = router()->currentPage();
+        showAppBottomSheet(page, new QLabel("Список вопросов"), {true});
+        showAppBottomSheet(page, new QLabel("Комментарии"), {true});
+        QCOMPARE(openBottomSheets, 2);
+        QVERIFY(router()->handleBack());
+        QCOMPARE(openBottomSheets, 1);
+        QVERIFY(router()->handleBack());
+        QCOMPARE(openBottomSheets, 0);
+        QVERIFY(!exitDialogShown);
+        QCOMPARE(router()->rootStackPaths(), (QStringList{"/", "/start/1"}));
+        QVERIFY(router()->handleBack()); // now it asks
+        QVERIFY(exitDialogShown);
     }
 
     void returningToAListRefetchesItOnce()

@@ -1,7 +1,9 @@
 #include "src/schedule/events/parts/user_info_view.h"
 
 #include "src/classes/classes.h"
+#include "src/shared/dialogs.h"
 #include "toolkit/launcher.h"
+#include "toolkit/overlay.h"
 #include "toolkit/network_image.h"
 #include "toolkit/router/router.h"
 #include "toolkit/settings.h"
@@ -115,36 +117,6 @@ protected:
 
 private:
     NetworkImage *m_image;
-};
-
-// The dialog: a barrier over the window and the card at the top centre.
-class UserInfoLayer : public QWidget
-{
-public:
-    UserInfoLayer(UserInfoView *view) : m_view(view)
-    {
-        setObjectName(QStringLiteral("userInfoDialog"));
-        view->setParent(this);
-    }
-
-protected:
-    void resizeEvent(QResizeEvent *) override
-    {
-        const int width = qMin(kWidth, this->width() - 40);
-        m_view->setFixedWidth(width);
-        m_view->adjustSize();
-        m_view->move((this->width() - width) / 2, 100 - kOverlap);
-    }
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), QColor(0, 0, 0, 178)); }
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        if (!m_view->geometry().contains(event->position().toPoint()))
-            if (Router *router = Router::of(this))
-                router->closeModal(this);
-    }
-
-private:
-    UserInfoView *m_view;
 };
 
 } // namespace
@@ -273,21 +245,28 @@ UserInfoView::UserInfoView(const ScheduleUser &user, UserInfoOptions options, QW
 
 void showUserInfo(const ScheduleUser &user, QWidget *context, UserInfoOptions options)
 {
-    Router *router = Router::of(context);
-    if (!router)
+    Overlay *overlay = Overlay::of(context);
+    if (!overlay)
         return;
+    QPointer<Router> router = Router::of(context);
     auto *view = new UserInfoView(user, std::move(options));
-    auto *layer = new UserInfoLayer(view);
-    QPointer<Router> guard(router);
-    QObject::connect(view, &UserInfoView::closeRequested, layer, [guard, layer] {
+    view->setFixedWidth(kWidth);
+    OverlayRouteOptions route;
+    route.barrierColor = dialogBarrierColor();
+    route.alignment = Qt::AlignTop | Qt::AlignHCenter;
+    // The photo rises 30 above the card, whose top edge is 100 below the window's.
+    route.insets = QMargins(20, 100 - kOverlap, 20, 20);
+    OverlayRoute *dialog = overlay->showDialog(view, route);
+    dialog->setObjectName(QStringLiteral("userInfoDialog"));
+    QPointer<OverlayRoute> guard(dialog);
+    QObject::connect(view, &UserInfoView::closeRequested, dialog, [guard] {
         if (guard)
-            guard->closeModal(layer);
+            guard->close();
     });
-    QObject::connect(view, &UserInfoView::navigate, layer, [guard, layer](const QString &path) {
-        if (!guard)
-            return;
-        guard->closeModal(layer);
-        guard->push(path);
+    QObject::connect(view, &UserInfoView::navigate, dialog, [guard, router](const QString &path) {
+        if (guard)
+            guard->close();
+        if (router)
+            router->push(path);
     });
-    router->showModal(layer);
 }

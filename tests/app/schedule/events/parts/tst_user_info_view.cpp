@@ -6,6 +6,7 @@
 #include "support/recording_launcher.h"
 #include "support/store_fixture.h"
 #include "toolkit/key_value_store.h"
+#include "toolkit/overlay.h"
 #include "toolkit/router/router.h"
 
 #include <QJsonDocument>
@@ -53,21 +54,25 @@ class TestUserInfoView : public QObject
     QStringList rows()
     {
         QStringList out;
-        for (QWidget *row : m_app->findChildren<QWidget *>("userCardRow"))
-            if (row->isVisibleTo(m_app.get()))
+        if (auto *route = Overlay::of(m_app.get())->topRoute())
+            for (QWidget *row : route->findChildren<QWidget *>("userCardRow"))
                 out << row->accessibleName();
         return out;
     }
     void tapRow(const QString &title)
     {
-        for (QWidget *row : m_app->findChildren<QWidget *>("userCardRow"))
+        for (QWidget *row : Overlay::of(m_app.get())->topRoute()->findChildren<QWidget *>("userCardRow"))
             if (row->accessibleName() == title) {
                 QTest::mouseClick(row, Qt::LeftButton, {}, row->rect().center());
                 return;
             }
         QFAIL("no such row");
     }
-    bool saysItIsYou() { return m_app->findChild<QLabel *>("userIsSelf") != nullptr; }
+    bool saysItIsYou()
+    {
+        auto *route = Overlay::of(m_app.get())->topRoute();
+        return route && route->findChild<QLabel *>("userIsSelf") != nullptr;
+    }
 
 private slots:
     void init() { store_fixture::reset(); }
@@ -184,14 +189,14 @@ private slots:
     {
         signIn(0, 5);
         QWidget *dialog = open(person(7, QStringLiteral("+79001234567"), 1));
+        QTest::qWait(400); // the dialog fades in
         QVERIFY(m_app->grab().save("user-card.png"));
         QTest::mouseClick(dialog, Qt::LeftButton, {}, QPoint(5, dialog->height() - 5));
         QVERIFY(!m_app->router()->canPopRoot());
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
         showUserInfo(person(7), m_app->router()->currentPage());
         QCoreApplication::processEvents();
-        m_app->findChild<QToolButton *>("userCardClose")->click();
+        Overlay::of(m_app.get())->topRoute()->findChild<QToolButton *>("userCardClose")->click();
         QVERIFY(!m_app->router()->canPopRoot());
     }
 };
