@@ -1,0 +1,36 @@
+// A text page the service keeps (agreement, policy, rules), loaded and shown as rich text.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <optional>
+
+class QVBoxLayout;
+
+class PageContent : public QWidget
+{
+    Q_OBJECT
+public:
+    // `url`: the page's full address (service base + "/api/mobile/v2/pages/…").
+    explicit PageContent(const QString &url, QWidget *parent = nullptr);
+
+    void fetch();
+
+    bool isLoading() const { return m_loading; }
+    std::optional<QString> errorText() const { return m_errorText; }
+    QString content() const { return m_content; }
+
+signals:
+    void built();
+
+private:
+    void rebuild();
+    void build();
+
+    QString m_url;
+    bool m_loading = false;
+    std::optional<QString> m_errorText;
+    QString m_content;
+    QVBoxLayout *m_layout;
+    bool m_rebuildQueued = false;
+};
