@@ -9,6 +9,7 @@
 #include "src/shared/theme.h"
 #include "toolkit/navigation.h"
 #include "toolkit/overlay.h"
+#include "toolkit/router/router.h"
 #include "toolkit/squircle.h"
 
 #include <QHBoxLayout>
@@ -134,11 +135,17 @@ OverlayRoute *showLoginAlert(const QWidget *context, QWidget *header)
     button->setObjectName(QStringLiteral("loginAlertButton"));
     button->setOnPressed([button] {
         OverlayRoute *route = OverlayRoute::of(button);
+        Router *router = Router::of(button);
         Navigation *navigation = Navigation::of(button);
         if (route)
             route->close();
-        if (navigation)
+        if (router) {
+            // Back to the home page first, so that signing in returns there.
+            router->popUntil([](const RouteData &data) { return data.path == QLatin1String("/home"); });
+            router->push(QStringLiteral("/login"));
+        } else if (navigation) {
             navigation->push(QStringLiteral("/login"));
+        }
     });
     layout->addWidget(button);
 

@@ -1,5 +1,14 @@
 #include "support/test_main.h"
+#include "src/shared/app_segmented_control.h"
+#include "src/shared/app_text_input_control.h"
+#include "src/shared/avatar.h"
+#include "src/shared/bottom_sheet_title.h"
+#include "src/shared/category_block.h"
+#include "src/shared/date_change_control.h"
 #include "src/shared/dialogs.h"
+#include "src/shared/panel_buttons.h"
+#include "src/shared/shimmer_placeholders.h"
+#include "toolkit/text_controller.h"
 #include "src/shared/empty_folder.h"
 #include "src/shared/error_container.h"
 #include "src/shared/guest_notify.h"
@@ -13,6 +22,7 @@
 
 #include <QDir>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -129,9 +139,96 @@ class LookScreenshotsTest : public QObject
         confirmRoute->close();
     }
 
+    static QWidget *spacer(int h)
+    {
+        auto *w = new QWidget;
+        w->setFixedHeight(h);
+        return w;
+    }
+
+    static void shootMore(bool dark)
+    {
+        Theme::instance()->setAnimated(false);
+        Theme::instance()->setMode(dark ? Theme::Mode::Dark : Theme::Mode::Light);
+        const QString suffix = dark ? QStringLiteral("dark") : QStringLiteral("light");
+        static TextEditingController name(QStringLiteral("Анна"));
+        static TextEditingController password(QStringLiteral("secret"));
+        static TextEditingController empty;
+
+        QList<QWidget *> children;
+        children << new AppTextInputControl(&name, QStringLiteral("Имя"), TextInputType::name) << spacer(10);
+        children << new AppTextInputControl(&password, QStringLiteral("Новый пароль"), TextInputType::text, true) << spacer(10);
+        children << new AppTextInputControl(&empty, QStringLiteral("Номер телефона"), TextInputType::phone) << spacer(10);
+        children << new DateChangeControl(DateChangeControlType::week, DateChangeControlDarkVariant::dark,
+                                          QDateTime(QDate(2024, 12, 30), QTime(0, 0)), {}, 1) << spacer(10);
+        children << new DateChangeControl(DateChangeControlType::month, DateChangeControlDarkVariant::dark,
+                                          QDateTime(QDate(2024, 3, 1), QTime(0, 0)), {}, 0) << spacer(10);
+        children << new AppSegmentedControl({{Icons::rounded(0xE7FD), QStringLiteral("Пользователи"), QStringLiteral("users")},
+                                             {Icons::rounded(0xE80C), QStringLiteral("Автошколы"), QStringLiteral("schools")}},
+                                            {}, 1) << spacer(10);
+        auto *row = new QWidget;
+        auto *rowLayout = new QHBoxLayout(row);
+        rowLayout->setContentsMargins(0, 0, 0, 0);
+        rowLayout->setSpacing(10);
+        rowLayout->addWidget(new PanelButtonP(QStringLiteral("Видеоуроки"), QStringLiteral("/library/videos"), QStringLiteral("play")));
+        rowLayout->addWidget(new PanelButtonP(QStringLiteral("Текст ПДД"), QStringLiteral("/library/rules"), QStringLiteral("book-open-reader")));
+        rowLayout->addWidget(new PanelButtonP(QStringLiteral("Знаки и разметка"), QString(), QStringLiteral("diamond-turn-right")));
+        children << row << spacer(10);
+        children << new PanelButtonM(QStringLiteral("Тема 1. Общие положения"), 1,
+                                     {.subtitle = QStringLiteral("20 вопросов"), .stats = ExamThemeStats{3, 1}, .route = QStringLiteral("/x")})
+                 << spacer(10);
+        children << new PanelButtonM(QStringLiteral("Блок 2"), 1, {.progress = 1.0, .route = QStringLiteral("/x")}) << spacer(10);
+        children << new PanelButtonM(QStringLiteral("Закладки"), 1,
+                                     {.subtitle = QStringLiteral("Вопросы, отмеченные вами"), .icon = QStringLiteral("book-blank-light.svg"),
+                                      .onTap = [] {}})
+                 << spacer(10);
+        children << new PanelButtonM(QStringLiteral("Недоступный раздел"), 1, {.progress = 0.3}) << spacer(10);
+        children << new PanelTitle(QStringLiteral("Запись на занятия"), {new QLabel(QStringLiteral("действие"))}) << spacer(10);
+        ExamCategory category;
+        category.id = 23;
+        children << new CategoryBlock(category, {}, false, 40, 800) << spacer(10);
+        ExamCategory quad;
+        quad.id = 24;
+        children << new CategoryBlock(quad, {}, true, std::nullopt, 7) << spacer(10);
+        children << new TextShimmerPlaceholder(dark, 16, 0) << spacer(10);
+        children << new MessageShimmerPlaceholder(dark, 260, 40, false) << spacer(6);
+        children << new MessageShimmerPlaceholder(dark, 200, 40, true) << spacer(10);
+        auto *avatars = new QWidget;
+        auto *avatarRow = new QHBoxLayout(avatars);
+        avatarRow->setContentsMargins(0, 0, 0, 0);
+        avatarRow->addWidget(new Avatar(QString(), 60, 12));
+        avatarRow->addWidget(new Avatar(QStringLiteral("x"), 40, 8));
+        avatarRow->addStretch(1);
+        children << avatars << new NotifyImage;
+
+        RefreshController controller;
+        ScaffoldUnifed page(children, &controller, QStringLiteral("Элементы"));
+        page.resize(800, 1700);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        QTest::qWait(700);
+        QVERIFY(page.grab().save(outDir() + QStringLiteral("/controls-more-%1.png").arg(suffix)));
+
+        auto *sheetContent = new QWidget;
+        auto *sheetLayout = new QVBoxLayout(sheetContent);
+        sheetLayout->setContentsMargins(0, 0, 0, 20);
+        sheetLayout->addWidget(new BottomSheetTitle(QStringLiteral("Дорожный знак 1.1")));
+        auto *text = new QLabel(QStringLiteral("Железнодорожный переезд со шлагбаумом."));
+        text->setContentsMargins(20, 10, 20, 10);
+        sheetLayout->addWidget(text);
+        OverlayRoute *sheet = showAppBottomSheet(&page, sheetContent);
+        QTRY_VERIFY(!sheet->isAnimating());
+        page.resize(1100, 700);
+        QTest::qWait(20);
+        QVERIFY(page.grab().save(outDir() + QStringLiteral("/sheet-%1.png").arg(suffix)));
+        sheet->close();
+    }
+
 private slots:
     void lightTheme() { shoot(false); }
     void darkTheme() { shoot(true); }
+    void moreLight() { shootMore(false); }
+    void moreDark() { shootMore(true); }
 };
 
 VELORA_TEST_MAIN(LookScreenshotsTest)
