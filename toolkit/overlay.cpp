@@ -181,10 +181,6 @@ void OverlayRoute::mouseReleaseEvent(QMouseEvent *event)
 
 void OverlayRoute::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Escape && m_options.barrierDismissible) {
-        close();
-        return;
-    }
     event->accept(); // keys never reach the page under the barrier
 }
 
@@ -204,6 +200,7 @@ Overlay::Overlay(QWidget *window) : QObject(window), m_window(window), m_snackTi
     m_snackTimer->setSingleShot(true);
     connect(m_snackTimer, &QTimer::timeout, this, &Overlay::hideCurrentSnackBar);
     window->installEventFilter(this);
+    qApp->installEventFilter(this);
 }
 
 Overlay *Overlay::of(const QWidget *context)
@@ -320,7 +317,31 @@ void Overlay::raiseRoutes()
 
 bool Overlay::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_window && event->type() == QEvent::Resize)
+    if (watched == m_window && event->type() == QEvent::Resize) {
         layoutSnackBar();
-    return QObject::eventFilter(watched, event);
+        return false;
+    }
+    // The back key (Esc, Alt+Left, the mouse's back button) closes the newest dialog or sheet
+    // before it reaches the page under it.
+    const QEvent::Type type = event->type();
+    if (type != QEvent::ShortcutOverride && type != QEvent::MouseButtonPress)
+        return false;
+    auto *widget = qobject_cast<QWidget *>(watched);
+    if (!widget || widget->window() != m_window || !topRoute())
+        return false;
+    if (type == QEvent::ShortcutOverride) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool back = (key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier)
+            || (key->key() == Qt::Key_Left && key->modifiers() == Qt::AltModifier);
+        if (!back)
+            return false;
+        event->accept();
+        popTopRoute();
+        return true;
+    }
+    if (static_cast<QMouseEvent *>(event)->button() == Qt::BackButton) {
+        popTopRoute();
+        return true;
+    }
+    return false;
 }

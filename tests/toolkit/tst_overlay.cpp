@@ -2,6 +2,7 @@
 #include "toolkit/overlay.h"
 
 #include <QLabel>
+#include <QShortcut>
 #include <QSignalSpy>
 
 namespace {
@@ -131,6 +132,28 @@ private slots:
         QCOMPARE(second->width(), m_window->width());
         overlay->hideCurrentSnackBar();
         QCOMPARE(overlay->currentSnackBar(), nullptr);
+    }
+
+    void backKeyClosesTheNewestRouteBeforeThePageSeesIt()
+    {
+        int pageBacks = 0;
+        auto *shortcut = new QShortcut(QKeySequence(Qt::Key_Escape), m_window);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, [&] { ++pageBacks; });
+        OverlayRouteOptions undismissible;
+        undismissible.barrierDismissible = false;
+        QPointer<OverlayRoute> first = Overlay::of(m_window)->showDialog(fixedBody({100, 100}), undismissible);
+        QPointer<OverlayRoute> second = Overlay::of(m_window)->showDialog(fixedBody({100, 100}), {});
+        QTest::keyClick(second, Qt::Key_Escape);
+        QTRY_VERIFY(!second);
+        QVERIFY(first);
+        QTest::keyClick(first, Qt::Key_Escape);
+        QTRY_VERIFY(!first);
+        QCOMPARE(pageBacks, 0);
+        m_window->activateWindow();
+        m_window->setFocus();
+        QTest::keyClick(m_window, Qt::Key_Escape);
+        QCOMPARE(pageBacks, 1);
     }
 
     void snackBarsLeaveByThemselves()
