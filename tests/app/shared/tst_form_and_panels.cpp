@@ -7,6 +7,7 @@
 #include "src/shared/primary_button.h"
 #include "src/shared/shimmer_placeholders.h"
 #include "src/shared/theme.h"
+#include "src/shared/theme_buttons.h"
 #include "toolkit/text_controller.h"
 
 #include <QLayout>
@@ -228,6 +229,32 @@ private slots:
             QCOMPARE(image.pixelColor(0, 0).alpha(), 0);
         }
         QVERIFY(!Avatar(QStringLiteral("https://localhost/a.png"), 48).showsNoPhoto());
+    }
+
+    void switchAndTextButtonFollowTheTheme()
+    {
+        QList<bool> reported;
+        AppSwitch toggle(false, [&](bool v) { reported.append(v); });
+        QTest::mouseClick(&toggle, Qt::LeftButton);
+        QTest::mouseClick(&toggle, Qt::LeftButton);
+        QCOMPARE(reported, (QList<bool>{true, false}));
+        const QColor accent = QColor::fromRgba(0xFF0098B8);
+        QCOMPARE(AppSwitch::colorsFor(false, true).track, accent);
+        QCOMPARE(AppSwitch::colorsFor(false, true).thumb, QColor(Qt::white));
+        QCOMPARE(AppSwitch::colorsFor(false, false).track, QColor(Qt::transparent));
+        QCOMPARE(AppSwitch::colorsFor(true, true).outline, accent);
+        QCOMPARE(AppSwitch::colorsFor(true, false).thumb, Theme::darkColors().divider);
+
+        int presses = 0;
+        TextButton stay(QStringLiteral("Остаться"), [&] { ++presses; }, QColor::fromRgba(0xFF0098B8));
+        TextButton plain(QStringLiteral("Отмена"), {});
+        QCOMPARE(plain.color(), QColor::fromRgba(0xFF9E9E9E));
+        Theme::instance()->setMode(Theme::Mode::Dark);
+        QCOMPARE(plain.color(), Theme::darkColors().textButton);
+        QCOMPARE(stay.color(), QColor::fromRgba(0xFF0098B8));
+        stay.resize(stay.sizeHint());
+        QTest::mouseClick(&stay, Qt::LeftButton);
+        QCOMPARE(presses, 1);
     }
 
     void messageShimmerStandsOnTheTailSide()

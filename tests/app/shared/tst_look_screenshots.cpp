@@ -17,6 +17,7 @@
 #include "src/shared/scaffold_unifed.h"
 #include "src/shared/surface.h"
 #include "src/shared/theme.h"
+#include "src/shared/theme_buttons.h"
 #include "toolkit/overlay.h"
 #include "toolkit/refresh_scroll_area.h"
 
@@ -199,6 +200,10 @@ class LookScreenshotsTest : public QObject
         avatarRow->addWidget(new Avatar(QString(), 60, 12));
         avatarRow->addWidget(new Avatar(QStringLiteral("x"), 40, 8));
         avatarRow->addStretch(1);
+        avatarRow->addWidget(new AppSwitch(true, {}));
+        avatarRow->addWidget(new AppSwitch(false, {}));
+        avatarRow->addWidget(new TextButton(QStringLiteral("Отмена"), {}));
+        avatarRow->addWidget(new TextButton(QStringLiteral("Остаться"), {}, QColor::fromRgba(0xFF0098B8)));
         children << avatars << new NotifyImage;
 
         RefreshController controller;

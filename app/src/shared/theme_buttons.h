@@ -1,0 +1,64 @@
+// The themed standard buttons of the app: flat text buttons and the on/off switch.
+#pragma once
+
+#include <QColor>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QVariantAnimation;
+
+// A flat button of text: grey (light theme) or translucent white (dark), size 16.
+class TextButton : public QWidget
+{
+    Q_OBJECT
+public:
+    TextButton(const QString &text, std::function<void()> onPressed, std::optional<QColor> color = std::nullopt,
+               QWidget *parent = nullptr);
+    QString text() const { return m_text; }
+    QColor color() const;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QString m_text;
+    std::function<void()> m_onPressed;
+    std::optional<QColor> m_color;
+    bool m_down = false;
+};
+
+// The on/off switch in the colours of the themes.
+class AppSwitch : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit AppSwitch(bool value, std::function<void(bool)> onChanged, QWidget *parent = nullptr);
+    bool value() const { return m_value; }
+    void setValue(bool value);
+    void toggle();
+
+    struct Colors
+    {
+        QColor thumb;
+        QColor track;
+        QColor outline;
+    };
+    static Colors colorsFor(bool dark, bool selected);
+    QSize sizeHint() const override { return QSize(52, 32); }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    bool m_value;
+    std::function<void(bool)> m_onChanged;
+    qreal m_position;
+    QVariantAnimation *m_animation;
+};
