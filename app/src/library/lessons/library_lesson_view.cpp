@@ -1,5 +1,163 @@
 #include "src/library/lessons/library_lesson_view.h"
 
+#include "src/classes/classes.h"
+#include "src/classes/dio_client.h"
+#include "src/library/lessons/lesson_page_frame.h"
+#include "src/library/lessons/parts/library_lesson_card_view.h"
+#include "src/shared/empty_folder.h"
+#include "src/shared/fonts.h"
+#include "src/shared/surface.h"
+#include "src/shared/guest_notify.h"
+#include "src/shared/loading_indicator.h"
+#include "src/shared/scaffold_unifed.h"
+#include "src/shared/theme.h"
+#include "toolkit/spinner.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QGraphicsOpacityEffect>
+#include <QPropertyAnimation>
+#include <QTimer>
+#include <QVBoxLayout>
+
+// "lesson" as this screen reads it: the keys are checked as in the type screen, the title kept.
+struct LibraryLessonView::Lesson
+{
+    QString title;
+
+    static Lesson fromJson(const QJsonObject &json)
+    {
+        (void)jsonkit::requireInt(json, QStringLiteral("id"));
+        Lesson l;
+        l.title = jsonkit::requireString(json, QStringLiteral("title"));
+        for (const char *key : {"slug", "description", "content"})
+            (void)jsonkit::requireString(json, QLatin1String(key));
+        (void)jsonkit::intOr(json, QStringLiteral("order"), 0);
+        jsonkit::checkInt(json, QStringLiteral("theme_id"));
+        (void)jsonkit::intOr(json, QStringLiteral("cards_count"), 0);
+        return l;
+    }
+};
+
+namespace {
+
+// A thin full-width line in the theme's divider colour.
+QFrame *divider()
+{
+    auto *line = new QFrame;
+    line->setObjectName(QStringLiteral("cardDivider"));
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    auto apply = [line] {
+        QPalette p = line->palette();
+        p.setColor(QPalette::Window, Theme::instance()->colors().divider);
+        line->setPalette(p);
+    };
+    apply();
+    QObject::connect(Theme::instance(), &Theme::changed, line, apply);
+    return line;
+}
+
+} // namespace
+
 LibraryLessonView::LibraryLessonView(const QString &typeId, const QString &lessonId, QWidget *parent)
-    : PlaceholderPage(QStringLiteral("Занятие"), parent), m_typeId(typeId), m_lessonId(lessonId)
-{}
+    : QWidget(parent), m_typeId(typeId), m_lessonId(lessonId)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_frame = new LessonPageFrame(QString(), this);
+    layout->addWidget(m_frame);
+    auto *title = new QWidget;
+    auto *titleRow = new QHBoxLayout(title);
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    m_titleSpinner = new Spinner(20, 2, [] { return Theme::instance()->colors().appBarForeground; }, title);
+    m_titleText = new TextLabel(QString(), fonts::montserrat(17, 600), [] { return Theme::instance()->colors().appBarForeground; }, title);
+    m_titleText->setElide(true);
+    titleRow->addWidget(m_titleSpinner, 0, Qt::AlignVCenter);
+    titleRow->addWidget(m_titleText, 1);
+    m_frame->appBar()->setTitleWidget(title);
+    build();
+    fetch();
+}
+
+LibraryLessonView::~LibraryLessonView() = default;
+
+QString LibraryLessonView::shownTitle() const { return m_titleText->isVisibleTo(this) ? m_titleText->fullText() : QString(); }
+bool LibraryLessonView::titleSpinnerVisible() const { return m_titleSpinner->isVisibleTo(this); }
+
+void LibraryLessonView::fetch()
+{
+    m_isLoading = true;
+    rebuild();
+    DioClient::get(this)
+        ->get(serviceUrl(QStringLiteral("/api/mobile/v2/theory/lessons_types/") + urlSegment(m_typeId) + QLatin1Char('/')
+                         + urlSegment(m_lessonId)))
+        ->then(this, [this](const http::Response &response) {
+            const QJsonObject answer = response.object();
+            Lesson lesson = jsonkit::requireRecord<Lesson>(answer, QStringLiteral("lesson"));
+            std::optional<QList<LessonCard>> cards;
+            if (jsonkit::has(answer, QStringLiteral("cards")))
+                cards = jsonkit::recordList<LessonCard>(jsonkit::requireArray(answer, QStringLiteral("cards")), QStringLiteral("cards"));
+            m_lesson = std::make_unique<Lesson>(std::move(lesson));
+            m_cards = std::move(cards);
+        }, [](const ServiceError &) {
+            // Nothing more than the state shows: without a lesson the body says there is no content.
+        })
+        ->finally(this, [this] {
+            m_isLoading = false;
+            rebuild();
+        });
+}
+
+void LibraryLessonView::rebuild()
+{
+    if (m_rebuildQueued)
+        return;
+    m_rebuildQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_rebuildQueued = false;
+        build();
+    });
+}
+
+void LibraryLessonView::build()
+{
+    // No lesson after loading leaves the bar empty.
+    m_titleSpinner->setVisible(m_isLoading);
+    m_titleText->setVisible(!m_isLoading);
+    m_titleText->setText(m_lesson ? m_lesson->title : QString());
+
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("lessonBody"));
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 20, 0, 20);
+    column->setSpacing(20);
+    if (m_isLoading && !m_lesson) {
+        column->addWidget(new LoadingIndicator);
+    } else if (!m_lesson || !m_cards) {
+        column->addWidget(new EmptyFolder(QStringLiteral("Нет содержимого"), QStringLiteral("Вернитесь назад и выберите другой раздел")));
+    } else {
+        for (qsizetype i = 0; i < m_cards->size(); ++i) {
+            if (i > 0)
+                column->addWidget(divider());
+            column->addWidget(new LibraryLessonCardView(m_cards->at(i)));
+        }
+        if (!isLoggedIn()) {
+            column->addWidget(divider());
+            column->addWidget(new GuestNotify(
+                QStringLiteral("Вы просматриваете демо часть материала.\nДля получения доступа авторизуйтесь в системе.")));
+        }
+    }
+    column->addStretch(1);
+    m_frame->setBody(body, 700);
+
+    auto *effect = new QGraphicsOpacityEffect(body);
+    effect->setOpacity(0);
+    body->setGraphicsEffect(effect);
+    auto *animation = new QPropertyAnimation(effect, "opacity", body);
+    animation->setDuration(300);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    connect(animation, &QPropertyAnimation::finished, body, [body] { body->setGraphicsEffect(nullptr); });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
