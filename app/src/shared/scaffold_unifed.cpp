@@ -1,9 +1,11 @@
 #include "src/shared/scaffold_unifed.h"
 
 #include "src/shared/fonts.h"
+#include "src/shared/icon_button.h"
 #include "src/shared/surface.h"
 #include "src/shared/theme.h"
 #include "toolkit/refresh_scroll_area.h"
+#include "toolkit/router/router.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -47,19 +49,50 @@ void AppBar::setTitleSpacing(int spacing)
 
 void AppBar::setLeading(QWidget *leading)
 {
+    m_automaticLeading = leading == nullptr;
+    placeLeading(leading);
+    if (m_automaticLeading && isVisible())
+        showEvent(nullptr);
+}
+
+void AppBar::placeLeading(QWidget *leading)
+{
     if (m_leading) {
         m_row->removeWidget(m_leading);
         m_leading->deleteLater();
+        m_leading = nullptr;
     }
+    QMargins m = m_row->contentsMargins();
+    m.setLeft(leading ? 4 : 16);
+    m_row->setContentsMargins(m);
     m_leading = leading;
     if (leading) {
         leading->setParent(this);
         m_row->insertWidget(0, leading, 0, Qt::AlignVCenter);
-        m_row->insertSpacing(1, 8);
-        QMargins m = m_row->contentsMargins();
-        m.setLeft(4);
-        m_row->setContentsMargins(m);
+        leading->show();
     }
+}
+
+void AppBar::showEvent(QShowEvent *)
+{
+    if (!m_automaticLeading)
+        return;
+    Router *router = Router::of(this);
+    const bool canGoBack = router && router->canPop();
+    if (canGoBack == (m_leading != nullptr))
+        return;
+    if (!canGoBack) {
+        placeLeading(nullptr);
+        return;
+    }
+    auto *back = new IconButton(Icons::rounded(Icons::arrowBack), 24,
+                                [] { return Theme::instance()->colors().appBarForeground; }, {});
+    back->setObjectName(QStringLiteral("appBarBack"));
+    back->setOnTap([this] {
+        if (Router *r = Router::of(this))
+            r->handleBack();
+    });
+    placeLeading(back);
 }
 
 void AppBar::setActions(QList<QWidget *> actions)

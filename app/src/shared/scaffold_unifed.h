@@ -21,7 +21,8 @@ public:
     void setTitle(const QString &title);
     void setTitleWidget(QWidget *widget);
     void setTitleSpacing(int spacing);
-    // The back control the router puts before the title (nullptr removes it).
+    // A control before the title; without one the bar shows a back arrow whenever the router
+    // can go back from the page. nullptr restores that.
     void setLeading(QWidget *leading);
     void setActions(QList<QWidget *> actions);
     QString title() const;
@@ -29,9 +30,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void placeLeading(QWidget *leading);
     QHBoxLayout *m_row;
+    bool m_automaticLeading = true;
     QWidget *m_leading = nullptr;
     QWidget *m_titleWidget;
     TextLabel *m_title;

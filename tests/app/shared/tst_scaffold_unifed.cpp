@@ -6,6 +6,8 @@
 #include "src/shared/surface.h"
 #include "src/shared/theme.h"
 #include "toolkit/refresh_scroll_area.h"
+#include "toolkit/router/router.h"
+#include "src/shared/icon_button.h"
 
 #include <QLabel>
 #include <QLayout>
@@ -143,6 +145,37 @@ private slots:
         bar->setValue(0);
         bar->setValue(bar->maximum());
         QCOMPARE(loads, 2);
+    }
+
+    void pushedPagesOfferTheWayBack()
+    {
+        RefreshController controller;
+        RouteMap map;
+        for (const char *path : {"/library", "/library/rules"}) {
+            map.add(QString::fromLatin1(path), [&controller, path](const RouteData &) {
+                return Page::plain(QString::fromLatin1(path), [&controller, path](QWidget *parent) {
+                    auto *page = new ScaffoldUnifed({}, &controller, QString::fromLatin1(path));
+                    page->setParent(parent);
+                    return page;
+                });
+            });
+        }
+        Router router;
+        router.resize(600, 500);
+        router.setRouteMap(map);
+        router.show();
+        router.push(QStringLiteral("/library"));
+        QTRY_VERIFY(router.currentPage());
+        QTRY_VERIFY(router.currentPage()->isVisible());
+        QVERIFY(!router.currentPage()->findChild<IconButton *>(QStringLiteral("appBarBack")));
+        router.push(QStringLiteral("/library/rules"));
+        QTRY_COMPARE(router.currentPath(), QStringLiteral("/library/rules"));
+        QWidget *rules = router.currentPage();
+        QTRY_VERIFY(rules->isVisible());
+        IconButton *back = rules->findChild<IconButton *>(QStringLiteral("appBarBack"));
+        QVERIFY(back);
+        back->click();
+        QTRY_COMPARE(router.currentPath(), QStringLiteral("/library"));
     }
 
     void placeholders()
