@@ -44,25 +44,90 @@ void DialogFrame::setContent(QWidget *content, QMargins padding, int contentWidt
     m_layout->addWidget(box);
 }
 
+namespace {
+
+// The actions spread apart on one line, or stacked and centred when they do not fit on it.
+class ActionsRow : public QWidget
+{
+public:
+    ActionsRow(QList<QWidget *> actions, QWidget *parent) : QWidget(parent), m_actions(std::move(actions))
+    {
+        for (QWidget *action : m_actions)
+            action->setParent(this);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return layoutFor(width, false); }
+    QSize sizeHint() const override
+    {
+        int w = 0, h = 0;
+        for (QWidget *a : m_actions) {
+            w += a->sizeHint().width() + kGap;
+            h = qMax(h, a->sizeHint().height());
+        }
+        return QSize(w + 40, h + 20);
+    }
+    bool stacked() const { return rowWidth() > width() - 40; }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { layoutFor(width(), true); }
+
+private:
+    static constexpr int kGap = 8;
+    int rowWidth() const
+    {
+        int w = 0;
+        for (QWidget *a : m_actions)
+            w += a->sizeHint().width();
+        return w + kGap * qMax<int>(0, m_actions.size() - 1);
+    }
+    int layoutFor(int width, bool apply) const
+    {
+        const int inner = width - 40;
+        if (rowWidth() <= inner) {
+            int h = 0;
+            for (QWidget *a : m_actions)
+                h = qMax(h, a->sizeHint().height());
+            if (apply) {
+                const int n = m_actions.size();
+                const int free = inner - rowWidth();
+                int x = 20;
+                for (int i = 0; i < n; ++i) {
+                    QWidget *a = m_actions[i];
+                    const QSize s = a->sizeHint();
+                    if (n == 1)
+                        x = 20 + free / 2;
+                    a->setGeometry(x, (h - s.height()) / 2, s.width(), s.height());
+                    x += s.width() + kGap + (n > 1 ? free / (n - 1) : 0);
+                }
+            }
+            return h + 20;
+        }
+        int y = 0;
+        for (QWidget *a : m_actions) {
+            const QSize s = a->sizeHint().boundedTo(QSize(inner, QWIDGETSIZE_MAX));
+            if (apply)
+                a->setGeometry(20 + (inner - s.width()) / 2, y, s.width(), s.height());
+            y += s.height() + kGap;
+        }
+        return y - kGap + 20;
+    }
+    QList<QWidget *> m_actions;
+};
+
+} // namespace
+
 void DialogFrame::setActions(QList<QWidget *> actions, bool fullWidth)
 {
     if (actions.isEmpty())
         return;
-    m_actions = new QWidget(this);
-    auto *row = new QHBoxLayout(m_actions);
-    row->setContentsMargins(20, 0, 20, 20);
-    row->setSpacing(8);
     if (fullWidth && actions.size() == 1) {
+        m_actions = new QWidget(this);
+        auto *row = new QHBoxLayout(m_actions);
+        row->setContentsMargins(20, 0, 20, 20);
         row->addWidget(actions.first(), 1);
     } else {
-        // Space spread between the actions.
-        for (int i = 0; i < actions.size(); ++i) {
-            if (i > 0)
-                row->addStretch(1);
-            row->addWidget(actions[i]);
-        }
-        if (actions.size() == 1)
-            row->insertStretch(0, 1), row->addStretch(1);
+        m_actions = new ActionsRow(actions, this);
     }
     m_layout->addWidget(m_actions);
 }

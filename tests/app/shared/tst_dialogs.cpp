@@ -76,6 +76,27 @@ private slots:
         QCOMPARE(dark->body()->y(), 20);
     }
 
+    void actionsSpreadOnOneLineOrStackWhenTheyDoNotFit()
+    {
+        auto *left = new QLabel(QStringLiteral("Отмена"));
+        auto *right = new QLabel(QStringLiteral("Да"));
+        OverlayRoute *route = showVeloraDialog(new QLabel(QStringLiteral("x")), m_window, QStringLiteral("T"),
+                                               {.actions = {left, right}});
+        QTRY_VERIFY(!route->isAnimating());
+        QCOMPARE(left->y(), right->y());
+        QCOMPARE(left->x(), 20);
+        QCOMPARE(right->geometry().right(), route->body()->width() - 21);
+        route->close();
+
+        auto *wide = new QLabel(QString(60, QChar('w')));
+        auto *other = new QLabel(QString(60, QChar('w')));
+        OverlayRoute *stacked = showVeloraDialog(new QLabel(QStringLiteral("x")), m_window, QStringLiteral("T"),
+                                                 {.actions = {wide, other}});
+        QTRY_VERIFY(!stacked->isAnimating());
+        QVERIFY(other->y() > wide->y());
+        QCOMPARE(wide->geometry().center().x(), other->geometry().center().x());
+    }
+
     void twoSnackbarsLeaveOne()
     {
         showSnackbar(m_window, snack::success(), snack::successIcon(), QStringLiteral("Первое"));
