@@ -1,13 +1,22 @@
-// The library hub (tab "Теория") (placeholder until its screen is built).
+// The library hub: four tiles leading to videos, study aids, the rules text and the signs.
 #pragma once
 
-#include "src/shared/placeholder_page.h"
+#include <QWidget>
 
-class LibraryIndexView : public PlaceholderPage
+class RefreshController;
+class ScaffoldUnifed;
+
+class LibraryIndexView : public QWidget
 {
     Q_OBJECT
 public:
     explicit LibraryIndexView(QWidget *parent = nullptr);
 
+    // The tiles' grid, laid out from the window width.
+    QWidget *grid() const { return m_grid; }
+
 private:
+    RefreshController *m_refresh;
+    ScaffoldUnifed *m_page;
+    QWidget *m_grid;
 };
