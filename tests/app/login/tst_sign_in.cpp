@@ -1,0 +1,323 @@
+#include "support/test_main.h"
+
+#include "src/login/email_login_modal.h"
+#include "src/login/email_reset_password.h"
+#include "src/login/login_view.h"
+#include "src/main_with_tabs/velora_app.h"
+#include "src/shared/dialogs.h"
+#include "src/shared/primary_button.h"
+#include "src/shared/theme.h"
+#include "support/fake_service.h"
+#include "support/store_fixture.h"
+#include "toolkit/code_field.h"
+#include "toolkit/key_value_store.h"
+#include "toolkit/overlay.h"
+#include "toolkit/router/router.h"
+#include "toolkit/router/tab_page.h"
+#include "toolkit/text_controller.h"
+
+#include <QDir>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+KeyValueStore &store() { return KeyValueStore::get(QStringLiteral("default")); }
+
+const QString kAuth = QStringLiteral("/api/mobile/v2/auth/email");
+
+QJsonObject learner()
+{
+    return QJsonObject{{"id", 102}, {"name", "Анна Соколова"}, {"image", ""}, {"permission_level", 0}};
+}
+
+// The fake account service: one known address with its password, codes 1234 and 123456.
+void serveAccounts(FakeService &service)
+{
+    service.on("POST", kAuth, [](const FakeRequest &r) {
+        const QJsonObject body = r.jsonObject();
+        const QString email = body.value("email").toString();
+        if (body.contains("password")) {
+            if (email == "anna@mail.ru" && body.value("password").toString() == "secret1")
+                return FakeResponse::json(QJsonObject{{"token", "t-102"}, {"profile", learner()}});
+            return FakeResponse::error(401, "invalid_credentials");
+        }
+        if (body.contains("confirmation")) {
+            if (body.value("confirmation").toString() != "1234")
+                return FakeResponse::error(422, "Неверный код подтверждения");
+            return FakeResponse::json(QJsonObject{{"token", "t-new"}, {"profile", learner()}, {"onboarding", true}});
+        }
+        if (email == "anna@mail.ru")
+            return FakeResponse::json(QJsonObject{{"exists", true}});
+        if (body.value("confirm_register").toBool())
+            return FakeResponse::json(QJsonObject{{"exists", false}});
+        return FakeResponse::json(QJsonObject{{"confirmed", false}});
+    });
+    service.on("POST", kAuth + "/reset/request", [](const FakeRequest &) {
+        return FakeResponse::json(QJsonObject{{"status", "success"}});
+    });
+    service.on("POST", kAuth + "/reset/verify", [](const FakeRequest &r) {
+        return r.jsonObject().value("code").toString() == "123456" ? FakeResponse::json(QJsonObject{{"status", "success"}})
+                                                                   : FakeResponse::error(422, "Неверный код");
+    });
+    service.on("POST", kAuth + "/reset/submit", [](const FakeRequest &) {
+        return FakeResponse::json(QJsonObject{{"status", "success"}});
+    });
+}
+
+QString allText(QWidget *root)
+{
+    QStringList texts;
+    for (QLabel *label : root->findChildren<QLabel *>())
+        if (label->isVisibleTo(root))
+            texts << label->text();
+    return texts.join('\n');
+}
+
+PrimaryButton *buttonTitled(QWidget *root, const QString &title)
+{
+    for (PrimaryButton *b : root->findChildren<PrimaryButton *>())
+        if (b->options().title.startsWith(title) && b->isVisibleTo(root))
+            return b;
+    return nullptr;
+}
+} // namespace
+
+class SignInTest : public QObject
+{
+    Q_OBJECT
+    FakeService m_service;
+    std::unique_ptr<VeloraApp> m_app;
+
+    LoginView *openLogin()
+    {
+        m_app = std::make_unique<VeloraApp>(nullptr, QStringLiteral("/login"));
+        m_app->resize(1000, 760);
+        m_app->show();
+        QCoreApplication::processEvents();
+        auto *view = qobject_cast<LoginView *>(m_app->router()->currentPage());
+        return view;
+    }
+    EmailLoginModal *modal() { return m_app ? m_app->findChild<EmailLoginModal *>() : nullptr; }
+    void typeAddress(LoginView *view, const QString &address)
+    {
+        view->addressField()->clear();
+        QTest::keyClicks(view->addressField(), address);
+        QTest::keyClick(view->addressField(), Qt::Key_Return);
+    }
+
+private slots:
+    void initTestCase() { Theme::instance()->setAnimated(false); }
+
+    void init()
+    {
+        store_fixture::reset();
+        m_service.clear();
+        serveAccounts(m_service);
+        // The tests step the count-down themselves.
+        EmailResetPassword::setTickIntervalForTests(3600 * 1000);
+    }
+
+    void cleanup() { m_app.reset(); }
+
+    void addressIsCheckedBeforeTheDialog()
+    {
+        LoginView *view = openLogin();
+        QVERIFY(view);
+        QTest::keyClick(view->addressField(), Qt::Key_Return);
+        QVERIFY(!view->invalidAddress());
+        QVERIFY(!modal());
+        typeAddress(view, "a@b");
+        QVERIFY(view->invalidAddress());
+        QVERIFY(allText(view).contains("Введите корректный адрес"));
+        QVERIFY(!modal());
+        QTest::keyClicks(view->addressField(), "c");
+        QVERIFY(!view->invalidAddress());
+        QVERIFY(!allText(view).contains("Введите корректный адрес"));
+        QCOMPARE(m_service.requestCount(), 0);
+    }
+
+    void knownAddressSignsInWithItsPassword()
+    {
+        LoginView *view = openLogin();
+        typeAddress(view, "anna@mail.ru");
+        QVERIFY(modal());
+        QTRY_COMPARE(modal()->state(), EmailState::exists);
+        QCOMPARE(m_service.lastRequest().jsonObject(),
+                 (QJsonObject{{"email", "anna@mail.ru"}, {"required_confirm_register", true}, {"confirm_register", false}}));
+        // A click beside the dialog leaves it open.
+        OverlayRoute *route = Overlay::of(view)->topRoute();
+        QTest::mouseClick(route, Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(modal());
+
+        QTRY_VERIFY(modal()->findChild<QLineEdit *>("passwordField"));
+        QLineEdit *password = modal()->findChild<QLineEdit *>("passwordField");
+        QCOMPARE(password->echoMode(), QLineEdit::Password);
+        QTest::keyClicks(password, "wrong");
+        QTest::keyClick(password, Qt::Key_Return);
+        QTRY_COMPARE(modal()->errorText().value_or(QString()), QStringLiteral("Неверный логин или пароль!"));
+        QVERIFY(!store().contains("token"));
+        QCOMPARE(modal()->passwordController()->text(), QStringLiteral("wrong"));
+
+        modal()->passwordController()->setText("secret1");
+        modal()->login(modal()->passwordController()->text());
+        modal()->login(modal()->passwordController()->text()); // a second press while busy sends nothing
+        QTRY_COMPARE(store().read("token").toString(), QStringLiteral("t-102"));
+        QCOMPARE(m_service.requestsTo(kAuth).size(), 3);
+        const QJsonObject profile = QJsonDocument::fromJson(store().read("profile").toString().toUtf8()).object();
+        QCOMPARE(profile.value("name").toString(), QStringLiteral("Анна Соколова"));
+        QTRY_COMPARE(m_app->router()->currentPath(), QStringLiteral("/home"));
+        QVERIFY(allText(Overlay::of(m_app.get())->currentSnackBar()).contains("Успешный вход по email!"));
+        QTRY_VERIFY(!modal());
+        QCOMPARE(m_app->router()->tabState()->tabPaths().size(), 5); // the learner's "Вождение"
+    }
+
+    void unknownAddressRegistersWithTheCode()
+    {
+        LoginView *view = openLogin();
+        typeAddress(view, "new@mail.ru");
+        QTRY_COMPARE(modal()->state(), EmailState::notExistsNotConfirmed);
+        QVERIFY(allText(modal()).contains("Создание новой учетной записи"));
+        buttonTitled(modal(), "Продолжить регистрацию")->press();
+        QTRY_COMPARE(modal()->state(), EmailState::notexists);
+        QCOMPARE(m_service.lastRequest().jsonObject().value("confirm_register").toBool(), true);
+
+        const int sent = m_service.requestCount();
+        buttonTitled(modal(), "Продолжить")->press(); // no code yet: nothing is sent
+        QCOMPARE(m_service.requestCount(), sent);
+
+        CodeField *code = modal()->findChild<CodeField *>();
+        QTest::keyClicks(code, "1111");
+        buttonTitled(modal(), "Продолжить")->press();
+        QTRY_COMPARE(modal()->errorText().value_or(QString()), QStringLiteral("Неверный код подтверждения"));
+        QCOMPARE(m_service.lastRequest().jsonObject().value("name").toString(), QString(""));
+
+        modal()->codeController()->setText("1234");
+        modal()->nameController()->setText("Пётр Иванов");
+        modal()->confirm();
+        QTRY_COMPARE(m_app->router()->currentPath(), QStringLiteral("/onboarding"));
+        QCOMPARE(m_service.lastRequest().jsonObject().value("name").toString(), QStringLiteral("Пётр Иванов"));
+        QCOMPARE(store().read("token").toString(), QStringLiteral("t-new"));
+    }
+
+    void checkAnswersChooseTheStep_data()
+    {
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::addColumn<int>("state");
+        QTest::newRow("confirmed false wins over exists") << QJsonObject{{"confirmed", false}, {"exists", true}}
+                                                          << int(EmailState::notExistsNotConfirmed);
+        QTest::newRow("confirmed true") << QJsonObject{{"confirmed", true}} << int(EmailState::notexistsConfirmed);
+        QTest::newRow("exists false") << QJsonObject{{"exists", false}} << int(EmailState::notexists);
+        QTest::newRow("exists other value") << QJsonObject{{"exists", 1}} << int(EmailState::notexists);
+        QTest::newRow("neither key") << QJsonObject{} << int(EmailState::unknown);
+    }
+
+    void checkAnswersChooseTheStep()
+    {
+        QFETCH(QJsonObject, answer);
+        QFETCH(int, state);
+        m_service.onJson("POST", kAuth, answer);
+        EmailLoginModal dialog("x@mail.ru", {});
+        QVERIFY(allText(&dialog).contains("Проверка адреса"));
+        QTRY_VERIFY(!dialog.isLoading());
+        QCOMPARE(int(dialog.state()), state);
+    }
+
+    void failedFirstCheckShowsItsError()
+    {
+        m_service.onResponse("POST", kAuth, FakeResponse::error(500, "Сервис недоступен"));
+        EmailLoginModal dialog("x@mail.ru", {});
+        QTRY_VERIFY(!dialog.isLoading());
+        QCOMPARE(dialog.state(), EmailState::unknown);
+        QTRY_VERIFY(allText(&dialog).contains("Сервис недоступен"));
+    }
+
+    void resetCountsDownVerifiesAndSubmits()
+    {
+        QWidget window;
+        window.resize(800, 800);
+        window.show();
+        auto *reset = new EmailResetPassword("anna@mail.ru");
+        showVeloraDialog(reset, &window, "Сбросить пароль");
+        QCOMPARE(reset->requestButton()->options().title, QStringLiteral("Отправить код (5 сек)"));
+        QVERIFY(!reset->requestButton()->options().isEnabled);
+        for (int second = 4; second >= 0; --second) {
+            reset->tick();
+            QCOMPARE(reset->requestButton()->options().title, QStringLiteral("Отправить код (%1 сек)").arg(second));
+            QVERIFY(!reset->requestButton()->options().isEnabled);
+        }
+        reset->tick();
+        QCOMPARE(reset->requestButton()->options().title, QStringLiteral("Отправить код"));
+        QVERIFY(reset->requestButton()->options().isEnabled);
+
+        reset->requestButton()->press();
+        QTRY_VERIFY(reset->codeSent());
+        QCOMPARE(m_service.lastRequest().jsonObject(), (QJsonObject{{"email", "anna@mail.ru"}}));
+        QVERIFY(reset->verifyButton()->options().isEnabled); // the request does not restart the count-down
+
+        QTest::keyClicks(reset->codeField(), "111111"); // the sixth digit verifies at once
+        QTRY_COMPARE(reset->shownError(), QStringLiteral("Неверный код"));
+        QVERIFY(!reset->codeVerified());
+        QVERIFY(reset->countdownRunning());
+        QVERIFY(!reset->verifyButton()->options().isEnabled);
+
+        reset->codeField()->clear();
+        QTest::keyClicks(reset->codeField(), "123456");
+        QTRY_VERIFY(reset->codeVerified());
+        reset->passwordController()->setText("abc123");
+        reset->passwordRepeatController()->setText("abc124");
+        reset->submitButton()->press();
+        QTRY_VERIFY(!Overlay::of(&window)->topRoute() || Overlay::of(&window)->topRoute()->isClosing());
+        const QJsonObject body = m_service.lastRequest().jsonObject();
+        QCOMPARE(body, (QJsonObject{{"email", "anna@mail.ru"}, {"code", "123456"}, {"password", "abc123"},
+                                    {"password_confirmation", "abc124"}}));
+        QVERIFY(allText(Overlay::of(&window)->currentSnackBar()).contains("Пароль успешно сброшен!"));
+    }
+
+    void resetStepsUseTheirOwnFallbackTexts()
+    {
+        m_service.onResponse("POST", kAuth + "/reset/request", FakeResponse::html(500));
+        EmailResetPassword reset("anna@mail.ru");
+        for (int i = 0; i < 6; ++i)
+            reset.tick();
+        QVERIFY(!reset.countdownRunning());
+        reset.request();
+        QTRY_COMPARE(reset.shownError(), QStringLiteral("Неизвестная ошибка, не удалось отправить код"));
+        m_service.onJson("POST", kAuth + "/reset/request", QJsonObject{{"status", "failed"}});
+        reset.request();
+        QTRY_COMPARE(reset.shownError(), QStringLiteral("Ответ сервера не распознан"));
+    }
+
+    void screenshots()
+    {
+        QDir().mkpath("screenshots");
+        LoginView *view = openLogin();
+        m_app->resize(900, 800);
+        QCoreApplication::processEvents();
+        QVERIFY(m_app->grab().save("screenshots/login_view.png"));
+        typeAddress(view, "anna@mail.ru");
+        QTRY_COMPARE(modal()->state(), EmailState::exists);
+        QTest::qWait(400);
+        QVERIFY(m_app->grab().save("screenshots/login_password.png"));
+        m_app.reset();
+        view = openLogin();
+        typeAddress(view, "new@mail.ru");
+        QTRY_COMPARE(modal()->state(), EmailState::notExistsNotConfirmed);
+        QTest::qWait(400);
+        QVERIFY(m_app->grab().save("screenshots/login_new_account.png"));
+        buttonTitled(modal(), "Продолжить регистрацию")->press();
+        QTRY_COMPARE(modal()->state(), EmailState::notexists);
+        QTest::qWait(400);
+        QVERIFY(m_app->grab().save("screenshots/login_confirmation.png"));
+        QWidget window;
+        window.resize(800, 800);
+        window.show();
+        auto *reset = new EmailResetPassword("anna@mail.ru");
+        showVeloraDialog(reset, &window, "Сбросить пароль");
+        QTest::qWait(400);
+        QVERIFY(window.grab().save("screenshots/reset_password.png"));
+    }
+};
+
+VELORA_TEST_MAIN(SignInTest)
+#include "tst_sign_in.moc"
