@@ -98,6 +98,12 @@ class SignInTest : public QObject
         auto *view = qobject_cast<LoginView *>(m_app->router()->currentPage());
         return view;
     }
+    // Lets the queued rebuild after an answer run.
+    static void settle()
+    {
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+    }
     EmailLoginModal *modal() { return m_app ? m_app->findChild<EmailLoginModal *>() : nullptr; }
     void typeAddress(LoginView *view, const QString &address)
     {
@@ -143,6 +149,7 @@ private slots:
         typeAddress(view, "anna@mail.ru");
         QVERIFY(modal());
         QTRY_COMPARE(modal()->state(), EmailState::exists);
+        settle();
         QCOMPARE(m_service.lastRequest().jsonObject(),
                  (QJsonObject{{"email", "anna@mail.ru"}, {"required_confirm_register", true}, {"confirm_register", false}}));
         // A click beside the dialog leaves it open.
@@ -177,9 +184,11 @@ private slots:
         LoginView *view = openLogin();
         typeAddress(view, "new@mail.ru");
         QTRY_COMPARE(modal()->state(), EmailState::notExistsNotConfirmed);
+        settle();
         QVERIFY(allText(modal()).contains("Создание новой учетной записи"));
         buttonTitled(modal(), "Продолжить регистрацию")->press();
         QTRY_COMPARE(modal()->state(), EmailState::notexists);
+        settle();
         QCOMPARE(m_service.lastRequest().jsonObject().value("confirm_register").toBool(), true);
 
         const int sent = m_service.requestCount();
@@ -228,6 +237,7 @@ private slots:
         m_service.onResponse("POST", kAuth, FakeResponse::error(500, "Сервис недоступен"));
         EmailLoginModal dialog("x@mail.ru", {});
         QTRY_VERIFY(!dialog.isLoading());
+        settle();
         QCOMPARE(dialog.state(), EmailState::unknown);
         QTRY_VERIFY(allText(&dialog).contains("Сервис недоступен"));
     }
@@ -297,16 +307,19 @@ private slots:
         QVERIFY(m_app->grab().save("screenshots/login_view.png"));
         typeAddress(view, "anna@mail.ru");
         QTRY_COMPARE(modal()->state(), EmailState::exists);
+        settle();
         QTest::qWait(400);
         QVERIFY(m_app->grab().save("screenshots/login_password.png"));
         m_app.reset();
         view = openLogin();
         typeAddress(view, "new@mail.ru");
         QTRY_COMPARE(modal()->state(), EmailState::notExistsNotConfirmed);
+        settle();
         QTest::qWait(400);
         QVERIFY(m_app->grab().save("screenshots/login_new_account.png"));
         buttonTitled(modal(), "Продолжить регистрацию")->press();
         QTRY_COMPARE(modal()->state(), EmailState::notexists);
+        settle();
         QTest::qWait(400);
         QVERIFY(m_app->grab().save("screenshots/login_confirmation.png"));
         QWidget window;
