@@ -7,6 +7,11 @@
 #include "support/store_fixture.h"
 #include "toolkit/key_value_store.h"
 
+#include "src/login/email_login_modal.h"
+#include "src/profile/classes/profile.h"
+#include "toolkit/text_controller.h"
+
+#include <QJsonDocument>
 #include <optional>
 
 // The program's client against the local dev service, over HTTPS verified with its own CA.
@@ -65,6 +70,52 @@ private slots:
         QCOMPARE(out.error->kind(), ServiceError::Kind::Cancelled);
         QVERIFY(!KeyValueStore::get("default").contains("token"));
         QCOMPARE(nav.pushedPaths(), QStringList{"/login"});
+    }
+
+    // The demo users of the README sign in through the e-mail dialog.
+    void everyDemoUserSignsIn_data()
+    {
+        QTest::addColumn<QString>("email");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<int>("level");
+        QTest::newRow("demo learner") << "demo@velora.local" << "demo1234" << -1;
+        QTest::newRow("learner") << "student@velora.local" << "student1234" << 0;
+        QTest::newRow("instructor") << "instructor@velora.local" << "instructor1234" << 1;
+        QTest::newRow("methodist") << "methodist@velora.local" << "methodist1234" << 2;
+        QTest::newRow("administrator") << "admin@velora.local" << "admin1234" << 3;
+        QTest::newRow("blocked learner") << "blocked@velora.local" << "blocked1234" << 0;
+    }
+
+    void everyDemoUserSignsIn()
+    {
+        QFETCH(QString, email);
+        QFETCH(QString, password);
+        QFETCH(int, level);
+        RecordingNavigation nav("/login");
+        std::optional<bool> signedIn;
+        EmailLoginModal dialog(email, [&](bool onboarding) { signedIn = onboarding; });
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.isLoading(), 15000);
+        QCOMPARE(dialog.state(), EmailState::exists);
+        dialog.login("wrong");
+        QTRY_VERIFY_WITH_TIMEOUT(!dialog.isLoading(), 15000);
+        QCOMPARE(dialog.errorText().value_or(QString()), QStringLiteral("Неверный логин или пароль!"));
+        dialog.login(password);
+        QTRY_VERIFY_WITH_TIMEOUT(signedIn.has_value(), 15000);
+        QCOMPARE(*signedIn, false);
+        const QJsonObject stored =
+            QJsonDocument::fromJson(KeyValueStore::get("default").read("profile").toString().toUtf8()).object();
+        QCOMPARE(Profile::fromJson(stored).permissionLevel, qint64(level));
+        QVERIFY(!KeyValueStore::get("default").read("token").toString().isEmpty());
+    }
+
+    void blockedUserIsSentToTheBlockedPage()
+    {
+        RecordingNavigation nav("/home");
+        KeyValueStore::get("default").write("token", QStringLiteral("dev-token-106"));
+        Outcome home;
+        run(DioClient::get(&m_screen)->get(serviceUrl("/api/mobile/v2/home")), home);
+        QCOMPARE(home.error->status(), 403);
+        QCOMPARE(nav.pushedPaths(), (QStringList{"/", "/blocked"}));
     }
 
     void unknownPathGivesTheServiceError()
