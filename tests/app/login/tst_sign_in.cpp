@@ -1,5 +1,7 @@
 #include "support/test_main.h"
 
+#include "src/login/blocked_view.h"
+#include "src/login/delete_account_view.h"
 #include "src/login/email_login_modal.h"
 #include "src/login/email_reset_password.h"
 #include "src/login/login_view.h"
@@ -298,6 +300,43 @@ private slots:
         QTRY_COMPARE(reset.shownError(), QStringLiteral("Ответ сервера не распознан"));
     }
 
+    void blockedAccountIsUnlinkedFromItsPage()
+    {
+        store().write("token", QStringLiteral("t-blocked"));
+        store().write("profile", QString::fromUtf8(QJsonDocument(learner()).toJson()));
+        m_service.onResponse("GET", "/api/mobile/v2/home", FakeResponse::error(403, "user_blocked"));
+        m_service.onJson("POST", "/api/mobile/v2/profile/unlink",
+                         QJsonObject{{"status", "success"}, {"token", "t-free"}, {"profile", learner()}});
+        m_app = std::make_unique<VeloraApp>(nullptr, QStringLiteral("/"));
+        m_app->resize(1000, 760);
+        m_app->show();
+        QTRY_COMPARE(m_app->router()->currentPath(), QStringLiteral("/blocked"));
+        auto *blocked = qobject_cast<BlockedView *>(m_app->router()->currentPage());
+        QVERIFY(blocked);
+        m_service.onJson("GET", "/api/mobile/v2/home", QJsonObject{});
+        blocked->unlinkAccount();
+        QTRY_COMPARE(store().read("token").toString(), QStringLiteral("t-free"));
+        QTRY_VERIFY(m_app->router()->currentPath() != QStringLiteral("/blocked"));
+        QVERIFY(allText(Overlay::of(m_app.get())->currentSnackBar()).contains("Аккаунт откреплен!"));
+    }
+
+    void deletedAccountLeavesAGuest()
+    {
+        store().write("token", QStringLiteral("t-102"));
+        store().write("profile", QString::fromUtf8(QJsonDocument(learner()).toJson()));
+        m_service.onJson("POST", "/api/mobile/v2/profile/delete", QJsonObject{{"status", "success"}});
+        m_app = std::make_unique<VeloraApp>(nullptr, QStringLiteral("/delete_account"));
+        m_app->resize(1000, 760);
+        m_app->show();
+        settle();
+        QCOMPARE(m_app->router()->tabState()->tabPaths().size(), 5);
+        auto *view = qobject_cast<DeleteAccountView *>(m_app->router()->currentPage());
+        QVERIFY(view);
+        view->deleteAccount();
+        QTRY_VERIFY(store().keys().isEmpty());
+        QTRY_COMPARE(m_app->router()->tabState()->tabPaths().size(), 4);
+    }
+
     void screenshots()
     {
         QDir().mkpath("screenshots");
@@ -329,6 +368,21 @@ private slots:
         showVeloraDialog(reset, &window, "Сбросить пароль");
         QTest::qWait(400);
         QVERIFY(window.grab().save("screenshots/reset_password.png"));
+        for (int i = 0; i < 6; ++i)
+            reset->tick();
+        reset->request();
+        QTRY_VERIFY(reset->codeSent());
+        QTest::qWait(100);
+        QVERIFY(window.grab().save("screenshots/reset_password_code.png"));
+        QTest::keyClicks(reset->codeField(), "123456");
+        QTRY_VERIFY(reset->codeVerified());
+        QTest::qWait(100);
+        QVERIFY(window.grab().save("screenshots/reset_password_new.png"));
+        Theme::instance()->setMode(Theme::Mode::Dark);
+        openLogin();
+        QTest::qWait(100);
+        QVERIFY(m_app->grab().save("screenshots/login_view_dark.png"));
+        Theme::instance()->setMode(Theme::Mode::Light);
     }
 };
 
