@@ -252,6 +252,34 @@ private slots:
         QCOMPARE(m_service->lastRequest().rawPath, QString("/api/mobile/v2/theory/signs_chapters/3%2F..%2Fx%3Fy"));
     }
 
+    void chapterPopUpShowsItsTitleOnlyOnceLoaded()
+    {
+        m_service->onResponse("GET", "/api/mobile/v2/theory/pdd_chapters/4",
+                              FakeResponse::json(QJsonObject{{"chapter", QJsonObject{{"title", "Сигналы"},
+                                  {"rules", QJsonArray{QJsonObject{{"title", "4.1"}, {"description", "<p>т</p>"}}}}}}})
+                                  .delayed(300));
+        m_service->onResponse("GET", "/api/mobile/v2/theory/pdd_chapters/5", FakeResponse::error(500, "Сбой"));
+        PddRulesChapterModal modal("4");
+        QVERIFY(modal.findChild<LoadingIndicator *>() || modal.isLoading());
+        QVERIFY(!modal.findChild<AlertTitle *>());
+        QTRY_VERIFY(modal.findChild<AlertTitle *>());
+        QCOMPARE(modal.findChild<AlertTitle *>()->title(), QString("Сигналы"));
+        QCOMPARE(ruleHeadings(&modal), QStringList({"№4.1"}));
+        QVERIFY(!modal.findChild<ChapterCard *>()->isRounded());
+
+        PddRulesChapterModal failed("5");
+        QTRY_VERIFY(failed.findChild<ErrorContainer *>());
+        QVERIFY(!failed.findChild<AlertTitle *>());
+        QVERIFY(failed.findChild<EmptyFolder *>());
+
+        m_service->onJson("GET", "/api/mobile/v2/theory/signs_chapters/8",
+                          QJsonObject{{"chapter", QJsonObject{{"id", 8}, {"num", "8"}, {"title", "Пусто"}, {"signs", QJsonArray{}}}}});
+        PddSignsChapterModal empty("8");
+        QTRY_VERIFY(empty.body()->hasChapter());
+        QTest::qWait(20);
+        QVERIFY(!empty.findChild<AlertTitle *>()); // no entries: not even the title
+    }
+
     void popUpsUseTheChapterTitleAndBareHeadings()
     {
         m_service->onJson("GET", "/api/mobile/v2/theory/signs_chapters/2",
