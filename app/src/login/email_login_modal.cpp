@@ -268,7 +268,9 @@ QWidget *EmailLoginModal::passwordStep()
     connect(field, &QLineEdit::textChanged, m_passwordController, &TextEditingController::setText);
     connect(field, &QLineEdit::returnPressed, this, [this] { login(m_passwordController->text()); });
     row->addWidget(field, 1);
-    row->addWidget(arrowButton([this] { login(m_passwordController->text()); }));
+    PrimaryButton *arrow = arrowButton([this] { login(m_passwordController->text()); });
+    arrow->setIsLoading(m_loading); // busy: a second press sends nothing
+    row->addWidget(arrow);
     layout->addWidget(box);
     if (!m_loading)
         QTimer::singleShot(0, field, [field] { field->setFocus(); });

@@ -7,6 +7,7 @@
 #include "src/login/login_view.h"
 #include "src/main_with_tabs/velora_app.h"
 #include "src/shared/dialogs.h"
+#include "src/shared/page_content.h"
 #include "src/shared/primary_button.h"
 #include "src/shared/theme.h"
 #include "support/fake_service.h"
@@ -143,6 +144,49 @@ private slots:
         QVERIFY(!view->invalidAddress());
         QVERIFY(!allText(view).contains("Введите корректный адрес"));
         QCOMPARE(m_service.requestCount(), 0);
+    }
+
+    void panelFollowsTheWindowWidth_data()
+    {
+        QTest::addColumn<int>("window");
+        QTest::addColumn<int>("panel");
+        QTest::newRow("narrow") << 399 << 399;
+        QTest::newRow("exact") << 400 << 400;
+        QTest::newRow("wide") << 1000 << 400;
+    }
+
+    void panelFollowsTheWindowWidth()
+    {
+        QFETCH(int, window);
+        QFETCH(int, panel);
+        LoginView view;
+        view.resize(window, 700);
+        view.show();
+        QCoreApplication::processEvents();
+        QCOMPARE(view.panel()->width(), panel);
+    }
+
+    void servicePagesOpenInTheirDialogs_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("agreement") << "Обработка персональных данных" << "/api/mobile/v2/pages/person";
+        QTest::newRow("policy") << "Политика конфиденциальности" << "/api/mobile/v2/pages/politic";
+    }
+
+    void servicePagesOpenInTheirDialogs()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, path);
+        m_service.onJson("GET", path, QJsonObject{{"content", "<p>Текст страницы</p>"}});
+        LoginView *view = openLogin();
+        buttonTitled(view, button)->press();
+        QTRY_COMPARE(m_service.requestsTo(path).size(), 1);
+        OverlayRoute *dialog = Overlay::of(view)->topRoute();
+        QVERIFY(dialog);
+        QVERIFY(dialog->findChild<PageContent *>());
+        QVERIFY(allText(dialog).contains(button == "Политика конфиденциальности" ? "Политика конфиденциальности"
+                                                                                 : "Соглашение на обработку персональных данных"));
     }
 
     void knownAddressSignsInWithItsPassword()
