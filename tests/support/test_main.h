@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 namespace test_env {
@@ -34,5 +36,11 @@ inline QTemporaryDir &prepare()
         QApplication app(argc, argv);                                                              \
         QApplication::setApplicationName(QStringLiteral("VeloraTests"));                           \
         TestObject tc;                                                                             \
-        return QTest::qExec(&tc, argc, argv);                                                      \
+        const int rc = QTest::qExec(&tc, argc, argv);                                              \
+        /* Qt 6.4's network thread can crash while the application object tears down after a  */ \
+        /* run with abandoned replies; the verdict is in, so leave without the teardown.        */ \
+        std::fflush(stdout);                                                                       \
+        std::fflush(stderr);                                                                       \
+        test_env::prepare().remove();                                                              \
+        std::_Exit(rc);                                                                            \
     }
