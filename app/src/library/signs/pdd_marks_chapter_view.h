@@ -1,45 +1,24 @@
 // One chapter of road markings, as a page and as the study plan's pop-up.
 #pragma once
 
-#include "src/library/parts/rebuild.h"
-#include "src/library/signs/parts/sign_chapter_body.h"
+#include "src/library/signs/parts/sign_chapter_page.h"
 
-#include <QWidget>
-
-class QVBoxLayout;
-class RefreshController;
-class ScaffoldUnifed;
-
-class PddMarksChapterView : public QWidget
+class PddMarksChapterView : public SignChapterPage
 {
     Q_OBJECT
 public:
-    explicit PddMarksChapterView(const QString &num, QWidget *parent = nullptr);
-    QString num() const { return m_num; }
-    SignChapterBody *body() const { return m_body; }
-    void fetch() { m_body->fetch(); }
-
-private:
-    void build();
-
-    QString m_num;
-    SignChapterBody *m_body;
-    RefreshController *m_refresh;
-    ScaffoldUnifed *m_page;
-    LibraryRebuild m_rebuild;
+    explicit PddMarksChapterView(const QString &num, QWidget *parent = nullptr)
+        : SignChapterPage(SignChapterBody::Kind::Marks, num, parent)
+    {
+    }
 };
 
-class PddMarksChapterModal : public QWidget
+class PddMarksChapterModal : public SignChapterPopup
 {
     Q_OBJECT
 public:
-    explicit PddMarksChapterModal(const QString &key, QWidget *parent = nullptr);
-    SignChapterBody *body() const { return m_body; }
-
-private:
-    void build();
-
-    SignChapterBody *m_body;
-    QVBoxLayout *m_layout;
-    LibraryRebuild m_rebuild;
+    explicit PddMarksChapterModal(const QString &key, QWidget *parent = nullptr)
+        : SignChapterPopup(SignChapterBody::Kind::Marks, key, parent)
+    {
+    }
 };

@@ -1,45 +1,24 @@
 // One chapter of road signs, as a page and as the study plan's pop-up.
 #pragma once
 
-#include "src/library/parts/rebuild.h"
-#include "src/library/signs/parts/sign_chapter_body.h"
+#include "src/library/signs/parts/sign_chapter_page.h"
 
-#include <QWidget>
-
-class QVBoxLayout;
-class RefreshController;
-class ScaffoldUnifed;
-
-class PddSignsChapterView : public QWidget
+class PddSignsChapterView : public SignChapterPage
 {
     Q_OBJECT
 public:
-    explicit PddSignsChapterView(const QString &num, QWidget *parent = nullptr);
-    QString num() const { return m_num; }
-    SignChapterBody *body() const { return m_body; }
-    void fetch() { m_body->fetch(); }
-
-private:
-    void build();
-
-    QString m_num;
-    SignChapterBody *m_body;
-    RefreshController *m_refresh;
-    ScaffoldUnifed *m_page;
-    LibraryRebuild m_rebuild;
+    explicit PddSignsChapterView(const QString &num, QWidget *parent = nullptr)
+        : SignChapterPage(SignChapterBody::Kind::Signs, num, parent)
+    {
+    }
 };
 
-class PddSignsChapterModal : public QWidget
+class PddSignsChapterModal : public SignChapterPopup
 {
     Q_OBJECT
 public:
-    explicit PddSignsChapterModal(const QString &key, QWidget *parent = nullptr);
-    SignChapterBody *body() const { return m_body; }
-
-private:
-    void build();
-
-    SignChapterBody *m_body;
-    QVBoxLayout *m_layout;
-    LibraryRebuild m_rebuild;
+    explicit PddSignsChapterModal(const QString &key, QWidget *parent = nullptr)
+        : SignChapterPopup(SignChapterBody::Kind::Signs, key, parent)
+    {
+    }
 };

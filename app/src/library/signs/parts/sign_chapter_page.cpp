@@ -1,4 +1,4 @@
-#include "src/library/signs/pdd_marks_chapter_view.h"
+#include "src/library/signs/parts/sign_chapter_page.h"
 
 #include "src/library/parts/chapter_card.h"
 #include "src/shared/scaffold_unifed.h"
@@ -6,8 +6,8 @@
 
 #include <QVBoxLayout>
 
-PddMarksChapterView::PddMarksChapterView(const QString &num, QWidget *parent)
-    : QWidget(parent), m_num(num), m_body(new SignChapterBody(this, SignChapterBody::Kind::Marks, num, false)),
+SignChapterPage::SignChapterPage(SignChapterBody::Kind kind, const QString &num, QWidget *parent)
+    : QWidget(parent), m_num(num), m_body(new SignChapterBody(this, kind, num, false)),
       m_refresh(new RefreshController(this)), m_rebuild(this, [this] { build(); })
 {
     auto *layout = new QVBoxLayout(this);
@@ -21,7 +21,7 @@ PddMarksChapterView::PddMarksChapterView(const QString &num, QWidget *parent)
     m_body->fetch();
 }
 
-void PddMarksChapterView::build()
+void SignChapterPage::build()
 {
     m_page->appBar()->setTitle(m_body->chapterTitle());
     auto *column = new ChapterColumn;
@@ -31,8 +31,8 @@ void PddMarksChapterView::build()
     m_page->setChildren({column});
 }
 
-PddMarksChapterModal::PddMarksChapterModal(const QString &key, QWidget *parent)
-    : QWidget(parent), m_body(new SignChapterBody(this, SignChapterBody::Kind::Marks, key, true)),
+SignChapterPopup::SignChapterPopup(SignChapterBody::Kind kind, const QString &key, QWidget *parent)
+    : QWidget(parent), m_body(new SignChapterBody(this, kind, key, true)),
       m_layout(new QVBoxLayout(this)), m_rebuild(this, [this] { build(); })
 {
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -42,7 +42,7 @@ PddMarksChapterModal::PddMarksChapterModal(const QString &key, QWidget *parent)
     m_body->fetch();
 }
 
-void PddMarksChapterModal::build()
+void SignChapterPopup::build()
 {
     while (QLayoutItem *item = m_layout->takeAt(0)) {
         if (QWidget *w = item->widget())
