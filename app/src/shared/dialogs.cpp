@@ -47,6 +47,12 @@ void DialogFrame::setContent(QWidget *content, QMargins padding, int contentWidt
 namespace {
 
 // The actions spread apart on one line, or stacked and centred when they do not fit on it.
+// The size a child asks for, within its own limits (a child without a layout reports none).
+QSize itemSize(const QWidget *w)
+{
+    return w->sizeHint().expandedTo(w->minimumSize()).boundedTo(w->maximumSize()).expandedTo(QSize(0, 0));
+}
+
 class ActionsRow : public QWidget
 {
 public:
@@ -62,8 +68,8 @@ public:
     {
         int w = 0, h = 0;
         for (QWidget *a : m_actions) {
-            w += a->sizeHint().width() + kGap;
-            h = qMax(h, a->sizeHint().height());
+            w += itemSize(a).width() + kGap;
+            h = qMax(h, itemSize(a).height());
         }
         return QSize(w + 40, h + 20);
     }
@@ -78,7 +84,7 @@ private:
     {
         int w = 0;
         for (QWidget *a : m_actions)
-            w += a->sizeHint().width();
+            w += itemSize(a).width();
         return w + kGap * qMax<int>(0, m_actions.size() - 1);
     }
     int layoutFor(int width, bool apply) const
@@ -87,14 +93,14 @@ private:
         if (rowWidth() <= inner) {
             int h = 0;
             for (QWidget *a : m_actions)
-                h = qMax(h, a->sizeHint().height());
+                h = qMax(h, itemSize(a).height());
             if (apply) {
                 const int n = m_actions.size();
                 const int free = inner - rowWidth();
                 int x = 20;
                 for (int i = 0; i < n; ++i) {
                     QWidget *a = m_actions[i];
-                    const QSize s = a->sizeHint();
+                    const QSize s = itemSize(a);
                     if (n == 1)
                         x = 20 + free / 2;
                     a->setGeometry(x, (h - s.height()) / 2, s.width(), s.height());
@@ -105,7 +111,7 @@ private:
         }
         int y = 0;
         for (QWidget *a : m_actions) {
-            const QSize s = a->sizeHint().boundedTo(QSize(inner, QWIDGETSIZE_MAX));
+            const QSize s = itemSize(a).boundedTo(QSize(inner, QWIDGETSIZE_MAX));
             if (apply)
                 a->setGeometry(20 + (inner - s.width()) / 2, y, s.width(), s.height());
             y += s.height() + kGap;

@@ -406,6 +406,87 @@ void PanelButtonP::mouseReleaseEvent(QMouseEvent *event)
         tap();
 }
 
+namespace {
+
+// The actions in a group that wraps onto further lines, 5 apart, pushed to the right end.
+// The size a child asks for, within its own limits (a child without a layout reports none).
+QSize itemSize(const QWidget *w)
+{
+    return w->sizeHint().expandedTo(w->minimumSize()).boundedTo(w->maximumSize()).expandedTo(QSize(0, 0));
+}
+
+class WrapGroup : public QWidget
+{
+public:
+    WrapGroup(QList<QWidget *> items, QWidget *parent) : QWidget(parent), m_items(std::move(items))
+    {
+        for (QWidget *item : m_items)
+            item->setParent(this);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return place(width, false); }
+    QSize sizeHint() const override
+    {
+        int w = 0, h = 0;
+        for (QWidget *item : m_items) {
+            w += itemSize(item).width() + kGap;
+            h = qMax(h, itemSize(item).height());
+        }
+        return QSize(qMax(0, w - kGap), h);
+    }
+    QSize minimumSizeHint() const override
+    {
+        int w = 0;
+        for (QWidget *item : m_items)
+            w = qMax(w, itemSize(item).width());
+        return QSize(w, heightForWidth(w));
+    }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { place(width(), true); }
+
+private:
+    static constexpr int kGap = 5;
+    int place(int width, bool apply) const
+    {
+        // Lines fill from the right end.
+        QList<QList<QWidget *>> lines(1);
+        int used = 0;
+        for (QWidget *item : m_items) {
+            const int w = itemSize(item).width();
+            if (!lines.last().isEmpty() && used + kGap + w > width) {
+                lines.append(QList<QWidget *>());
+                used = 0;
+            }
+            used += (lines.last().isEmpty() ? 0 : kGap) + w;
+            lines.last().append(item);
+        }
+        int y = 0;
+        for (const auto &line : lines) {
+            int lineWidth = 0, lineHeight = 0;
+            for (QWidget *item : line) {
+                lineWidth += itemSize(item).width() + kGap;
+                lineHeight = qMax(lineHeight, itemSize(item).height());
+            }
+            int x = width - (lineWidth - kGap);
+            for (QWidget *item : line) {
+                const QSize s = itemSize(item);
+                if (apply)
+                    item->setGeometry(x, y + (lineHeight - s.height()) / 2, s.width(), s.height());
+                x += s.width() + kGap;
+            }
+            y += lineHeight + kGap;
+        }
+        return qMax(0, y - kGap);
+    }
+    QList<QWidget *> m_items;
+};
+
+} // namespace
+
 PanelTitle::PanelTitle(const QString &title, QList<QWidget *> actions, QWidget *parent) : QWidget(parent)
 {
     auto *row = new QHBoxLayout(this);
@@ -414,6 +495,6 @@ PanelTitle::PanelTitle(const QString &title, QList<QWidget *> actions, QWidget *
     auto *label = new TextLabel(title, fonts::text(15, 600), [] { return Theme::instance()->colors().text; }, this);
     label->setElide(true);
     row->addWidget(label, 1);
-    for (QWidget *action : actions)
-        row->addWidget(action, 0, Qt::AlignVCenter);
+    if (!actions.isEmpty())
+        row->addWidget(new WrapGroup(actions, this), 0, Qt::AlignVCenter);
 }

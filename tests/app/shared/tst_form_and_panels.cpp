@@ -114,6 +114,26 @@ private slots:
         QCOMPARE(navigation.pushed.last(), QStringLiteral("/library/videos"));
     }
 
+    void panelTitleWrapsItsActionsAtTheRightEnd()
+    {
+        PanelTitle bare(QStringLiteral("Запись"));
+        QCOMPARE(bare.findChildren<QWidget *>().size(), 1); // the title alone
+        auto *a = new QWidget;
+        a->setFixedSize(120, 30);
+        auto *b = new QWidget;
+        b->setFixedSize(120, 30);
+        PanelTitle title(QStringLiteral("Запись на занятия"), {a, b});
+        title.resize(600, title.sizeHint().height());
+        title.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&title));
+        QTRY_COMPARE(b->mapTo(&title, QPoint(b->width(), 0)).x(), title.width());
+        QCOMPARE(a->y(), b->y());
+        QCOMPARE(b->x() - a->geometry().right() - 1, 5);
+        // Too narrow for both: the second goes to a line of its own.
+        title.resize(200, title.heightForWidth(200));
+        QTRY_VERIFY(b->y() > a->y());
+    }
+
     void panelTileMarks_data()
     {
         QTest::addColumn<int>("success");
