@@ -1,5 +1,213 @@
 #include "src/library/lessons/library_lesson_type_view.h"
 
-LibraryLessonTypeView::LibraryLessonTypeView(const QString &typeId, QWidget *parent)
-    : PlaceholderPage(QStringLiteral("Учебное пособие"), parent), m_typeId(typeId)
-{}
+#include "src/classes/classes.h"
+#include "src/classes/dio_client.h"
+#include "src/classes/error_text.h"
+#include "src/library/lessons/lesson_page_frame.h"
+#include "src/library/lessons/lesson_tiles.h"
+#include "src/shared/empty_folder.h"
+#include "src/shared/error_container.h"
+#include "src/shared/fonts.h"
+#include "src/shared/loading_indicator.h"
+#include "src/shared/panel_buttons.h"
+#include "src/shared/surface.h"
+#include "src/shared/svg_picture.h"
+#include "src/shared/theme.h"
+#include "toolkit/flow_layout.h"
+
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QPropertyAnimation>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+
+// "lesson_type" as this screen reads it.
+struct LibraryLessonTypeView::LessonType
+{
+    qint64 id = 0;
+    std::optional<qint64> lessonsCount;
+    QString title;
+
+    static LessonType fromJson(const QJsonObject &json)
+    {
+        LessonType t;
+        t.id = jsonkit::requireInt(json, QStringLiteral("id"));
+        t.lessonsCount = jsonkit::optInt(json, QStringLiteral("lessons_count"));
+        t.title = jsonkit::valueText(json.value(QStringLiteral("title")));
+        return t;
+    }
+};
+
+// One element of "lessons" as this screen reads it.
+struct LibraryLessonTypeView::Lesson
+{
+    qint64 id = 0;
+    QString title;
+    qint64 order = 0;
+    qint64 cardsCount = 0;
+
+    static Lesson fromJson(const QJsonObject &json)
+    {
+        Lesson l;
+        l.id = jsonkit::requireInt(json, QStringLiteral("id"));
+        l.title = jsonkit::requireString(json, QStringLiteral("title"));
+        for (const char *key : {"slug", "description", "content"})
+            (void)jsonkit::requireString(json, QLatin1String(key));
+        l.order = jsonkit::intOr(json, QStringLiteral("order"), 0);
+        jsonkit::checkInt(json, QStringLiteral("theme_id"));
+        l.cardsCount = jsonkit::intOr(json, QStringLiteral("cards_count"), 0);
+        return l;
+    }
+};
+
+namespace {
+
+void fadeIn(QWidget *widget)
+{
+    auto *effect = new QGraphicsOpacityEffect(widget);
+    effect->setOpacity(0);
+    widget->setGraphicsEffect(effect);
+    auto *animation = new QPropertyAnimation(effect, "opacity", widget);
+    animation->setDuration(300);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    QObject::connect(animation, &QPropertyAnimation::finished, widget, [widget] { widget->setGraphicsEffect(nullptr); });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+QString materials(qint64 n)
+{
+    return declOfNum(n, {QStringLiteral("материал"), QStringLiteral("материала"), QStringLiteral("материалов")}, true);
+}
+
+} // namespace
+
+LibraryLessonTypeView::LibraryLessonTypeView(const QString &typeId, QWidget *parent) : QWidget(parent), m_typeId(typeId)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_frame = new LessonPageFrame(QStringLiteral("Просмотр материала"), this);
+    layout->addWidget(m_frame);
+    build();
+    fetch();
+}
+
+LibraryLessonTypeView::~LibraryLessonTypeView() = default;
+
+void LibraryLessonTypeView::fetch()
+{
+    m_isLoading = true;
+    rebuild();
+    DioClient::get(this)
+        ->get(serviceUrl(QStringLiteral("/api/mobile/v2/theory/lessons_types/") + urlSegment(m_typeId)))
+        ->then(
+            this,
+            [this](const http::Response &response) {
+                const QJsonObject answer = response.object();
+                LessonType type = jsonkit::requireRecord<LessonType>(answer, QStringLiteral("lesson_type"));
+                const QJsonArray list = jsonkit::requireArray(answer, QStringLiteral("lessons"));
+                std::vector<Lesson> lessons;
+                for (qsizetype i = 0; i < list.size(); ++i) {
+                    const QString at = QStringLiteral("lessons.%1").arg(i);
+                    if (!list.at(i).isObject())
+                        throw FormatException(at, QStringLiteral("expected an object"));
+                    lessons.push_back(jsonkit::nested<Lesson>(at, [&] { return Lesson::fromJson(list.at(i).toObject()); }));
+                }
+                // Equal orders keep the service's order.
+                std::stable_sort(lessons.begin(), lessons.end(), [](const Lesson &a, const Lesson &b) { return a.order < b.order; });
+                m_lessonType = std::make_unique<LessonType>(std::move(type));
+                m_lessons = std::move(lessons);
+                m_isLoaded = true;
+                m_error.clear();
+            },
+            [this](const ServiceError &error) {
+                const QString text = error.bodyError();
+                m_error = text.isEmpty() ? error_texts::unknown : text;
+            })
+        ->finally(this, [this] {
+            m_isLoading = false;
+            rebuild();
+        });
+}
+
+void LibraryLessonTypeView::rebuild()
+{
+    if (m_rebuildQueued)
+        return;
+    m_rebuildQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_rebuildQueued = false;
+        build();
+    });
+}
+
+void LibraryLessonTypeView::build()
+{
+    m_columns = lessonTileColumns(window()->width());
+    auto *body = new QWidget;
+    body->setObjectName(QStringLiteral("lessonTypeBody"));
+    auto *column = new QVBoxLayout(body);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(0);
+
+    if (!m_error.isEmpty()) {
+        column->addWidget(new ErrorContainer(m_error));
+        column->addSpacing(20);
+    }
+    if (m_isLoading && !m_isLoaded) {
+        column->addWidget(new LoadingIndicator);
+    } else if (m_isLoaded) {
+        const auto textColor = [] { return Theme::instance()->colors().text; };
+        auto *title = new TextLabel(m_lessonType->title, fonts::montserrat(18, 600), textColor);
+        title->setObjectName(QStringLiteral("typeTitle"));
+        title->setWordWrap(true);
+        column->addWidget(title);
+        auto *count = new TextLabel(materials(m_lessonType->lessonsCount.value_or(0)), fonts::text(14),
+                                    [] { return Theme::instance()->colors().textMuted; });
+        count->setObjectName(QStringLiteral("typeCount"));
+        column->addWidget(count);
+        column->addSpacing(10);
+
+        auto *grid = new QWidget;
+        auto *flow = new FlowLayout(grid, 10, 10);
+        for (const Lesson &lesson : m_lessons) {
+            PanelButtonMOptions options;
+            options.titleMaxLines = 3;
+            options.subtitle = declOfNum(lesson.cardsCount, {QStringLiteral("карточка"), QStringLiteral("карточки"), QStringLiteral("карточек")}, true);
+            options.route = QStringLiteral("/library/types/") + QString::number(m_lessonType->id) + QLatin1Char('/') + QString::number(lesson.id);
+            flow->addWidget(new PanelButtonM(lesson.title.trimmed(), m_columns, options));
+        }
+        column->addWidget(grid);
+
+        if (m_lessonType->lessonsCount == 0) {
+            auto *notice = new EmptyFolder(QStringLiteral("Нет материалов"), QStringLiteral("Вернитесь назад и выберите другой раздел"));
+            notice->setObjectName(QStringLiteral("noLessons"));
+            notice->picture()->setNames(QStringLiteral("empty-folder.svg"), QStringLiteral("empty-folder-dark.svg"));
+            column->addWidget(notice);
+        }
+    }
+    column->addStretch(1);
+    m_frame->setBody(body);
+    fadeIn(body);
+}
+
+void LibraryLessonTypeView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_watchedWindow != window()) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = window();
+        m_watchedWindow->installEventFilter(this);
+    }
+    if (m_columns != lessonTileColumns(window()->width()))
+        rebuild();
+}
+
+bool LibraryLessonTypeView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watchedWindow && event->type() == QEvent::Resize && m_columns != lessonTileColumns(window()->width()))
+        rebuild();
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,5 +1,165 @@
 #include "src/library/lessons/library_lessons_types_index_view.h"
 
-LibraryLessonsTypesIndexView::LibraryLessonsTypesIndexView(QWidget *parent)
-    : PlaceholderPage(QStringLiteral("Учебные пособия"), parent)
-{}
+#include "src/classes/classes.h"
+#include "src/classes/dio_client.h"
+#include "src/classes/error_text.h"
+#include "src/library/lessons/lesson_tiles.h"
+#include "src/shared/empty_folder.h"
+#include "src/shared/error_container.h"
+#include "src/shared/loading_indicator.h"
+#include "src/shared/panel_buttons.h"
+#include "src/shared/scaffold_unifed.h"
+#include "toolkit/flow_layout.h"
+#include "toolkit/refresh_scroll_area.h"
+
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QPropertyAnimation>
+#include <QTimer>
+
+// One element of "lessons_types" as this list reads it.
+struct LibraryLessonsTypesIndexView::LessonType
+{
+    qint64 id = 0;
+    qint64 lessonsCount = 0;
+    QString title;
+    QString image;
+
+    static LessonType fromJson(const QJsonObject &json)
+    {
+        LessonType t;
+        t.id = jsonkit::requireInt(json, QStringLiteral("id"));
+        t.lessonsCount = jsonkit::requireInt(json, QStringLiteral("lessons_count"));
+        t.title = jsonkit::valueText(json.value(QStringLiteral("title")));
+        t.image = jsonkit::valueText(json.value(QStringLiteral("image")));
+        return t;
+    }
+};
+
+namespace {
+
+// Fades freshly built content in.
+void fadeIn(QWidget *widget)
+{
+    auto *effect = new QGraphicsOpacityEffect(widget);
+    effect->setOpacity(0);
+    widget->setGraphicsEffect(effect);
+    auto *animation = new QPropertyAnimation(effect, "opacity", widget);
+    animation->setDuration(300);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    QObject::connect(animation, &QPropertyAnimation::finished, widget, [widget] { widget->setGraphicsEffect(nullptr); });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+} // namespace
+
+LibraryLessonsTypesIndexView::LibraryLessonsTypesIndexView(QWidget *parent) : QWidget(parent)
+{
+    m_refreshController = new RefreshController(this);
+    ScaffoldUnifedOptions options;
+    options.onRefresh = [this] { fetch(); };
+    m_scaffold = new ScaffoldUnifed({}, m_refreshController, QStringLiteral("Учебные пособия"), options, this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_scaffold);
+    build();
+    fetch();
+}
+
+LibraryLessonsTypesIndexView::~LibraryLessonsTypesIndexView() = default;
+
+void LibraryLessonsTypesIndexView::fetch()
+{
+    m_isLoading = true;
+    m_error.clear();
+    rebuild();
+    QPointer<LibraryLessonsTypesIndexView> self(this);
+    DioClient::get(this)
+        ->get(serviceUrl(QStringLiteral("/api/mobile/v2/theory/lessons_types")))
+        ->then(
+            this,
+            [this](const http::Response &response) {
+                const QJsonObject answer = response.object();
+                const QJsonArray list = jsonkit::requireArray(answer, QStringLiteral("lessons_types"));
+                std::vector<LessonType> types;
+                for (qsizetype i = 0; i < list.size(); ++i) {
+                    if (!list.at(i).isObject())
+                        throw FormatException(QStringLiteral("lessons_types.%1").arg(i), QStringLiteral("expected an object"));
+                    types.push_back(LessonType::fromJson(list.at(i).toObject()));
+                }
+                m_lessonsTypes = std::move(types);
+            },
+            [this](const ServiceError &error) { m_error = errorText(error, ErrorVariant::LessonTypes); })
+        ->finally(this, [this] {
+            m_refreshController->refreshCompleted();
+            m_isLoading = false;
+            rebuild();
+        });
+}
+
+void LibraryLessonsTypesIndexView::rebuild()
+{
+    if (m_rebuildQueued)
+        return;
+    m_rebuildQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        m_rebuildQueued = false;
+        build();
+    });
+}
+
+void LibraryLessonsTypesIndexView::build()
+{
+    m_columns = lessonTileColumns(window()->width());
+    QList<QWidget *> children;
+    if (!m_error.isEmpty()) {
+        children << new ErrorContainer(m_error);
+        auto *gap = new QWidget;
+        gap->setFixedHeight(20);
+        children << gap;
+    }
+    if (m_lessonsTypes.empty()) {
+        if (m_isLoading)
+            children << new LoadingIndicator;
+        else
+            children << new EmptyFolder(QStringLiteral("Нет содержимого"), QString());
+    } else {
+        auto *grid = new QWidget;
+        auto *flow = new FlowLayout(grid, 10, 10);
+        for (const LessonType &type : m_lessonsTypes) {
+            PanelButtonMOptions options;
+            options.titleMaxLines = 3;
+            options.subtitle = declOfNum(type.lessonsCount, {QStringLiteral("материал"), QStringLiteral("материала"), QStringLiteral("материалов")}, true);
+            options.networkImage = type.image;
+            options.route = QStringLiteral("/library/types/") + QString::number(type.id);
+            auto *tile = new PanelButtonM(type.title, m_columns, options);
+            flow->addWidget(tile);
+        }
+        // The grid fades as a whole: an effect on a tile would replace the tile's own shadow.
+        fadeIn(grid);
+        children << grid;
+    }
+    m_scaffold->setChildren(children);
+}
+
+void LibraryLessonsTypesIndexView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_watchedWindow != window()) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = window();
+        m_watchedWindow->installEventFilter(this);
+    }
+    if (m_columns != lessonTileColumns(window()->width()))
+        rebuild();
+}
+
+bool LibraryLessonsTypesIndexView::eventFilter(QObject *watched, QEvent *event)
+{
+    // The column count follows the window, not this page's own width.
+    if (watched == m_watchedWindow && event->type() == QEvent::Resize && m_columns != lessonTileColumns(window()->width()))
+        rebuild();
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,13 +1,43 @@
-// The list of lesson types (placeholder until its screen is built).
+// The study aids: one tile per lesson type, refreshed by a pull.
 #pragma once
 
-#include "src/shared/placeholder_page.h"
+#include <QString>
+#include <QWidget>
+#include <vector>
 
-class LibraryLessonsTypesIndexView : public PlaceholderPage
+class RefreshController;
+class ScaffoldUnifed;
+
+class LibraryLessonsTypesIndexView : public QWidget
 {
     Q_OBJECT
 public:
     explicit LibraryLessonsTypesIndexView(QWidget *parent = nullptr);
+    ~LibraryLessonsTypesIndexView() override;
+
+    void fetch();
+
+    QString error() const { return m_error; }
+    bool isLoading() const { return m_isLoading; }
+    int columns() const { return m_columns; }
+    ScaffoldUnifed *scaffold() const { return m_scaffold; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    struct LessonType;
+
+    void build();
+    void rebuild();
+
+    QString m_error;
+    bool m_isLoading = false;
+    std::vector<LessonType> m_lessonsTypes;
+    RefreshController *m_refreshController = nullptr;
+    ScaffoldUnifed *m_scaffold = nullptr;
+    int m_columns = 0;
+    bool m_rebuildQueued = false;
+    QWidget *m_watchedWindow = nullptr;
 };

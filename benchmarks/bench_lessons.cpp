@@ -1,0 +1,147 @@
+// A lesson of 30 cards with two pictures each at a 1280-pixel window: time from the answer to
+// the first painted card, and resident memory after scrolling through every card.
+#include "src/library/lessons/library_lesson_view.h"
+#include "src/library/lessons/lesson_page_frame.h"
+#include "src/library/lessons/parts/library_lesson_card_view.h"
+#include "support/fake_service.h"
+#include "support/test_main.h"
+#include "toolkit/carousel.h"
+#include "toolkit/network_image.h"
+#include "toolkit/router/router.h"
+
+#include <QBuffer>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPainter>
+#include <QRandomGenerator>
+#include <QScrollArea>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+double residentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
+
+// A photo-like 1280x720 JPEG, different for each seed.
+QByteArray picture(int seed)
+{
+    QImage image(1280, 720, QImage::Format_RGB32);
+    QPainter p(&image);
+    QRandomGenerator rng(seed);
+    for (int i = 0; i < 60; ++i) {
+        p.fillRect(QRect(rng.bounded(1280), rng.bounded(720), rng.bounded(400), rng.bounded(300)),
+                   QColor::fromHsv(rng.bounded(360), 120 + rng.bounded(120), 120 + rng.bounded(120)));
+    }
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 85);
+    return bytes;
+}
+
+struct PaintWatch : QObject
+{
+    QElapsedTimer *clock = nullptr;
+    qint64 firstPaint = -1;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (firstPaint < 0 && event->type() == QEvent::Paint && qobject_cast<LibraryLessonCardView *>(watched))
+            firstPaint = clock->nsecsElapsed();
+        return false;
+    }
+};
+
+void BM_LessonOf30Cards(benchmark::State &state)
+{
+    static FakeService service;
+    static bool ready = false;
+    if (!ready) {
+        ready = true;
+        QJsonArray cards;
+        for (int i = 0; i < 30; ++i) {
+            cards.append(QJsonObject{{"id", i}, {"title", QStringLiteral("Карточка %1").arg(i + 1)},
+                                     {"content", QStringLiteral("<p>Пояснение к карточке %1 со ссылкой на [[p 9.10]].</p>").arg(i + 1)},
+                                     {"image1", QStringLiteral("/images/bench/%1a.jpg").arg(i)},
+                                     {"image2", QStringLiteral("/images/bench/%1b.jpg").arg(i)}});
+            service.onResponse("GET", QStringLiteral("/images/bench/%1a.jpg").arg(i), FakeResponse::bytes(picture(2 * i), "image/jpeg"));
+            service.onResponse("GET", QStringLiteral("/images/bench/%1b.jpg").arg(i), FakeResponse::bytes(picture(2 * i + 1), "image/jpeg"));
+        }
+        const QJsonObject answer{{"lesson", QJsonObject{{"id", 1}, {"title", "Урок на 30 карточек"}, {"slug", "s"}, {"description", ""}, {"content", ""}}},
+                                 {"cards", cards}};
+        service.onJson("GET", "/api/mobile/v2/theory/lessons_types/:type/:lesson", answer);
+    }
+
+    for (auto _ : state) {
+        const double rssBefore = residentMb();
+        QElapsedTimer clock;
+        PaintWatch watch;
+        watch.clock = &clock;
+        qApp->installEventFilter(&watch);
+
+        Router router;
+        RouteMap map;
+        map.add("/lesson", [](const RouteData &) {
+            return Page::plain("lesson", [](QWidget *parent) { return new LibraryLessonView("1", "1", parent); });
+        });
+        router.setRouteMap(map);
+        router.resize(1280, 800);
+        router.show();
+        router.push("/lesson");
+        auto *view = qobject_cast<LibraryLessonView *>(router.currentPage());
+        // The answer arrives; from there to the first painted card.
+        while (view->isLoading())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        clock.start();
+        while (watch.firstPaint < 0 && clock.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        const double firstPaintMs = watch.firstPaint / 1e6;
+        qApp->removeEventFilter(&watch);
+
+        // Scroll through every card, waiting for its pictures.
+        QScrollArea *scroll = view->frame()->scrollArea();
+        const auto cardViews = view->frame()->body()->findChildren<LibraryLessonCardView *>();
+        for (LibraryLessonCardView *card : cardViews) {
+            scroll->ensureWidgetVisible(card, 0, 0);
+            QElapsedTimer wait;
+            wait.start();
+            auto loaded = [&] {
+                for (int i = 0; i < card->carousel()->count(); ++i)
+                    if (qobject_cast<NetworkImage *>(card->carousel()->page(i))->state() == NetworkImage::State::Loading)
+                        return false;
+                return true;
+            };
+            while (!loaded() && wait.elapsed() < 5000)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            card->carousel()->animateToPage(1, 0);
+            router.grab();
+        }
+        const double rssAfter = residentMb();
+        state.counters["first_paint_ms"] = firstPaintMs;
+        state.counters["rss_growth_mb"] = rssAfter - rssBefore;
+        state.counters["cards"] = double(cardViews.size());
+    }
+}
+BENCHMARK(BM_LessonOf30Cards)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    test_env::prepare();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("VELORA_SECURE_STORAGE", "file");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
