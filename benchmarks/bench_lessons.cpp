@@ -110,17 +110,17 @@ void BM_LessonOf30Cards(benchmark::State &state)
         const auto cardViews = view->frame()->body()->findChildren<LibraryLessonCardView *>();
         for (LibraryLessonCardView *card : cardViews) {
             scroll->ensureWidgetVisible(card, 0, 0);
-            QElapsedTimer wait;
-            wait.start();
-            auto loaded = [&] {
-                for (int i = 0; i < card->carousel()->count(); ++i)
-                    if (qobject_cast<NetworkImage *>(card->carousel()->page(i))->state() == NetworkImage::State::Loading)
-                        return false;
-                return true;
+            auto settle = [&](int page) {
+                auto *image = qobject_cast<NetworkImage *>(card->carousel()->page(page));
+                QElapsedTimer wait;
+                wait.start();
+                router.grab();
+                while (image->state() == NetworkImage::State::Loading && wait.elapsed() < 5000)
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             };
-            while (!loaded() && wait.elapsed() < 5000)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            settle(0);
             card->carousel()->animateToPage(1, 0);
+            settle(1);
             router.grab();
         }
         const double rssAfter = residentMb();

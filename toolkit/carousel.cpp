@@ -43,7 +43,6 @@ void Carousel::addPage(QWidget *page)
     m_pages.append(page);
     watch(page);
     layoutPages();
-    page->show();
 }
 
 void Carousel::clear()
@@ -130,8 +129,12 @@ void Carousel::setOffset(double offset)
 void Carousel::layoutPages()
 {
     const int w = width(), h = height();
-    for (int i = 0; i < count(); ++i)
-        m_pages.at(i)->setGeometry(int(std::lround(i * double(w) - m_offset)), 0, w, h);
+    for (int i = 0; i < count(); ++i) {
+        QWidget *page = m_pages.at(i);
+        page->setGeometry(int(std::lround(i * double(w) - m_offset)), 0, w, h);
+        // Pages out of sight are hidden, so they hold no decoded pictures and get no events.
+        page->setVisible(page->geometry().intersects(rect()));
+    }
 }
 
 void Carousel::resizeEvent(QResizeEvent *event)

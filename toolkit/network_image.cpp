@@ -73,6 +73,12 @@ void NetworkImage::setUrl(const QUrl &url)
     if (url == m_url && m_state != State::Failed)
         return;
     m_url = url;
+    m_started = false;
+    if (m_lazy && !isVisible()) {
+        setState(State::Loading);
+        update();
+        return;
+    }
     start();
 }
 
@@ -108,6 +114,7 @@ void NetworkImage::setErrorWidget(QWidget *widget)
 
 void NetworkImage::start()
 {
+    m_started = true;
     if (m_reply) {
         m_reply->disconnect(this);
         m_reply->abort();
@@ -212,6 +219,13 @@ void NetworkImage::resizeEvent(QResizeEvent *event)
         m_scaled = QPixmap();
 }
 
+void NetworkImage::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // Decoded again from the kept file bytes when shown.
+    m_scaled = QPixmap();
+}
+
 QSize NetworkImage::targetSize() const
 {
     if (!m_sourceSize.isValid() || width() <= 0 || height() <= 0)
@@ -222,6 +236,10 @@ QSize NetworkImage::targetSize() const
 
 void NetworkImage::paintEvent(QPaintEvent *)
 {
+    if (!m_started && !m_url.isEmpty()) {
+        start();
+        return;
+    }
     if (m_state != State::Ready)
         return;
     const QSize shown = targetSize();

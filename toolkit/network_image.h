@@ -29,6 +29,8 @@ public:
     void setUrl(const QUrl &url);
     QUrl url() const { return m_url; }
     void setFit(Fit fit);
+    // Waits with the request until the picture is first painted (scrolled into view).
+    void setLazy(bool lazy) { m_lazy = lazy; }
     // Shown while the picture loads (owned; kept in the middle with `margin` around it).
     void setPlaceholder(QWidget *placeholder, int margin = 0);
     // Shown when loading fails (owned).
@@ -47,6 +49,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void start();
@@ -67,4 +70,6 @@ private:
     QWidget *m_placeholder = nullptr;
     int m_placeholderMargin = 0;
     QWidget *m_error = nullptr;
+    bool m_lazy = false;
+    bool m_started = false;
 };

@@ -71,6 +71,28 @@ private slots:
         QCOMPARE(m_service.requestCount(), 0);
     }
 
+    void lazyPictureWaitsUntilItIsPainted()
+    {
+        m_service.clear();
+        QImage picture(32, 18, QImage::Format_RGB32);
+        picture.fill(Qt::blue);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        m_service.onResponse("GET", "/images/lazy.png", FakeResponse::bytes(png, "image/png"));
+        NetworkImage image;
+        image.setLazy(true);
+        image.setUrl(QUrl(m_service.baseUrl() + "/images/lazy.png"));
+        QTest::qWait(200);
+        QCOMPARE(m_service.requestCount(), 0);
+        QSignalSpy loaded(&image, &NetworkImage::loaded);
+        image.resize(160, 90);
+        image.show();
+        QVERIFY(loaded.wait(5000));
+        QCOMPARE(m_service.requestCount(), 1);
+    }
+
     void missingPictureShowsTheErrorWidget()
     {
         NetworkImage image;

@@ -47,6 +47,7 @@ void LibraryLessonCardView::build()
         for (const QString &path : images) {
             auto *picture = new NetworkImage;
             picture->setFit(NetworkImage::Fit::Contain);
+            picture->setLazy(true);
             picture->setPlaceholder(new LoadingIndicator, 30);
             picture->setUrl(QUrl(pictureUrl(path)));
             m_carousel->addPage(picture);
