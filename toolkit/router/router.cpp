@@ -610,6 +610,24 @@ RouteData Router::currentRoute() const
     return entry ? entry->data : RouteData{};
 }
 
+bool Router::hasPageBelow(const QWidget *widget) const
+{
+    auto below = [widget](const Stack &stack, int floor) {
+        for (int i = 0; i < stack.entries.size(); ++i) {
+            const QWidget *page = stack.entries[i]->widget;
+            if (page && stack.entries[i]->kind == Entry::PageEntry && (page == widget || page->isAncestorOf(widget)))
+                return i > floor;
+        }
+        return false;
+    };
+    if (below(*m_root, 0))
+        return true;
+    for (const auto &stack : m_tabStacks)
+        if (below(*stack, 0))
+            return true;
+    return false;
+}
+
 QWidget *Router::currentPage() const
 {
     EntryPtr entry = currentEntry();

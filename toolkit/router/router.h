@@ -60,6 +60,8 @@ public:
     bool popRoot(const QVariant &result = {});
 
     RouteData currentRoute() const;
+    // Whether the page holding `widget` has a page below it that a pop would return to.
+    bool hasPageBelow(const QWidget *widget) const;
     QWidget *currentPage() const;
 
     // `layer` covers the navigator's area and draws itself (barrier included); the router owns it

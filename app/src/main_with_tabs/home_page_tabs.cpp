@@ -1,6 +1,7 @@
 #include "src/main_with_tabs/home_page_tabs.h"
 
 #include "src/main_with_tabs/session_view.h"
+#include "src/shared/theme.h"
 #include "toolkit/key_value_store.h"
 #include "toolkit/router/router.h"
 #include "toolkit/router/tab_page.h"
@@ -132,7 +133,7 @@ public:
     {
         setObjectName(QStringLiteral("tabBar"));
         setFixedHeight(56);
-        setAutoFillBackground(true);
+        connect(Theme::instance(), &Theme::changed, this, qOverload<>(&QWidget::update));
         auto *layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 1, 0, 0);
         layout->setSpacing(0);
@@ -142,7 +143,9 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        p.setPen(QColor(0, 0, 0, 30));
+        const ThemeColors &colors = Theme::instance()->colors();
+        p.fillRect(rect(), colors.surface);
+        p.setPen(colors.divider);
         p.drawLine(0, 0, width(), 0);
     }
 };

@@ -1,25 +1,46 @@
 #include "src/shared/placeholder_page.h"
 
+#include "src/shared/fonts.h"
+#include "src/shared/icon_button.h"
+#include "src/shared/icons.h"
+#include "src/shared/scaffold_unifed.h"
+#include "src/shared/surface.h"
+#include "src/shared/theme.h"
 #include "toolkit/router/router.h"
 
-#include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 PlaceholderPage::PlaceholderPage(const QString &title, QWidget *parent) : QWidget(parent), m_title(title)
 {
-    setAutoFillBackground(true);
+    setObjectName(QStringLiteral("placeholderPage"));
+    setAttribute(Qt::WA_StyledBackground);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(20, 20, 20, 20);
-    auto *heading = new QLabel(title, this);
-    QFont font = heading->font();
-    font.setPixelSize(20);
-    font.setWeight(QFont::DemiBold);
-    heading->setFont(font);
-    heading->setWordWrap(true);
-    layout->addWidget(heading);
-    auto *notice = new QLabel(QStringLiteral("Этот раздел появится в следующей версии приложения."), this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_bar = new AppBar(title, this);
+    layout->addWidget(m_bar);
+    auto *notice = new TextLabel(QStringLiteral("Этот раздел появится в следующей версии приложения."),
+                                 fonts::text(16), [] { return Theme::instance()->colors().textMuted; }, this);
     notice->setWordWrap(true);
+    notice->setAlignment(Qt::AlignCenter);
+    notice->setContentsMargins(20, 40, 20, 20);
     layout->addWidget(notice);
     layout->addStretch();
+}
+
+void PlaceholderPage::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    Router *router = Router::of(this);
+    if (router && router->hasPageBelow(this)) {
+        auto *back = new IconButton(Icons::rounded(0xE5C4), 24, [] { return Theme::instance()->colors().appBarForeground; },
+                                    [this] {
+                                        if (Router *r = Router::of(this))
+                                            r->pop();
+                                    });
+        back->setObjectName(QStringLiteral("backButton"));
+        m_bar->setLeading(back);
+    } else {
+        m_bar->setLeading(nullptr);
+    }
 }

@@ -1,7 +1,9 @@
-// A page whose screen is not built yet: its title and a short notice.
+// A page whose screen is not built yet: an app bar with its title and a short notice.
 #pragma once
 
 #include <QWidget>
+
+class AppBar;
 
 class PlaceholderPage : public QWidget
 {
@@ -10,6 +12,10 @@ public:
     explicit PlaceholderPage(const QString &title, QWidget *parent = nullptr);
     QString title() const { return m_title; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     QString m_title;
+    AppBar *m_bar;
 };
