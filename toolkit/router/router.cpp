@@ -160,7 +160,9 @@ bool Router::eventFilter(QObject *watched, QEvent *event)
 
 bool Router::handleBack()
 {
+    // A route still fading out is closed already: count it out before deciding.
     overlay();
+    syncOverlay();
     if (m_backHandler)
         return m_backHandler();
     return pop();
