@@ -1,12 +1,9 @@
 #include "src/shared/placeholder_page.h"
 
 #include "src/shared/fonts.h"
-#include "src/shared/icon_button.h"
-#include "src/shared/icons.h"
 #include "src/shared/scaffold_unifed.h"
 #include "src/shared/surface.h"
 #include "src/shared/theme.h"
-#include "toolkit/router/router.h"
 
 #include <QVBoxLayout>
 
@@ -26,21 +23,4 @@ PlaceholderPage::PlaceholderPage(const QString &title, QWidget *parent) : QWidge
     notice->setContentsMargins(20, 40, 20, 20);
     layout->addWidget(notice);
     layout->addStretch();
-}
-
-void PlaceholderPage::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    Router *router = Router::of(this);
-    if (router && router->hasPageBelow(this)) {
-        auto *back = new IconButton(Icons::rounded(0xE5C4), 24, [] { return Theme::instance()->colors().appBarForeground; },
-                                    [this] {
-                                        if (Router *r = Router::of(this))
-                                            r->pop();
-                                    });
-        back->setObjectName(QStringLiteral("backButton"));
-        m_bar->setLeading(back);
-    } else {
-        m_bar->setLeading(nullptr);
-    }
 }

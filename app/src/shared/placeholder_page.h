@@ -1,4 +1,4 @@
-// A page whose screen is not built yet: an app bar with its title and a short notice.
+// A page whose screen is not built yet: an app bar with its title (and the back arrow) and a short notice.
 #pragma once
 
 #include <QWidget>
@@ -11,9 +11,6 @@ class PlaceholderPage : public QWidget
 public:
     explicit PlaceholderPage(const QString &title, QWidget *parent = nullptr);
     QString title() const { return m_title; }
-
-protected:
-    void showEvent(QShowEvent *event) override;
 
 private:
     QString m_title;
