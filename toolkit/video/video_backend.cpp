@@ -3,7 +3,11 @@
 #include <QAudioOutput>
 #include <QMediaPlayer>
 #include <QPointer>
-#include <QVideoWidget>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWidget>
+#include <QVideoFrame>
+#include <QVideoSink>
 
 namespace {
 std::function<std::unique_ptr<VideoBackend>()> &factory()
@@ -22,12 +26,46 @@ std::unique_ptr<VideoBackend> VideoBackend::create()
 
 void VideoBackend::setFactory(std::function<std::unique_ptr<VideoBackend>()> f) { factory() = std::move(f); }
 
+// Paints the player's frames itself: a QVideoWidget keeps memory of every player that drew
+// into it on Qt 6.4, and its native child window cannot be grabbed.
+class FrameSurface : public QWidget
+{
+public:
+    explicit FrameSurface(QWidget *parent) : QWidget(parent), m_sink(new QVideoSink(this))
+    {
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
+            m_frame = frame;
+            update();
+        });
+    }
+    QVideoSink *sink() const { return m_sink; }
+    QVideoFrame frame() const { return m_frame; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Qt::black);
+        if (!m_frame.isValid())
+            return;
+        const QSize size = m_frame.size().scaled(this->size(), Qt::KeepAspectRatio);
+        const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+        QVideoFrame frame = m_frame;
+        frame.paint(&p, target, QVideoFrame::PaintOptions{});
+    }
+
+private:
+    QVideoSink *m_sink;
+    QVideoFrame m_frame;
+};
+
 class MultimediaVideoBackend::Private
 {
 public:
     QMediaPlayer player;
     QAudioOutput audio;
-    QPointer<QVideoWidget> surface;
+    QPointer<FrameSurface> surface;
     bool loadPending = false;
 };
 
@@ -73,8 +111,7 @@ MultimediaVideoBackend::~MultimediaVideoBackend()
 {
     d->player.disconnect(this);
     d->player.stop();
-    if (d->surface)
-        d->player.setVideoOutput(nullptr);
+    d->player.setVideoSink(nullptr);
 }
 
 void MultimediaVideoBackend::load(const QUrl &url)
@@ -95,9 +132,8 @@ void MultimediaVideoBackend::setLooping(bool on) { d->player.setLoops(on ? QMedi
 
 QWidget *MultimediaVideoBackend::createSurface(QWidget *parent)
 {
-    auto *surface = new QVideoWidget(parent);
-    surface->setAspectRatioMode(Qt::KeepAspectRatio);
+    auto *surface = new FrameSurface(parent);
     d->surface = surface;
-    d->player.setVideoOutput(surface);
+    d->player.setVideoSink(surface->sink());
     return surface;
 }

@@ -11,7 +11,7 @@
 #include <QMenu>
 #include <QSlider>
 #include <QStackedLayout>
-#include <QStyle>
+#include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -25,6 +25,48 @@ QString clock(qint64 ms)
     if (s >= 3600)
         return QStringLiteral("%1:%2:%3").arg(s / 3600).arg(s / 60 % 60, 2, 10, QLatin1Char('0')).arg(s % 60, 2, 10, QLatin1Char('0'));
     return QStringLiteral("%1:%2").arg(s / 60).arg(s % 60, 2, 10, QLatin1Char('0'));
+}
+
+enum class Glyph { Play, Pause, EnterFullScreen, ExitFullScreen };
+
+// White glyphs that read on the dark bar whatever the desktop style is.
+QIcon glyph(Glyph kind)
+{
+    const qreal dpr = 2;
+    QPixmap pm(QSize(24, 24) * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(Qt::white);
+    switch (kind) {
+    case Glyph::Play:
+        p.drawPolygon(QPolygonF({QPointF(7, 4), QPointF(20, 12), QPointF(7, 20)}));
+        break;
+    case Glyph::Pause:
+        p.drawRoundedRect(QRectF(6, 4, 4, 16), 1, 1);
+        p.drawRoundedRect(QRectF(14, 4, 4, 16), 1, 1);
+        break;
+    case Glyph::EnterFullScreen:
+    case Glyph::ExitFullScreen: {
+        QPen pen(Qt::white, 2.2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+        p.setPen(pen);
+        p.setBrush(Qt::NoBrush);
+        const bool enter = kind == Glyph::EnterFullScreen;
+        // one corner mark per corner, pointing out to enter and in to leave
+        for (int cx : {0, 1})
+            for (int cy : {0, 1}) {
+                const QPointF corner(cx ? 19 : 5, cy ? 19 : 5);
+                const qreal sx = (cx ? -1 : 1) * (enter ? 1 : -1) * 5;
+                const qreal sy = (cy ? -1 : 1) * (enter ? 1 : -1) * 5;
+                const QPointF c = enter ? corner : corner + QPointF(cx ? -5 : 5, cy ? -5 : 5);
+                p.drawPolyline(QPolygonF({c + QPointF(sx, 0), c, c + QPointF(0, sy)}));
+            }
+        break;
+    }
+    }
+    return QIcon(pm);
 }
 
 QString speedLabel(double rate)
@@ -156,11 +198,10 @@ void VideoPlayerView::refresh()
     stack->setCurrentWidget(error || !m_surface ? static_cast<QWidget *>(m_error) : m_surface);
     m_error->setVisible(error);
     const bool playing = m_controller && m_controller->isPlaying();
-    m_play->setIcon(style()->standardIcon(playing ? QStyle::SP_MediaPause : QStyle::SP_MediaPlay));
+    m_play->setIcon(glyph(playing ? Glyph::Pause : Glyph::Play));
     m_play->setEnabled(ready && !error);
     m_slider->setEnabled(ready && !error);
-    m_fullScreenButton->setIcon(style()->standardIcon(isFullScreen() ? QStyle::SP_TitleBarNormalButton
-                                                                     : QStyle::SP_TitleBarMaxButton));
+    m_fullScreenButton->setIcon(glyph(isFullScreen() ? Glyph::ExitFullScreen : Glyph::EnterFullScreen));
 }
 
 void VideoPlayerView::updateTime()
