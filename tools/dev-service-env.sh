@@ -23,6 +23,7 @@ dev_service_start() {
   port=$(cat "$DEV_STATE_DIR/ready")
   export VELORA_EXTRA_CA="$DEV_STATE_DIR/ca.pem"
   export VELORA_SERVICE_HOST="localhost:$port" VELORA_CONTENT_HOST="localhost:$port" VELORA_TILE_HOST="localhost:$port"
+  export VELORA_VIDEO_SHORT_LINK="https://localhost:$port/v/"
   echo "dev service on https://localhost:$port (log: $DEV_STATE_DIR/dev-service.log)"
 }
 dev_service_stop() {

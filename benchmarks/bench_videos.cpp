@@ -1,0 +1,143 @@
+// Video screens: memory across repeated opening and closing of the video page with the real
+// media backend.
+#include "src/main_with_tabs/velora_app.h"
+#include "src/videos/video_view.h"
+#include "support/dev_clip.h"
+#include "support/fake_service.h"
+#include "support/fake_video.h"
+#include "support/store_fixture.h"
+#include "support/test_main.h"
+#include "toolkit/router/router.h"
+#include "toolkit/video/video_controller.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+double residentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+bool waitFor(const std::function<bool()> &done, int ms)
+{
+    return QTest::qWaitFor(done, ms);
+}
+
+void settle()
+{
+    for (int i = 0; i < 20; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+FakeService &service()
+{
+    static FakeService s;
+    return s;
+}
+
+FakeStreamExtractor &extractor()
+{
+    static FakeStreamExtractor e;
+    return e;
+}
+
+void serveSamples()
+{
+    FakeService &s = service();
+    QFile file(QStringLiteral(VELORA_TESTS_DIR "/../tools/dev-service/data/videos.json"));
+    file.open(QIODevice::ReadOnly);
+    QJsonArray list;
+    for (const QJsonValue &v : QJsonDocument::fromJson(file.readAll()).object().value("videos").toArray()) {
+        QJsonObject o = v.toObject();
+        if (o.contains("preview"))
+            o["preview"] = s.baseUrl() + o["preview"].toString();
+        list.append(o);
+    }
+    s.onJson("GET", "/api/mobile/v2/videos", QJsonObject{{"videos", list}});
+    s.on("GET", "/dev/videos/previews/:file", [](const FakeRequest &r) {
+        QFile svg(QStringLiteral(VELORA_TESTS_DIR "/../tools/dev-service/data/videos/previews/") + r.param("file"));
+        if (!svg.open(QIODevice::ReadOnly))
+            return FakeResponse::error(404, "not_found");
+        return FakeResponse::bytes(svg.readAll(), "image/svg+xml");
+    });
+    s.onJson("GET", "/api/mobile/v2/videos/:id",
+             QJsonObject{{"video", QJsonObject{{"id", 7}, {"title", "Парковка параллельно бордюру"}, {"video_id", "lesson07"}}}});
+    s.onResponse("GET", "/media/clip.webm", FakeResponse::bytes(dev_clip::bytes(), "video/webm"));
+    extractor().streams = FakeStreamExtractor::streamsAt(QUrl(s.baseUrl() + "/media/clip.webm"), {720});
+}
+
+void BM_OpenCloseVideoPage(benchmark::State &state)
+{
+    serveSamples();
+    KeyValueStore::get("default").write("token", QStringLiteral("secret"));
+    VeloraApp app(nullptr, "/library");
+    app.resize(1000, 800);
+    app.show();
+    settle();
+    Router *router = app.router();
+    double first = 0, last = 0, peak = 0;
+    int played = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < 20; ++i) {
+            router->push("/videos/7");
+            auto *page = qobject_cast<VideoView *>(router->currentPage());
+            VideoController *controller = nullptr;
+            waitFor([&] {
+                page = qobject_cast<VideoView *>(router->currentPage());
+                controller = page ? page->findChild<VideoController *>() : nullptr;
+                return controller && controller->position() > 300;
+            }, 10000);
+            if (controller && controller->position() > 300)
+                ++played;
+            router->pop();
+            settle();
+            QTest::qWait(100);
+            settle();
+            const double rss = residentMb();
+            if (i == 0)
+                first = rss;
+            last = rss;
+            peak = std::max(peak, rss);
+        }
+    }
+    state.counters["rss_first_close_mb"] = first;
+    state.counters["rss_last_close_mb"] = last;
+    state.counters["rss_growth_mb"] = last - first;
+    state.counters["rss_peak_mb"] = peak;
+    state.counters["pages_that_played"] = played;
+    if (played < 20)
+        state.SkipWithError("a page did not play");
+}
+
+} // namespace
+
+BENCHMARK(BM_OpenCloseVideoPage)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    test_env::prepare();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    store_fixture::reset();
+    service();
+    StreamExtractor::setCurrent(&extractor());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    StreamExtractor::setCurrent(nullptr);
+    return 0;
+}
