@@ -1,12 +1,15 @@
 // Video screens: memory across repeated opening and closing of the video page with the real
-// media backend.
+// media backend, and the pixels the list's previews keep decoded.
 #include "src/main_with_tabs/velora_app.h"
+#include "src/shared/primary_button.h"
 #include "src/videos/video_view.h"
+#include "src/videos/videos_index_view.h"
 #include "support/dev_clip.h"
 #include "support/fake_service.h"
 #include "support/fake_video.h"
 #include "support/store_fixture.h"
 #include "support/test_main.h"
+#include "toolkit/network_image.h"
 #include "toolkit/router/router.h"
 #include "toolkit/video/video_controller.h"
 
@@ -83,7 +86,7 @@ void BM_OpenCloseVideoPage(benchmark::State &state)
 {
     serveSamples();
     KeyValueStore::get("default").write("token", QStringLiteral("secret"));
-    VeloraApp app(nullptr, "/library");
+    VeloraApp app(nullptr, "/library/videos");
     app.resize(1000, 800);
     app.show();
     settle();
@@ -122,9 +125,58 @@ void BM_OpenCloseVideoPage(benchmark::State &state)
         state.SkipWithError("a page did not play");
 }
 
+void BM_ListPreviews(benchmark::State &state)
+{
+    serveSamples();
+    KeyValueStore::get("default").write("token", QStringLiteral("secret"));
+    qint64 worstExcess = 0, decodedPixels = 0, tilePixels = 0;
+    int tiles = 0;
+    for (auto _ : state) {
+        VeloraApp app(nullptr, "/library/videos");
+        app.resize(1000, 800);
+        app.show();
+        auto *view = qobject_cast<VideosIndexView *>(app.router()->currentPage());
+        waitFor([&] { return view && !view->tiles().isEmpty(); }, 5000);
+        view->fetch(); // keeps the list
+        for (int press = 0; press < 2; ++press) {
+            waitFor([&] { return view->moreButton() != nullptr; }, 2000);
+            if (view->moreButton())
+                view->moreButton()->press();
+            settle();
+        }
+        waitFor([&] { return view->tiles().size() == 25; }, 5000);
+        const QList<QWidget *> list = view->tiles();
+        waitFor([&] {
+            int ready = 0;
+            for (QWidget *t : list)
+                if (auto *img = t->findChild<NetworkImage *>(); img && img->state() == NetworkImage::State::Ready)
+                    ++ready;
+            return ready >= 24; // one sample video has no preview
+        }, 10000);
+        // paint every tile once, as scrolling through the list would
+        for (QWidget *t : list)
+            t->grab();
+        tiles = int(list.size());
+        for (QWidget *t : list) {
+            auto *img = t->findChild<NetworkImage *>();
+            const QSize decoded = img->decodedSize();
+            const QSize shown = img->size() * img->devicePixelRatioF();
+            decodedPixels += qint64(decoded.width()) * decoded.height();
+            tilePixels += qint64(shown.width()) * shown.height();
+            worstExcess = std::max<qint64>(worstExcess, qint64(decoded.width()) * decoded.height()
+                                                           - qint64(shown.width()) * shown.height());
+        }
+    }
+    state.counters["tiles"] = tiles;
+    state.counters["decoded_kpx"] = double(decodedPixels) / 1000.0;
+    state.counters["tile_kpx"] = double(tilePixels) / 1000.0;
+    state.counters["worst_excess_px"] = double(worstExcess);
+}
+
 } // namespace
 
 BENCHMARK(BM_OpenCloseVideoPage)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListPreviews)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

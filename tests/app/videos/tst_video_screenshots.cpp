@@ -3,10 +3,12 @@
 #include "src/main_with_tabs/velora_app.h"
 #include "src/shared/theme.h"
 #include "src/videos/video_view.h"
+#include "src/videos/videos_index_view.h"
 #include "support/dev_clip.h"
 #include "support/fake_service.h"
 #include "support/fake_video.h"
 #include "support/store_fixture.h"
+#include "toolkit/network_image.h"
 #include "toolkit/router/router.h"
 #include "toolkit/video/video_player_view.h"
 
@@ -71,6 +73,35 @@ private slots:
         store_fixture::reset();
     }
     void cleanupTestCase() { StreamExtractor::setCurrent(nullptr); }
+
+    void list_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("signedIn");
+        QTest::addColumn<int>("width");
+        QTest::newRow("videos_list_light") << false << true << 1000;
+        QTest::newRow("videos_list_dark_guest_narrow") << true << false << 460;
+    }
+    void list()
+    {
+        QFETCH(bool, dark);
+        QFETCH(bool, signedIn);
+        QFETCH(int, width);
+        store_fixture::reset();
+        Theme::instance()->setMode(dark ? Theme::Mode::Dark : Theme::Mode::Light);
+        if (signedIn)
+            KeyValueStore::get("default").write("token", QStringLiteral("secret"));
+        serveSamples();
+        VeloraApp app(nullptr, "/library/videos");
+        app.resize(width, 900);
+        app.show();
+        auto *view = qobject_cast<VideosIndexView *>(app.router()->currentPage());
+        QVERIFY(view);
+        QTRY_VERIFY(!view->tiles().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(view->tiles().first()->findChild<NetworkImage *>()->state() == NetworkImage::State::Ready, 5000);
+        settle();
+        shoot(&app, QTest::currentDataTag());
+    }
 
     void playerWithTheRealBackend()
     {
