@@ -137,7 +137,6 @@ void BM_ListPreviews(benchmark::State &state)
         app.show();
         auto *view = qobject_cast<VideosIndexView *>(app.router()->currentPage());
         waitFor([&] { return view && !view->tiles().isEmpty(); }, 5000);
-        view->fetch(); // keeps the list
         for (int press = 0; press < 2; ++press) {
             waitFor([&] { return view->moreButton() != nullptr; }, 2000);
             if (view->moreButton())
@@ -145,14 +144,14 @@ void BM_ListPreviews(benchmark::State &state)
             settle();
         }
         waitFor([&] { return view->tiles().size() == 25; }, 5000);
-        const QList<QWidget *> list = view->tiles();
         waitFor([&] {
             int ready = 0;
-            for (QWidget *t : list)
+            for (QWidget *t : view->tiles())
                 if (auto *img = t->findChild<NetworkImage *>(); img && img->state() == NetworkImage::State::Ready)
                     ++ready;
             return ready >= 24; // one sample video has no preview
         }, 10000);
+        const QList<QWidget *> list = view->tiles();
         // paint every tile once, as scrolling through the list would
         for (QWidget *t : list)
             t->grab();
