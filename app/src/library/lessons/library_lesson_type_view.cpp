@@ -131,17 +131,6 @@ void LibraryLessonTypeView::fetch()
         });
 }
 
-void LibraryLessonTypeView::rebuild()
-{
-    if (m_rebuildQueued)
-        return;
-    m_rebuildQueued = true;
-    QTimer::singleShot(0, this, [this] {
-        m_rebuildQueued = false;
-        build();
-    });
-}
-
 void LibraryLessonTypeView::build()
 {
     m_columns = lessonTileColumns(window()->width());

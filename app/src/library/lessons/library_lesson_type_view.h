@@ -1,6 +1,8 @@
 // One lesson type: its header and a tile per lesson, sorted by the lessons' order.
 #pragma once
 
+#include "src/library/parts/rebuild.h"
+
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -34,7 +36,7 @@ private:
     struct Lesson;
 
     void build();
-    void rebuild();
+    void rebuild() { m_rebuild.request(); }
 
     QString m_typeId;
     bool m_isLoading = false;
@@ -44,6 +46,6 @@ private:
     QString m_error;
     LessonPageFrame *m_frame = nullptr;
     int m_columns = 0;
-    bool m_rebuildQueued = false;
+    LibraryRebuild m_rebuild{this, [this] { build(); }};
     QWidget *m_watchedWindow = nullptr;
 };

@@ -109,17 +109,6 @@ void LibraryLessonView::fetch()
         });
 }
 
-void LibraryLessonView::rebuild()
-{
-    if (m_rebuildQueued)
-        return;
-    m_rebuildQueued = true;
-    QTimer::singleShot(0, this, [this] {
-        m_rebuildQueued = false;
-        build();
-    });
-}
-
 void LibraryLessonView::build()
 {
     // No lesson after loading leaves the bar empty.

@@ -1,6 +1,8 @@
 // One lesson: its cards one under another, and a demo notice for guests.
 #pragma once
 
+#include "src/library/parts/rebuild.h"
+
 #include "src/classes/library_records.h"
 
 #include <QList>
@@ -35,7 +37,7 @@ private:
     struct Lesson;
 
     void build();
-    void rebuild();
+    void rebuild() { m_rebuild.request(); }
 
     QString m_typeId;
     QString m_lessonId;
@@ -45,5 +47,5 @@ private:
     LessonPageFrame *m_frame = nullptr;
     Spinner *m_titleSpinner = nullptr;
     TextLabel *m_titleText = nullptr;
-    bool m_rebuildQueued = false;
+    LibraryRebuild m_rebuild{this, [this] { build(); }};
 };

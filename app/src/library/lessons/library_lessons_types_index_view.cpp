@@ -98,17 +98,6 @@ void LibraryLessonsTypesIndexView::fetch()
         });
 }
 
-void LibraryLessonsTypesIndexView::rebuild()
-{
-    if (m_rebuildQueued)
-        return;
-    m_rebuildQueued = true;
-    QTimer::singleShot(0, this, [this] {
-        m_rebuildQueued = false;
-        build();
-    });
-}
-
 void LibraryLessonsTypesIndexView::build()
 {
     m_columns = lessonTileColumns(window()->width());

@@ -1,6 +1,8 @@
 // The study aids: one tile per lesson type, refreshed by a pull.
 #pragma once
 
+#include "src/library/parts/rebuild.h"
+
 #include <QString>
 #include <QWidget>
 #include <vector>
@@ -30,7 +32,7 @@ private:
     struct LessonType;
 
     void build();
-    void rebuild();
+    void rebuild() { m_rebuild.request(); }
 
     QString m_error;
     bool m_isLoading = false;
@@ -38,6 +40,6 @@ private:
     RefreshController *m_refreshController = nullptr;
     ScaffoldUnifed *m_scaffold = nullptr;
     int m_columns = 0;
-    bool m_rebuildQueued = false;
+    LibraryRebuild m_rebuild{this, [this] { build(); }};
     QWidget *m_watchedWindow = nullptr;
 };
