@@ -99,6 +99,10 @@ void Carousel::animateToPage(int index, int ms)
     settle(index, ms);
 }
 
+void Carousel::setEasingCurve(const QEasingCurve &curve) { m_animation->setEasingCurve(curve); }
+
+QEasingCurve Carousel::easingCurve() const { return m_animation->easingCurve(); }
+
 void Carousel::settle(int index, int ms)
 {
     if (m_pages.isEmpty())

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QColor>
+#include <QEasingCurve>
 #include <QList>
 #include <QPointF>
 #include <QPointer>
@@ -31,6 +32,9 @@ public:
     void jumpToPage(int index);
     // Slides to the page; ms 0 jumps. Out-of-range indexes are clamped (no wrap-around).
     void animateToPage(int index, int ms);
+    // The curve of every slide, snaps after a drag included (OutCubic by default).
+    void setEasingCurve(const QEasingCurve &curve);
+    QEasingCurve easingCurve() const;
 
     bool hasHeightForWidth() const override;
     int heightForWidth(int width) const override;

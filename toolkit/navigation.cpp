@@ -1,5 +1,6 @@
 #include "toolkit/navigation.h"
 
+#include <QRegularExpression>
 #include <QWidget>
 
 namespace {
@@ -16,3 +17,15 @@ Navigation *Navigation::of(const QWidget *context)
 
 void Navigation::setGlobal(Navigation *navigation) { g_navigation = navigation; }
 Navigation *Navigation::global() { return g_navigation; }
+
+QString Navigation::resolvePath(const QString &base, const QString &path)
+{
+    if (path.isEmpty())
+        return QStringLiteral("/");
+    if (path.startsWith(QLatin1Char('/')))
+        return path;
+    QString dir = base.left(base.indexOf(QRegularExpression(QStringLiteral("[?#]"))));
+    while (dir.endsWith(QLatin1Char('/')))
+        dir.chop(1);
+    return dir + QLatin1Char('/') + path;
+}

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 namespace {
 
@@ -136,6 +137,33 @@ private slots:
         QCOMPARE(changed.size(), 2);
         f.carousel->animateToPage(0, 150);
         QCOMPARE(changed.size(), 2);
+    }
+
+    void slidesFollowTheEasingCurve_data()
+    {
+        QTest::addColumn<int>("curve"); // -1: the default
+        QTest::addColumn<int>("xHalfway");
+        // Page 1 starts at x 400; halfway through the slide the curve has covered 0.875, 0.125, 0.5.
+        QTest::newRow("default out-cubic") << -1 << 50;
+        QTest::newRow("in-cubic") << int(QEasingCurve::InCubic) << 350;
+        QTest::newRow("linear") << int(QEasingCurve::Linear) << 200;
+    }
+    void slidesFollowTheEasingCurve()
+    {
+        QFETCH(int, curve);
+        QFETCH(int, xHalfway);
+        Fixture f(2);
+        if (curve >= 0)
+            f.carousel->setEasingCurve(QEasingCurve::Type(curve));
+        QCOMPARE(f.carousel->easingCurve().type(), curve >= 0 ? QEasingCurve::Type(curve) : QEasingCurve::OutCubic);
+        f.carousel->animateToPage(1, 400);
+        auto *slide = f.carousel->findChild<QVariantAnimation *>();
+        QVERIFY(slide);
+        slide->pause(); // stepped by hand, not by the clock
+        slide->setCurrentTime(200);
+        QCOMPARE(f.carousel->page(1)->x(), xHalfway);
+        slide->setCurrentTime(400);
+        QCOMPARE(f.carousel->page(1)->x(), 0);
     }
 
     void startPageIsShownFirst()

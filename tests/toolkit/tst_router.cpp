@@ -199,6 +199,63 @@ private slots:
         QCOMPARE(page->path(), path);
     }
 
+    void resolvesRelativePathsAgainstTheCurrentOne_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("expected"); // empty: the not-found page
+        QTest::newRow("parameter under the page") << "/home/news" << "123" << "/home/news/123";
+        QTest::newRow("literal under a tab root") << "/home" << "school" << "/home/school";
+        QTest::newRow("two segments") << "/home" << "school/users" << "/home/school/users";
+        QTest::newRow("query of the page dropped") << "/home/news?page=2" << "3" << "/home/news/3";
+        QTest::newRow("own query kept") << "/home/news" << "7?from=push" << "/home/news/7?from=push";
+        QTest::newRow("trailing slash of the page") << "/home/news/" << "8" << "/home/news/8";
+        QTest::newRow("absolute stays absolute") << "/home/news" << "/study" << "/study";
+        QTest::newRow("no climbing") << "/home/news/5" << ".." << "";
+        QTest::newRow("no climbing sideways") << "/home/news" << "../school" << "";
+        QTest::newRow("no climbing absolute") << "/home" << "/home/../study" << "";
+    }
+    void resolvesRelativePathsAgainstTheCurrentOne()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, path);
+        QFETCH(QString, expected);
+        for (int how = 0; how < 3; ++how) {
+            auto router = makeRouter();
+            router->push(from);
+            if (how == 0)
+                router->push(path);
+            else if (how == 1)
+                router->replace(path);
+            else
+                router->push(path, [](const QVariant &) {});
+            if (expected.isEmpty()) {
+                auto *page = qobject_cast<NotFoundPage *>(router->currentPage());
+                QVERIFY2(page, qPrintable(router->currentPath()));
+            } else {
+                QCOMPARE(router->currentPath(), expected);
+                QVERIFY(qobject_cast<NamedPage *>(router->currentPage()));
+            }
+        }
+    }
+
+    void aRelativePushFromAPageBeingBuiltGoesUnderThatPage()
+    {
+        RouteMap map = makeMap();
+        map.add("/study/:category_id", [](const RouteData &data) {
+            return Page::plain("category", [data](QWidget *parent) {
+                auto *page = new NamedPage(data, parent);
+                Router::of(parent)->push("first");
+                return page;
+            });
+        });
+        map.add("/study/:category_id/first", plain("first"));
+        auto router = makeRouter();
+        router->setRouteMap(map);
+        router->push("/study/4");
+        QCOMPARE(router->currentPath(), QString("/study/4/first"));
+    }
+
     void passesParametersAndQuery()
     {
         auto router = makeRouter();

@@ -58,8 +58,11 @@ Query splitQuery(const QString &raw)
     for (const QString &pair : pairs) {
         const qsizetype eq = pair.indexOf(QLatin1Char('='));
         const QString key = eq < 0 ? pair : pair.left(eq);
-        const QString value = eq < 0 ? QString() : pair.mid(eq + 1);
-        items.append({QUrl::fromPercentEncoding(key.toUtf8()), QUrl::fromPercentEncoding(value.toUtf8())});
+        // A bare key stays bare when the query is sent again; "key=" keeps its empty value.
+        QString value;
+        if (eq >= 0)
+            value = QUrl::fromPercentEncoding(pair.mid(eq + 1).toUtf8()); // never null
+        items.append({QUrl::fromPercentEncoding(key.toUtf8()), value});
     }
     return items;
 }
@@ -102,7 +105,9 @@ QString RequestOptions::fullUrl() const
     for (qsizetype i = 0; i < query.size(); ++i) {
         if (i > 0)
             out += QLatin1Char('&');
-        out += encodeQueryComponent(query.at(i).first) + QLatin1Char('=') + encodeQueryComponent(query.at(i).second);
+        out += encodeQueryComponent(query.at(i).first);
+        if (!query.at(i).second.isNull())
+            out += QLatin1Char('=') + encodeQueryComponent(query.at(i).second);
     }
     return out;
 }

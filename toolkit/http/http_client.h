@@ -23,7 +23,8 @@ class QNetworkReply;
 
 namespace http {
 
-// Query items in order; values are percent-encoded by the client ("+" too).
+// Query items in order; values are percent-encoded by the client ("+" too). A null value sends
+// the key bare ("driver_id"), an empty one as "driver_id=".
 using Query = QList<QPair<QString, QString>>;
 using Headers = QList<QPair<QByteArray, QByteArray>>;
 

@@ -186,9 +186,10 @@ void Router::navigate(const QString &path, Completion onClosed)
         return;
     }
     m_navigating = true;
+    // Relative to the page shown now, which for a queued push is the one its navigation made.
+    QString target = resolvePath(currentPath(), path);
     // Dialogs and sheets lie above every page: a new page must not open beneath them.
     closeOverlayRoutes();
-    QString target = path.isEmpty() ? QStringLiteral("/") : path;
     for (int hops = 0; hops < 16; ++hops) {
         Plan plan = resolve(target);
         if (!plan.redirect.isEmpty()) {
@@ -226,11 +227,13 @@ Router::Plan Router::resolve(const QString &fullPath)
         query.insert(item.first, item.second);
 
     const QStringList segs = RouteMap::segments(path);
+    // Paths do not climb: ".." names no page, not even as a parameter's value.
+    const int climb = segs.indexOf(QStringLiteral(".."));
     QVector<Item> items;
     for (int k = 0; k <= segs.size(); ++k) {
         const bool last = k == segs.size();
         const QString prefix = QLatin1Char('/') + QStringList(segs.mid(0, k)).join(QLatin1Char('/'));
-        const RouteMap::Match match = m_map.match(prefix);
+        const RouteMap::Match match = climb >= 0 && k > climb ? RouteMap::Match() : m_map.match(prefix);
         RouteData data;
         data.path = prefix;
         data.fullPath = last ? fullPath : prefix;

@@ -8,7 +8,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -166,13 +165,7 @@ void HomePage::handle(const QJsonObject &answer)
 
 void HomePage::rebuild()
 {
-    if (m_rebuildQueued)
-        return;
-    m_rebuildQueued = true;
-    QTimer::singleShot(0, this, [this] {
-        m_rebuildQueued = false;
-        build();
-    });
+    m_rebuild.request();
 }
 
 // The dashboard's blocks come with its own screen; this shows the failure and the notices.

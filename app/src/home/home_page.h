@@ -1,6 +1,7 @@
 // The home dashboard (tab "Главная"): loads the summary answer and keeps its parts in the store.
 #pragma once
 
+#include "toolkit/coalesced_rebuild.h"
 #include "src/classes/exam_records.h"
 #include "src/quiz_battle/classes/quiz_battle_result_db.h"
 #include "toolkit/global_key.h"
@@ -50,5 +51,5 @@ private:
     QStringList m_serverMessages;
     KeyValueStore *m_store;
     QVBoxLayout *m_content = nullptr;
-    bool m_rebuildQueued = false;
+    CoalescedRebuild m_rebuild{this, [this] { build(); }};
 };

@@ -95,13 +95,7 @@ EmailLoginModal::EmailLoginModal(const QString &email, std::function<void(bool)>
 
 void EmailLoginModal::rebuild()
 {
-    if (m_rebuildQueued)
-        return;
-    m_rebuildQueued = true;
-    QTimer::singleShot(0, this, [this] {
-        m_rebuildQueued = false;
-        build();
-    });
+    m_rebuild.request();
 }
 
 void EmailLoginModal::check(bool confirmRegister)

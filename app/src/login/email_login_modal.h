@@ -1,6 +1,7 @@
 // The e-mail sign-in dialog body: address check, then the password or a new account's code.
 #pragma once
 
+#include "toolkit/coalesced_rebuild.h"
 #include <QString>
 #include <QWidget>
 #include <functional>
@@ -59,5 +60,5 @@ private:
     std::optional<QString> m_errorText;
 
     QVBoxLayout *m_layout;
-    bool m_rebuildQueued = false;
+    CoalescedRebuild m_rebuild{this, [this] { build(); }};
 };

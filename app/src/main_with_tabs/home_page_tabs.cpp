@@ -239,13 +239,7 @@ void HomePageTabs::popToTop()
 
 void HomePageTabs::rebuild()
 {
-    if (m_rebuildQueued)
-        return;
-    m_rebuildQueued = true;
-    QTimer::singleShot(0, this, [this] {
-        m_rebuildQueued = false;
-        build();
-    });
+    m_rebuild.request();
 }
 
 void HomePageTabs::resizeEvent(QResizeEvent *event)

@@ -1,6 +1,7 @@
 // The tab frame of the root page: the bottom tab bar and, above it, the selected tab's stack.
 #pragma once
 
+#include "toolkit/coalesced_rebuild.h"
 #include <QString>
 #include <QVector>
 #include <QWidget>
@@ -50,5 +51,5 @@ private:
     QVector<HomeTabItem> m_items;
     TabPageState *m_state = nullptr;
     QWidget *m_bar = nullptr;
-    bool m_rebuildQueued = false;
+    CoalescedRebuild m_rebuild{this, [this] { build(); }};
 };

@@ -265,7 +265,8 @@ public:
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(16, 6, 8, 6);
         row->setSpacing(12);
-        row->addWidget(new IconView(icon, 18, [] { return QColor(Qt::white); }, this));
+        if (!icon.isNull()) // without one the text starts at the margin, with no gap before it
+            row->addWidget(new IconView(icon, 18, [] { return QColor(Qt::white); }, this));
         auto *label = new TextLabel(text, fonts::text(15), [] { return QColor(Qt::white); }, this);
         label->setObjectName(QStringLiteral("snackText"));
         label->setMinimumHeight(36);

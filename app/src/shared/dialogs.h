@@ -87,4 +87,5 @@ inline IconData warningIcon() { return Icons::outlined(Icons::cancel); }
 } // namespace snack
 
 // Replaces the window's snack bar with a new one: `icon`, `text` and a close button on `color`.
+// A null `icon` (IconData{}) shows none.
 QWidget *showSnackbar(const QWidget *context, const QColor &color, IconData icon, const QString &text);

@@ -8,7 +8,6 @@
 #include "src/shared/loading_indicator.h"
 
 #include <QScrollArea>
-#include <QTimer>
 #include <QVBoxLayout>
 
 PageContent::PageContent(const QString &url, QWidget *parent) : QWidget(parent), m_url(url)
@@ -43,13 +42,7 @@ void PageContent::fetch()
 
 void PageContent::rebuild()
 {
-    if (m_rebuildQueued)
-        return;
-    m_rebuildQueued = true;
-    QTimer::singleShot(0, this, [this] {
-        m_rebuildQueued = false;
-        build();
-    });
+    m_rebuild.request();
 }
 
 void PageContent::build()

@@ -1,6 +1,7 @@
 // A text page the service keeps (agreement, policy, rules), loaded and shown as rich text.
 #pragma once
 
+#include "toolkit/coalesced_rebuild.h"
 #include <QString>
 #include <QWidget>
 #include <optional>
@@ -32,5 +33,5 @@ private:
     std::optional<QString> m_errorText;
     QString m_content;
     QVBoxLayout *m_layout;
-    bool m_rebuildQueued = false;
+    CoalescedRebuild m_rebuild{this, [this] { build(); }};
 };

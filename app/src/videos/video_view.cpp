@@ -13,7 +13,6 @@
 #include "toolkit/screen_services.h"
 
 #include <QLabel>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QtDebug>
 
@@ -85,13 +84,7 @@ void VideoView::markWatched()
 
 void VideoView::rebuild()
 {
-    if (m_rebuildQueued)
-        return;
-    m_rebuildQueued = true;
-    QTimer::singleShot(0, this, [this] {
-        m_rebuildQueued = false;
-        build();
-    });
+    m_rebuild.request();
 }
 
 void VideoView::build()

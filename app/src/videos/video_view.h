@@ -1,6 +1,7 @@
 // One lesson video on its own page: the in-app player or the service's embed page.
 #pragma once
 
+#include "toolkit/coalesced_rebuild.h"
 #include "src/classes/library_records.h"
 
 #include <QPointer>
@@ -52,5 +53,5 @@ private:
     QVBoxLayout *m_bodyLayout = nullptr;
     QPointer<QWidget> m_content;
     QPointer<QWidget> m_player;
-    bool m_rebuildQueued = false;
+    CoalescedRebuild m_rebuild{this, [this] { build(); }};
 };

@@ -17,7 +17,6 @@
 
 #include <QEvent>
 #include <QJsonArray>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace videos_index {
@@ -147,13 +146,7 @@ void VideosIndexView::fetch()
 
 void VideosIndexView::rebuild()
 {
-    if (m_rebuildQueued)
-        return;
-    m_rebuildQueued = true;
-    QTimer::singleShot(0, this, [this] {
-        m_rebuildQueued = false;
-        build();
-    });
+    m_rebuild.request();
 }
 
 int VideosIndexView::columns() const

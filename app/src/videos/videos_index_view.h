@@ -1,6 +1,7 @@
 // The lesson videos: a grid of tiles with an unwatched filter and a "show more" button.
 #pragma once
 
+#include "toolkit/coalesced_rebuild.h"
 #include "src/classes/library_records.h"
 
 #include <QList>
@@ -64,5 +65,5 @@ private:
     QPointer<videos_index::TileGrid> m_grid;
     QPointer<PrimaryButton> m_moreButton;
     QPointer<QWidget> m_watchedWindow;
-    bool m_rebuildQueued = false;
+    CoalescedRebuild m_rebuild{this, [this] { build(); }};
 };

@@ -109,6 +109,25 @@ private slots:
         QCOMPARE(Overlay::of(m_window)->currentSnackBar(), nullptr);
     }
 
+    void snackbarIconIsOptional_data()
+    {
+        QTest::addColumn<bool>("withIcon");
+        QTest::newRow("icon") << true;
+        QTest::newRow("no icon") << false;
+    }
+    void snackbarIconIsOptional()
+    {
+        QFETCH(bool, withIcon);
+        QWidget *bar = showSnackbar(m_window, snack::success(), withIcon ? snack::successIcon() : IconData{},
+                                    QStringLiteral("Запись отменена"));
+        QTRY_VERIFY(bar->isVisible());
+        QCOMPARE(bar->findChildren<IconView *>().size(), withIcon ? 1 : 0);
+        const QWidget *text = bar->findChild<QLabel *>(QStringLiteral("snackText"));
+        QVERIFY(text);
+        // The text starts at the left margin when no icon stands before it.
+        QCOMPARE(text->x() == 16, !withIcon);
+    }
+
     void loginAlertShowsThePictureOfTheThemeOrTheHeader()
     {
         OverlayRoute *light = showLoginAlert(m_window);

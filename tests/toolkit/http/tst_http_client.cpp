@@ -86,6 +86,29 @@ private slots:
         QCOMPARE(r.header("Apikey"), QByteArray("k"));
     }
 
+    void nullValuesSendBareKeys_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<http::Query>("query");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("bare") << "/slots" << http::Query{{"driver_id", QString()}} << "driver_id";
+        QTest::newRow("empty value") << "/slots" << http::Query{{"driver_id", ""}} << "driver_id=";
+        QTest::newRow("mixed") << "/slots" << http::Query{{"a", "1"}, {"b", QString()}, {"c", ""}} << "a=1&b&c=";
+        QTest::newRow("bare in the address") << "/slots?driver_id&x=" << http::Query{{"y", "2"}}
+                                             << "driver_id&x=&y=2";
+    }
+    void nullValuesSendBareKeys()
+    {
+        QFETCH(QString, address);
+        QFETCH(http::Query, query);
+        QFETCH(QString, sent);
+        m_service->onJson("GET", "/slots", QJsonObject{});
+        Outcome out;
+        track(m_client->get(url(address), query), &m_owner, out);
+        QTRY_VERIFY(out.done);
+        QCOMPARE(m_service->lastRequest().rawQuery, sent);
+    }
+
     void answersAreJsonWhateverTheirType_data()
     {
         QTest::addColumn<QByteArray>("body");

@@ -1,7 +1,7 @@
 // One lesson type: its header and a tile per lesson, sorted by the lessons' order.
 #pragma once
 
-#include "src/library/parts/rebuild.h"
+#include "toolkit/coalesced_rebuild.h"
 
 #include <QString>
 #include <QWidget>
@@ -46,6 +46,6 @@ private:
     QString m_error;
     LessonPageFrame *m_frame = nullptr;
     int m_columns = 0;
-    LibraryRebuild m_rebuild{this, [this] { build(); }};
+    CoalescedRebuild m_rebuild{this, [this] { build(); }};
     QWidget *m_watchedWindow = nullptr;
 };

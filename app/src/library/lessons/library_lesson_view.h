@@ -1,7 +1,7 @@
 // One lesson: its cards one under another, and a demo notice for guests.
 #pragma once
 
-#include "src/library/parts/rebuild.h"
+#include "toolkit/coalesced_rebuild.h"
 
 #include "src/classes/library_records.h"
 
@@ -47,5 +47,5 @@ private:
     LessonPageFrame *m_frame = nullptr;
     Spinner *m_titleSpinner = nullptr;
     TextLabel *m_titleText = nullptr;
-    LibraryRebuild m_rebuild{this, [this] { build(); }};
+    CoalescedRebuild m_rebuild{this, [this] { build(); }};
 };

@@ -1,7 +1,7 @@
 // The study aids: one tile per lesson type, refreshed by a pull.
 #pragma once
 
-#include "src/library/parts/rebuild.h"
+#include "toolkit/coalesced_rebuild.h"
 
 #include <QString>
 #include <QWidget>
@@ -40,6 +40,6 @@ private:
     RefreshController *m_refreshController = nullptr;
     ScaffoldUnifed *m_scaffold = nullptr;
     int m_columns = 0;
-    LibraryRebuild m_rebuild{this, [this] { build(); }};
+    CoalescedRebuild m_rebuild{this, [this] { build(); }};
     QWidget *m_watchedWindow = nullptr;
 };

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "src/classes/library_records.h"
-#include "src/library/parts/rebuild.h"
+#include "toolkit/coalesced_rebuild.h"
 
 #include <QWidget>
 #include <optional>
@@ -57,7 +57,7 @@ private:
     PddRulesChapterBody *m_body;
     RefreshController *m_refresh;
     ScaffoldUnifed *m_page;
-    LibraryRebuild m_rebuild;
+    CoalescedRebuild m_rebuild;
 };
 
 class PddRulesChapterModal : public QWidget
@@ -74,5 +74,5 @@ private:
 
     PddRulesChapterBody *m_body;
     QVBoxLayout *m_layout;
-    LibraryRebuild m_rebuild;
+    CoalescedRebuild m_rebuild;
 };

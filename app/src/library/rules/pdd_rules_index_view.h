@@ -2,7 +2,7 @@
 #pragma once
 
 #include "src/classes/library_records.h"
-#include "src/library/parts/rebuild.h"
+#include "toolkit/coalesced_rebuild.h"
 
 #include <QWidget>
 #include <optional>
@@ -31,5 +31,5 @@ private:
 
     RefreshController *m_refresh;
     ScaffoldUnifed *m_page;
-    LibraryRebuild m_rebuild;
+    CoalescedRebuild m_rebuild;
 };

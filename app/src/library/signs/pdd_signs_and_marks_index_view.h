@@ -2,7 +2,7 @@
 #pragma once
 
 #include "src/classes/library_records.h"
-#include "src/library/parts/rebuild.h"
+#include "toolkit/coalesced_rebuild.h"
 
 #include <QWidget>
 #include <optional>
@@ -35,5 +35,5 @@ private:
     std::optional<QString> m_error;
 
     ScaffoldUnifed *m_page;
-    LibraryRebuild m_rebuild;
+    CoalescedRebuild m_rebuild;
 };

@@ -105,16 +105,7 @@ void PddContentModal::toggleRawView()
 
 void PddContentModal::rebuild()
 {
-    if (m_rebuildQueued)
-        return;
-    m_rebuildQueued = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_rebuildQueued = false;
-            build();
-        },
-        Qt::QueuedConnection);
+    m_rebuild.request();
 }
 
 void PddContentModal::build()

@@ -1,6 +1,7 @@
 // The pop-up of one traffic-rule section, road sign or road marking, opened from a chip.
 #pragma once
 
+#include "toolkit/coalesced_rebuild.h"
 #include "src/shared/html_content/html_pieces.h"
 
 #include <QJsonArray>
@@ -50,5 +51,5 @@ private:
     QList<QJsonObject> m_rules;
 
     QVBoxLayout *m_body = nullptr;
-    bool m_rebuildQueued = false;
+    CoalescedRebuild m_rebuild{this, [this] { build(); }};
 };

@@ -1,7 +1,7 @@
 // A chapter of signs or of markings, as a page and as the study plan's pop-up.
 #pragma once
 
-#include "src/library/parts/rebuild.h"
+#include "toolkit/coalesced_rebuild.h"
 #include "src/library/signs/parts/sign_chapter_body.h"
 
 #include <QWidget>
@@ -26,7 +26,7 @@ private:
     SignChapterBody *m_body;
     RefreshController *m_refresh;
     ScaffoldUnifed *m_page;
-    LibraryRebuild m_rebuild;
+    CoalescedRebuild m_rebuild;
 };
 
 class SignChapterPopup : public QWidget
@@ -41,5 +41,5 @@ private:
 
     SignChapterBody *m_body;
     QVBoxLayout *m_layout;
-    LibraryRebuild m_rebuild;
+    CoalescedRebuild m_rebuild;
 };
