@@ -2,6 +2,7 @@
 
 #include <QDebug>
 #include <QDesktopServices>
+#include <QFileInfo>
 
 namespace launcher {
 
@@ -11,6 +12,7 @@ class SystemBackend : public Backend
 {
 public:
     bool open(const QUrl &url) override { return QDesktopServices::openUrl(url); }
+    bool openFile(const QString &path) override { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
 };
 
 Backend *g_backend = nullptr;
@@ -43,6 +45,20 @@ bool launchUrl(const QUrl &url)
     }
     if (!backend().open(url)) {
         qWarning().noquote() << QStringLiteral("Could not launch ") + address;
+        return false;
+    }
+    return true;
+}
+
+bool openFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile()) {
+        qWarning().noquote() << QStringLiteral("Could not open ") + path;
+        return false;
+    }
+    if (!backend().openFile(info.absoluteFilePath())) {
+        qWarning().noquote() << QStringLiteral("Could not open ") + path;
         return false;
     }
     return true;

@@ -12,6 +12,8 @@ class Backend
 public:
     virtual ~Backend() = default;
     virtual bool open(const QUrl &url) = 0;
+    // A local file, with the application the system associates with its type.
+    virtual bool openFile(const QString &path) = 0;
 };
 
 // Only http, https, mailto and tel addresses are handed on.
@@ -20,6 +22,10 @@ bool isAllowed(const QUrl &url);
 // True when the address was handed to a handler. A refused scheme or a handler that fails is
 // written to the console ("Could not launch " + address) and gives false.
 bool launchUrl(const QUrl &url);
+
+// Opens a local file with its default application. Not an address: the scheme list of
+// launchUrl does not apply, and nothing but an existing local file is opened.
+bool openFile(const QString &path);
 
 // "tel:" with the number percent-encoded, so that text from the service cannot change the address.
 QUrl telUrl(const QString &phone);

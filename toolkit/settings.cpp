@@ -48,6 +48,14 @@ QString storeDir()
     return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
+QString downloadsDir()
+{
+    const QString dir = value("VELORA_DOWNLOADS_DIR");
+    if (!dir.isEmpty())
+        return dir;
+    return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+}
+
 QString secureDir()
 {
     const QString dir = value("VELORA_SECURE_DIR");

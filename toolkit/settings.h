@@ -20,6 +20,7 @@ QString extraCaFile();   // VELORA_EXTRA_CA: PEM file trusted besides the system
 QString videoShortLink(); // VELORA_VIDEO_SHORT_LINK: video platform short link, the id follows
 QString ytDlpPath();     // VELORA_YT_DLP: the stream extractor program
 QString storeDir();      // VELORA_STORE_DIR, else the user's Documents folder
+QString downloadsDir();  // VELORA_DOWNLOADS_DIR, else the user's Downloads folder
 QString secureDir();     // VELORA_SECURE_DIR, else a user-only folder under the app data location
 bool forceFileSecureStorage(); // VELORA_SECURE_STORAGE=file skips the system credential store
 

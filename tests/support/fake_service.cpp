@@ -17,6 +17,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <QtDebug>
+#include <memory>
 #include <brotli/encode.h>
 
 namespace {
@@ -199,6 +200,15 @@ FakeResponse FakeResponse::delayed(int ms) const
     return r;
 }
 
+FakeResponse FakeResponse::chunked(int size, int intervalMs, bool length) const
+{
+    FakeResponse r = *this;
+    r.chunkSize = qMax(1, size);
+    r.chunkIntervalMs = intervalMs;
+    r.withLength = length;
+    return r;
+}
+
 FakeResponse FakeResponse::gzip() const
 {
     FakeResponse r = withHeader("Content-Encoding", "gzip");
@@ -260,12 +270,39 @@ protected:
                 return;
             }
             QByteArray out = "HTTP/1.1 " + QByteArray::number(response.status) + ' ' + reasonPhrase(response.status)
-                             + "\r\nContent-Type: " + response.contentType
-                             + "\r\nContent-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+                             + "\r\nContent-Type: " + response.contentType + "\r\n";
+            if (response.withLength)
+                out += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+            else
+                out += "Connection: close\r\n";
             for (const auto &[name, value] : response.headers)
                 out += name + ": " + value + "\r\n";
-            out += "\r\n" + response.body;
+            out += "\r\n";
+            if (response.chunkSize <= 0) {
+                guard->write(out + response.body);
+                if (!response.withLength)
+                    guard->disconnectFromHost();
+                return;
+            }
             guard->write(out);
+            // The pieces follow one by one; a closed connection stops them.
+            auto offset = std::make_shared<qsizetype>(0);
+            auto *timer = new QTimer(guard);
+            timer->setInterval(response.chunkIntervalMs);
+            QObject::connect(timer, &QTimer::timeout, guard, [guard, timer, offset, response] {
+                if (!guard || guard->state() != QAbstractSocket::ConnectedState) {
+                    timer->deleteLater();
+                    return;
+                }
+                guard->write(response.body.mid(*offset, response.chunkSize));
+                *offset += response.chunkSize;
+                if (*offset >= response.body.size()) {
+                    timer->deleteLater();
+                    if (!response.withLength)
+                        guard->disconnectFromHost();
+                }
+            });
+            timer->start();
         };
         if (response.delayMs > 0)
             QTimer::singleShot(response.delayMs, socket, send);

@@ -16,7 +16,8 @@
 // takes the rest. The newest route for a method and pattern wins; unknown paths answer 404
 // {"error": "not_found"}. clear() forgets routes and log (call it in init()).
 // Faults: FakeResponse::error(500, "text") → {"error": "text"}; html(200, "<html>…") → an HTML
-// page; drop() closes the connection unanswered; .delayed(ms) answers later; .gzip(),
+// page; drop() closes the connection unanswered; .delayed(ms) answers later; .chunked(size,
+// ms, withLength) streams the body slowly; .gzip(),
 // .deflate(), .brotli() encode the body and send Content-Encoding.
 #pragma once
 
@@ -59,6 +60,9 @@ struct FakeResponse {
     QList<QPair<QByteArray, QByteArray>> headers;
     int delayMs = 0;
     bool dropConnection = false;
+    int chunkSize = 0;        // > 0: the body goes out in pieces of this size
+    int chunkIntervalMs = 0;  // the pause before each piece
+    bool withLength = true;   // false: no Content-Length, the connection closes after the body
 
     static FakeResponse json(const QJsonObject &object, int status = 200);
     static FakeResponse json(const QJsonArray &array, int status = 200);
@@ -68,6 +72,9 @@ struct FakeResponse {
     static FakeResponse drop();
 
     FakeResponse delayed(int ms) const;
+    // The body in pieces of `size` bytes, `intervalMs` apart; without a length the answer ends
+    // when the connection closes.
+    FakeResponse chunked(int size, int intervalMs, bool withLength = true) const;
     FakeResponse gzip() const;
     FakeResponse deflate() const;
     FakeResponse brotli() const;

@@ -4,6 +4,7 @@
 #include "toolkit/launcher.h"
 
 #include <QList>
+#include <QStringList>
 #include <QUrl>
 
 class RecordingLauncher : public launcher::Backend
@@ -16,6 +17,12 @@ public:
         opened.append(url);
         return succeed;
     }
+    bool openFile(const QString &path) override
+    {
+        openedFiles.append(path);
+        return succeed;
+    }
     QList<QUrl> opened;
+    QStringList openedFiles;
     bool succeed = true; // false: the system has no handler
 };

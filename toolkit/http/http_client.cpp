@@ -1,6 +1,7 @@
 #include "toolkit/http/http_client.h"
 
 #include "toolkit/http/body_decoding.h"
+#include "toolkit/http/file_sink.h"
 #include "toolkit/network_access.h"
 
 #include <QHttpMultiPart>
@@ -157,6 +158,8 @@ Call::Call(std::shared_ptr<Client> client, RequestOptions options)
 {
 }
 
+Call::~Call() = default;
+
 Call *Call::then(QObject *context, Success onSuccess, Failure onFailure)
 {
     m_handlers.push_back({context, context != nullptr, std::move(onSuccess), std::move(onFailure), {}});
@@ -225,12 +228,36 @@ void Call::start()
     }
     m_reply = reply;
     connect(reply, &QNetworkReply::finished, this, &Call::onReplyFinished);
+    if (m_options.responseType == ResponseType::File) {
+        connect(reply, &QNetworkReply::readyRead, this, &Call::onFileData);
+        connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
+            const int status = m_reply ? m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
+            if (m_options.onProgress && status >= 200 && status <= 299 && !m_cancelled)
+                m_options.onProgress(received, total);
+        });
+    }
 
     m_cancelListener = m_options.cancelToken.onCancel([this] {
         m_cancelled = true;
         // abort() finishes the reply at once; let the canceller return first.
         QMetaObject::invokeMethod(this, [this] { if (m_reply) m_reply->abort(); }, Qt::QueuedConnection);
     });
+}
+
+// A 2xx body goes to the file as it arrives; an error body stays in the reply for the failure.
+void Call::onFileData()
+{
+    if (!m_reply || m_cancelled)
+        return;
+    const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (status < 200 || status > 299)
+        return;
+    if (!m_sink) {
+        const QByteArray encoding = m_options.hasHeader("Accept-Encoding") ? m_reply->rawHeader("Content-Encoding") : QByteArray();
+        m_sink = std::make_unique<FileSink>(m_options.saveTo, encoding, m_options.requiredPrefix);
+    }
+    if (!m_sink->write(m_reply->readAll()))
+        QMetaObject::invokeMethod(this, [this] { if (m_reply) m_reply->abort(); }, Qt::QueuedConnection);
 }
 
 void Call::failBeforeReply(const ServiceError &error)
@@ -247,6 +274,35 @@ void Call::onReplyFinished()
     reply->deleteLater();
     m_reply = nullptr;
 
+    if (m_options.responseType == ResponseType::File) {
+        // A failed or cancelled download leaves no file; only a complete 2xx body is kept.
+        if (!m_cancelled && reply->error() == QNetworkReply::NoError) {
+            onFileData();
+            if (!m_sink) // an empty body
+                m_sink = std::make_unique<FileSink>(m_options.saveTo, QByteArray(), m_options.requiredPrefix);
+        }
+        std::unique_ptr<FileSink> sink = std::move(m_sink);
+        std::optional<ServiceError> failure = sink ? sink->error() : std::nullopt;
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (sink && !failure && !m_cancelled && reply->error() == QNetworkReply::NoError && status >= 200 && status <= 299) {
+            failure = sink->finish();
+            if (!failure) {
+                Response response;
+                response.status = status;
+                response.headers = reply->rawHeaderPairs();
+                response.request = m_options;
+                for (const auto &interceptor : m_client->interceptors())
+                    interceptor->onResponse(response);
+                deliverSuccess(response);
+                return;
+            }
+        }
+        sink.reset();
+        if (failure && !m_cancelled) {
+            deliverFailure(*failure);
+            return;
+        }
+    }
     if (m_cancelled) {
         runErrorInterceptors(ServiceError::cancelled(), 0);
         return;

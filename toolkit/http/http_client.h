@@ -23,6 +23,8 @@ class QNetworkReply;
 
 namespace http {
 
+class FileSink;
+
 // Query items in order; values are percent-encoded by the client ("+" too). A null value sends
 // the key bare ("driver_id"), an empty one as "driver_id=".
 using Query = QList<QPair<QString, QString>>;
@@ -42,6 +44,7 @@ using Body = std::variant<std::monostate, QJsonObject, QJsonArray, Multipart>;
 enum class ResponseType {
     Json,  // the body must decode as JSON, whatever its content type; else a format failure
     Bytes, // the body is handed over as it came (after inflation)
+    File,  // a 2xx body is streamed, inflated, into `saveTo` and never held in memory
 };
 
 struct RequestOptions {
@@ -52,6 +55,12 @@ struct RequestOptions {
     Body body;
     ResponseType responseType = ResponseType::Json;
     CancelToken cancelToken;
+    // ResponseType::File: the file, written under a temporary name and renamed once complete;
+    // the first bytes it must start with (a body that does not is a format failure); progress
+    // as (bytes received, total or -1 when the answer gives none).
+    QString saveTo;
+    QByteArray requiredPrefix;
+    std::function<void(qint64, qint64)> onProgress;
 
     // The address with the query, as sent.
     QString fullUrl() const;
@@ -113,8 +122,10 @@ public:
 private:
     friend class Client;
     explicit Call(std::shared_ptr<Client> client, RequestOptions options);
+    ~Call() override;
     void start();
     void onReplyFinished();
+    void onFileData();
     void failBeforeReply(const ServiceError &error);
     void runErrorInterceptors(const ServiceError &error, std::size_t index);
     void deliverSuccess(const Response &response);
@@ -132,6 +143,7 @@ private:
     std::shared_ptr<Client> m_client; // keeps the interceptors alive until the end
     RequestOptions m_options;
     QPointer<QNetworkReply> m_reply;
+    std::unique_ptr<FileSink> m_sink;
     int m_cancelListener = 0;
     bool m_cancelled = false;
     bool m_finished = false;

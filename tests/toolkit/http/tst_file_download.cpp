@@ -1,0 +1,185 @@
+#include "support/test_main.h"
+
+#include "support/fake_service.h"
+#include "toolkit/http/body_decoding.h"
+#include "toolkit/http/http_client.h"
+#include "toolkit/http/stream_inflater.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <optional>
+
+namespace {
+struct Outcome {
+    bool done = false;
+    bool succeeded = false;
+    std::optional<ServiceError> error;
+    QList<QPair<qint64, qint64>> progress;
+};
+
+QByteArray pdfLike(int size)
+{
+    QByteArray data = "%PDF-1.4\n";
+    QRandomGenerator rng(7);
+    while (data.size() < size)
+        data += QByteArray::number(rng.generate()) + ' ';
+    data.truncate(size);
+    return data;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+class FileDownloadTest : public QObject
+{
+    Q_OBJECT
+    FakeService *m_service = nullptr;
+    std::shared_ptr<http::Client> m_client;
+    QTemporaryDir m_dir;
+    QObject m_owner;
+
+    QString target() const { return m_dir.filePath("report.pdf"); }
+    QStringList files() const { return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden); }
+
+    http::Call *download(Outcome &out, const CancelToken &token = {})
+    {
+        http::RequestOptions options;
+        options.url = m_service->baseUrl() + "/pdf";
+        options.responseType = http::ResponseType::File;
+        options.saveTo = target();
+        options.requiredPrefix = "%PDF-";
+        options.cancelToken = token;
+        options.onProgress = [&out](qint64 received, qint64 total) { out.progress.append({received, total}); };
+        auto *call = m_client->send(options);
+        call->then(&m_owner, [&out](const http::Response &) { out.succeeded = true; },
+                   [&out](const ServiceError &e) { out.error = e; })
+            ->finally(&m_owner, [&out] { out.done = true; });
+        return call;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_service = new FakeService(this);
+        m_client = http::Client::create({m_service->baseUrl(), {{"Accept-Encoding", "gzip, deflate, br"}}});
+    }
+
+    void init()
+    {
+        m_service->clear();
+        for (const QString &name : files())
+            QFile::remove(m_dir.filePath(name));
+    }
+
+    void compressedBodiesStreamIntoTheFile_data()
+    {
+        QTest::addColumn<FakeResponse>("response");
+        const QByteArray body = pdfLike(300 * 1024);
+        const auto plain = FakeResponse::bytes(body, "application/pdf");
+        QTest::newRow("plain, with length") << plain.chunked(16 * 1024, 1);
+        QTest::newRow("plain, no length") << plain.chunked(16 * 1024, 1, false);
+        QTest::newRow("gzip") << plain.gzip().chunked(4096, 1);
+        QTest::newRow("deflate") << plain.deflate().chunked(4096, 1);
+        QTest::newRow("br, no length") << plain.brotli().chunked(4096, 1, false);
+    }
+
+    void compressedBodiesStreamIntoTheFile()
+    {
+        QFETCH(FakeResponse, response);
+        m_service->onResponse("GET", "/pdf", response);
+        Outcome out;
+        download(out);
+        QTRY_VERIFY_WITH_TIMEOUT(out.done, 20000);
+        QVERIFY2(out.succeeded, out.error ? qPrintable(out.error->description()) : "");
+        QCOMPARE(readFile(target()), pdfLike(300 * 1024));
+        QCOMPARE(files(), QStringList{"report.pdf"});
+        QVERIFY(!out.progress.isEmpty());
+        const bool withLength = response.withLength;
+        QCOMPARE(out.progress.first().second > 0, withLength); // Qt reports the size it saw once the body ends
+    }
+
+    void severalGzipMembersAreOneBody()
+    {
+        QByteArray encoded = http::gzipCompress("%PDF-first ") + http::gzipCompress("second");
+        std::unique_ptr<http::StreamInflater> inflater = http::StreamInflater::create("gzip");
+        QByteArray out;
+        for (char c : encoded) // one byte at a time: state must carry across pieces
+            QVERIFY(inflater->feed(QByteArray(1, c), &out));
+        QVERIFY(inflater->finish(&out));
+        QCOMPARE(out, QByteArray("%PDF-first second"));
+
+        auto truncated = http::StreamInflater::create("gzip");
+        QByteArray ignored;
+        QVERIFY(truncated->feed(encoded.left(encoded.size() / 3), &ignored));
+        QVERIFY(!truncated->finish(&ignored));
+        QVERIFY(!http::StreamInflater::create("compress"));
+    }
+
+    void aFailedDownloadLeavesTheEarlierFileAlone_data()
+    {
+        QTest::addColumn<FakeResponse>("response");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("error status") << FakeResponse::error(500, "x") << int(ServiceError::Kind::Http);
+        QTest::newRow("not the expected file") << FakeResponse::html(200) << int(ServiceError::Kind::Format);
+        QTest::newRow("dropped") << FakeResponse::drop() << int(ServiceError::Kind::Connection);
+        QTest::newRow("corrupt gzip")
+            << FakeResponse::bytes("%PDF-" + QByteArray(100, 'x'), "application/pdf").withHeader("Content-Encoding", "gzip")
+            << int(ServiceError::Kind::Format);
+    }
+
+    void aFailedDownloadLeavesTheEarlierFileAlone()
+    {
+        QFETCH(FakeResponse, response);
+        QFETCH(int, kind);
+        {
+            QFile earlier(target());
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            earlier.write("earlier");
+        }
+        m_service->onResponse("GET", "/pdf", response);
+        Outcome out;
+        download(out);
+        QTRY_VERIFY_WITH_TIMEOUT(out.done, 20000);
+        QVERIFY(out.error);
+        QCOMPARE(int(out.error->kind()), kind);
+        QCOMPARE(readFile(target()), QByteArray("earlier"));
+        QCOMPARE(files(), QStringList{"report.pdf"});
+    }
+
+    void cancellingMidwayLeavesNoPartialFile()
+    {
+        m_service->onResponse("GET", "/pdf", FakeResponse::bytes(pdfLike(64 * 1024), "application/pdf").chunked(1024, 20));
+        Outcome out;
+        CancelToken token;
+        download(out, token);
+        QTRY_VERIFY_WITH_TIMEOUT(!out.progress.isEmpty() && out.progress.last().first > 0, 20000);
+        token.cancel();
+        QTRY_VERIFY(out.done);
+        QVERIFY(out.error && out.error->is(ServiceError::Kind::Cancelled));
+        QTRY_COMPARE(files(), QStringList());
+    }
+
+    void aSecondDownloadReplacesTheFirst()
+    {
+        m_service->onResponse("GET", "/pdf", FakeResponse::bytes("%PDF-one", "application/pdf"));
+        Outcome first;
+        download(first);
+        QTRY_VERIFY(first.done);
+        m_service->onResponse("GET", "/pdf", FakeResponse::bytes("%PDF-two", "application/pdf"));
+        Outcome second;
+        download(second);
+        QTRY_VERIFY(second.done);
+        QVERIFY(second.succeeded);
+        QCOMPARE(readFile(target()), QByteArray("%PDF-two"));
+        QCOMPARE(files(), QStringList{"report.pdf"});
+    }
+};
+
+VELORA_TEST_MAIN(FileDownloadTest)
+#include "tst_file_download.moc"
