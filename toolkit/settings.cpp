@@ -18,6 +18,7 @@ const char *buildDefault(const QByteArray &name)
     if (name == "VELORA_EXTRA_CA") return VELORA_DEFAULT_EXTRA_CA;
     if (name == "VELORA_VIDEO_SHORT_LINK") return VELORA_DEFAULT_VIDEO_SHORT_LINK;
     if (name == "VELORA_YT_DLP") return VELORA_DEFAULT_YT_DLP;
+    if (name == "VELORA_BATTLE_PORT") return VELORA_DEFAULT_BATTLE_PORT;
     return "";
 }
 } // namespace
@@ -39,6 +40,13 @@ QString tileHost() { return value("VELORA_TILE_HOST"); }
 QString extraCaFile() { return value("VELORA_EXTRA_CA"); }
 QString videoShortLink() { return value("VELORA_VIDEO_SHORT_LINK"); }
 QString ytDlpPath() { return value("VELORA_YT_DLP"); }
+
+quint16 battlePort()
+{
+    bool ok = false;
+    const uint port = value("VELORA_BATTLE_PORT").toUInt(&ok);
+    return ok && port > 0 && port < 65536 ? quint16(port) : quint16(1349);
+}
 
 QString storeDir()
 {

@@ -19,6 +19,7 @@ QString tileHost();      // VELORA_TILE_HOST
 QString extraCaFile();   // VELORA_EXTRA_CA: PEM file trusted besides the system's CAs
 QString videoShortLink(); // VELORA_VIDEO_SHORT_LINK: video platform short link, the id follows
 QString ytDlpPath();     // VELORA_YT_DLP: the stream extractor program
+quint16 battlePort();    // VELORA_BATTLE_PORT: the battle channel on the service host (1349)
 QString storeDir();      // VELORA_STORE_DIR, else the user's Documents folder
 QString downloadsDir();  // VELORA_DOWNLOADS_DIR, else the user's Downloads folder
 QString secureDir();     // VELORA_SECURE_DIR, else a user-only folder under the app data location

@@ -337,6 +337,8 @@ quint16 FakeService::port() const { return m_port; }
 QString FakeService::host() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
 QString FakeService::baseUrl() const { return QStringLiteral("https://") + host(); }
 QString FakeService::caFile() { return certificates().caFile; }
+QString FakeService::serverCertFile() { return certificates().dir.filePath("server.pem"); }
+QString FakeService::serverKeyFile() { return certificates().dir.filePath("server.key"); }
 
 void FakeService::on(const QByteArray &method, const QString &pattern, Handler handler)
 {

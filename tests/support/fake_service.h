@@ -95,6 +95,9 @@ public:
     QString host() const;   // "127.0.0.1:<port>"
     QString baseUrl() const; // "https://127.0.0.1:<port>"
     static QString caFile();  // the test CA's PEM file
+    // The server certificate and key (PEM) signed by that CA, for other test servers.
+    static QString serverCertFile();
+    static QString serverKeyFile();
 
     void on(const QByteArray &method, const QString &pattern, Handler handler);
     void onJson(const QByteArray &method, const QString &pattern, const QJsonObject &answer);

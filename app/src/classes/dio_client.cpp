@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QJsonObject>
 #include <QTimer>
+#include <QUrl>
 #include <QWidget>
 #include <QtDebug>
 
@@ -17,6 +18,18 @@ const QString &apiUrl()
 }
 
 QString serviceUrl(const QString &path) { return settings::serviceBase() + path; }
+
+QString servicePathUrl(const QString &path)
+{
+    if (!path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1String("//")) || path.contains(QLatin1Char('\\')))
+        return {};
+    const QUrl base(settings::serviceBase());
+    const QUrl url(settings::serviceBase() + path);
+    if (!url.isValid() || url.host() != base.host() || url.port() != base.port() || url.scheme() != base.scheme()
+        || !url.userInfo().isEmpty())
+        return {};
+    return url.toString(QUrl::FullyEncoded);
+}
 
 QString urlSegment(const QString &value) { return http::encodePathSegment(value); }
 

@@ -15,6 +15,9 @@ const QString &apiUrl();
 
 // The service base followed by `path` ("/api/mobile/v2/...").
 QString serviceUrl(const QString &path);
+// The service base followed by `path` when `path` begins with one "/" and the address stays on
+// the service host; empty otherwise. For paths that come from service text (pictures).
+QString servicePathUrl(const QString &path);
 // An id or text from a route or from service text as one percent-encoded path segment, so that
 // it cannot change the path. Query values need nothing: the client encodes them.
 QString urlSegment(const QString &value);
