@@ -28,7 +28,11 @@ bool DevServiceProcess::start(QString *error)
     }
     QFile file(ready);
     file.open(QIODevice::ReadOnly);
-    m_port = quint16(file.readAll().trimmed().toUInt());
+    const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
+    m_port = quint16(lines.value(0).trimmed().toUInt());
+    m_battlePort = quint16(lines.value(1).trimmed().toUInt());
+    if (m_battlePort)
+        qputenv("VELORA_BATTLE_PORT", QByteArray::number(m_battlePort));
     const QByteArray host = "localhost:" + QByteArray::number(m_port);
     qputenv("VELORA_SERVICE_HOST", host);
     qputenv("VELORA_CONTENT_HOST", host);

@@ -14,6 +14,7 @@ public:
     ~DevServiceProcess();
 
     quint16 port() const { return m_port; }
+    quint16 battlePort() const { return m_battlePort; } // exported as VELORA_BATTLE_PORT
     QString baseUrl() const;
     QString log() const;
 
@@ -21,4 +22,5 @@ private:
     QTemporaryDir m_stateDir;
     QProcess m_process;
     quint16 m_port = 0;
+    quint16 m_battlePort = 0;
 };

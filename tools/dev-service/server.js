@@ -2,10 +2,10 @@
 // Local double of the service: HTTPS on loopback with its own CA, REST routes from routes/*.js,
 // sample content from data/*.json.
 //
-//   node tools/dev-service/server.js --state-dir DIR [--port 8443]
+//   node tools/dev-service/server.js --state-dir DIR [--port 8443] [--battle-port 1349]
 //
-// Writes DIR/ca.pem (the CA the client is told to trust), then DIR/ready (holding the port)
-// once it listens. A route module exports `function (service) { service.get(...); ... }`;
+// Writes DIR/ca.pem (the CA the client is told to trust), then DIR/ready once it listens: the
+// REST port on the first line, the battle channel's port on the second. A route module exports `function (service) { service.get(...); ... }`;
 // see README.md beside this file for the service object.
 'use strict';
 
@@ -18,10 +18,16 @@ const { execFileSync } = require('child_process');
 const DEFAULT_KEY = '0123456789abcdef0123456789abcdef';
 
 function parseArgs(argv) {
-  const args = { stateDir: null, port: Number(process.env.VELORA_DEV_PORT || 8443) };
+  const args = { stateDir: null, port: Number(process.env.VELORA_DEV_PORT || 8443), battlePort: null };
   for (let i = 0; i < argv.length; i++) {
     if (argv[i] === '--state-dir') args.stateDir = argv[++i];
     else if (argv[i] === '--port') args.port = Number(argv[++i]);
+    else if (argv[i] === '--battle-port') args.battlePort = Number(argv[++i]);
+  }
+  // A free REST port takes a free battle port too, so parallel runs never clash.
+  if (args.battlePort === null || Number.isNaN(args.battlePort)) {
+    args.battlePort = process.env.VELORA_DEV_BATTLE_PORT ? Number(process.env.VELORA_DEV_BATTLE_PORT)
+      : (args.port === 0 ? 0 : 1349);
   }
   if (!args.stateDir) {
     console.error('usage: server.js --state-dir DIR [--port N]');
@@ -94,6 +100,7 @@ function createService(options) {
     host: options.host,
     port: options.port,
     tls: options.tls,
+    battlePort: options.battlePort,
     serviceKey: process.env.VELORA_SERVICE_KEY || DEFAULT_KEY,
     get baseUrl() { return `https://${service.host}:${service.port}`; },
 
@@ -240,7 +247,7 @@ async function main() {
     cert: fs.readFileSync(path.join(stateDir, 'server.pem')),
     ca: fs.readFileSync(path.join(stateDir, 'ca.pem')),
   };
-  const service = createService({ host: 'localhost', port: args.port, tls });
+  const service = createService({ host: 'localhost', port: args.port, battlePort: args.battlePort, tls });
   const routesDir = path.join(__dirname, 'routes');
   for (const file of fs.readdirSync(routesDir).filter((f) => f.endsWith('.js')).sort()) {
     require(path.join(routesDir, file))(service);
@@ -254,7 +261,7 @@ async function main() {
   service.httpsServer = primary;
   if (typeof service.onListening === 'function') await service.onListening();
 
-  fs.writeFileSync(path.join(stateDir, 'ready'), `${service.port}\n`);
+  fs.writeFileSync(path.join(stateDir, 'ready'), `${service.port}\n${service.battlePort}\n`);
   console.log(`dev service on ${service.baseUrl} (CA: ${path.join(stateDir, 'ca.pem')})`);
   const stop = () => process.exit(0);
   process.on('SIGTERM', stop);
