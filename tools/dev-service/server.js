@@ -159,6 +159,12 @@ function makeResponder(req, nodeRes) {
       nodeRes.end(buffer);
     },
     json(object, status = 200) { res.send(status, JSON.stringify(object)); },
+    // An answer written piece by piece: marks it sent and hands over the node response.
+    stream(status, headers = {}) {
+      sent = true;
+      nodeRes.writeHead(status, headers);
+      return nodeRes;
+    },
     error(status, text) { res.json({ status: 'error', error: text }, status); },
   };
   return res;

@@ -40,6 +40,11 @@ void AppBar::setTitleWidget(QWidget *widget)
     m_titleWidget = widget;
 }
 
+void AppBar::setCenterTitle(bool center)
+{
+    m_title->setAlignment((center ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+}
+
 void AppBar::setTitleSpacing(int spacing)
 {
     QMargins m = m_row->contentsMargins();

@@ -21,6 +21,8 @@ public:
     void setTitle(const QString &title);
     void setTitleWidget(QWidget *widget);
     void setTitleSpacing(int spacing);
+    // Narrow pages centre their title.
+    void setCenterTitle(bool center);
     // A control before the title; without one the bar shows a back arrow whenever the router
     // can go back from the page. nullptr restores that.
     void setLeading(QWidget *leading);

@@ -1,0 +1,36 @@
+// The history's PDF button: downloads the report of the shown selection into Downloads.
+#pragma once
+
+#include "toolkit/http/cancel_token.h"
+#include "toolkit/http/http_client.h"
+
+#include <QWidget>
+#include <optional>
+
+class PrimaryButton;
+
+class ScheduleHistoryDownloadButton : public QWidget
+{
+    Q_OBJECT
+public:
+    // `query`: the history's query for offset 0 (absent choices as bare keys).
+    explicit ScheduleHistoryDownloadButton(const http::Query &query, QWidget *parent = nullptr);
+    ~ScheduleHistoryDownloadButton() override;
+
+    bool isLoading() const { return m_loading; }
+    std::optional<QString> progressText() const { return m_progressText; }
+    PrimaryButton *button() const { return m_button; }
+
+    void download();
+    // "Отчет о занятиях May 17, 2024.pdf" for that day.
+    static QString fileName(const QDate &day);
+
+private:
+    void build();
+
+    http::Query m_query;
+    bool m_loading = false;
+    CancelToken m_cancelToken;
+    std::optional<QString> m_progressText;
+    PrimaryButton *m_button;
+};

@@ -1,0 +1,244 @@
+#include "src/schedule/report/parts/driver_report_data_widget.h"
+
+#include "src/classes/classes.h"
+#include "src/classes/date_format.h"
+#include "src/classes/json_kit.h"
+#include "src/shared/avatar.h"
+#include "src/shared/fonts.h"
+#include "src/shared/icons.h"
+#include "src/shared/surface.h"
+#include "src/shared/theme.h"
+#include "toolkit/settings.h"
+
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr char32_t kPersonOff = 0xE510;
+constexpr char32_t kArrowUp = 0xE316;
+constexpr char32_t kArrowDown = 0xE313;
+const QColor kRed = QColor::fromRgba(0xFFFF5252);
+
+QString pictureUrl(const QString &image)
+{
+    return image.isEmpty() ? QString() : settings::contentBase() + image;
+}
+
+// A glyph of the icon font at a fixed size.
+class Glyph : public QWidget
+{
+public:
+    Glyph(IconData icon, int size, std::function<QColor()> color, QWidget *parent = nullptr)
+        : QWidget(parent), m_icon(icon), m_size(size), m_color(std::move(color))
+    {
+        setFixedSize(size, size);
+        Theme::watch(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        Icons::paint(&p, rect(), m_icon, m_size, m_color());
+    }
+
+private:
+    IconData m_icon;
+    int m_size;
+    std::function<QColor()> m_color;
+};
+
+// The header row toggles the card.
+class TapRow : public QWidget
+{
+public:
+    TapRow(std::function<void()> onTap, QWidget *parent = nullptr) : QWidget(parent), m_onTap(std::move(onTap))
+    {
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+            m_onTap();
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
+            m_onTap();
+        else
+            QWidget::keyPressEvent(event);
+    }
+
+private:
+    std::function<void()> m_onTap;
+};
+
+QWidget *divider(QWidget *card)
+{
+    auto *line = new QWidget;
+    line->setFixedHeight(1);
+    line->setAutoFillBackground(true);
+    auto apply = [line, card] {
+        QPalette pal = line->palette();
+        pal.setColor(QPalette::Window, Theme::of(card)->colors().divider);
+        line->setPalette(pal);
+    };
+    apply();
+    QObject::connect(Theme::instance(), &Theme::changed, line, apply);
+    return line;
+}
+
+QWidget *lessonRow(const ScheduleItem &item, QWidget *card)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(16, 8, 16, 8);
+    layout->setSpacing(0);
+    auto *pictureBox = new QWidget;
+    pictureBox->setFixedSize(42, 32);
+    auto *pictureLayout = new QHBoxLayout(pictureBox);
+    pictureLayout->setContentsMargins(0, 0, 10, 0);
+    const QString image = item.student ? item.student->image : QString();
+    pictureLayout->addWidget(new Avatar(pictureUrl(image), 32, 16), 0, Qt::AlignLeft | Qt::AlignVCenter);
+    layout->addWidget(pictureBox);
+
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *first = new QHBoxLayout;
+    first->setSpacing(0);
+    auto dividerColor = [card] { return Theme::of(card)->colors().divider; };
+    auto textColor = [card] { return Theme::of(card)->colors().text; };
+    first->addWidget(new TextLabel(ru_date::format(item.scheduledStart, QStringLiteral("d MMMM, HH:mm")), fonts::text(14),
+                                   dividerColor));
+    // A missed lesson says so; a late cancellation only when the learner came otherwise.
+    if (item.isStudentNotCome || item.isLateCanceled) {
+        first->addSpacing(8);
+        const bool missed = item.isStudentNotCome;
+        first->addWidget(new Glyph(Icons::rounded(kPersonOff), 16,
+                                   missed ? std::function<QColor()>([] { return kRed; }) : std::function<QColor()>(textColor)));
+        first->addSpacing(4);
+        first->addWidget(new TextLabel(missed ? QStringLiteral("Ученик не пришел") : QStringLiteral("Поздняя отмена учеником"),
+                                       fonts::text(14), [] { return kRed; }));
+    }
+    first->addStretch();
+    texts->addLayout(first);
+    if (item.student)
+        texts->addWidget(new TextLabel(item.student->name, fonts::text(15), textColor));
+    layout->addLayout(texts, 1);
+    return row;
+}
+
+} // namespace
+
+DriverReportData DriverReportData::fromJson(const QJsonObject &json)
+{
+    DriverReportData data;
+    data.driver = ScheduleUser::fromJson(json.value(QStringLiteral("driver")).toObject());
+    const QJsonValue schedule = json.value(QStringLiteral("schedule"));
+    if (!schedule.isUndefined() && !schedule.isNull() && !schedule.isArray())
+        throw FormatException(QStringLiteral("schedule"), QStringLiteral("is not a list"));
+    const QJsonArray items = schedule.toArray();
+    for (qsizetype i = 0; i < items.size(); ++i)
+        data.schedule.append(ScheduleItem::fromJson(items.at(i).toObject()));
+    return data;
+}
+
+DriverReportDataWidget::DriverReportDataWidget(const DriverReportData &data, bool rounded, QWidget *parent)
+    : QWidget(parent), m_data(data), m_driver(data.driver), m_rounded(rounded), m_rows(new QVBoxLayout(this))
+{
+    m_totalEvents = int(data.schedule.size());
+    for (const ScheduleItem &item : data.schedule)
+        if (item.isStudentNotCome || item.isLateCanceled)
+            ++m_canceledEvents;
+    m_rows->setContentsMargins(1, 1, 1, 1);
+    m_rows->setSpacing(0);
+    surface::setElevation(this, 4);
+    // The counts carry their colours in their text.
+    connect(Theme::instance(), &Theme::changed, this, &DriverReportDataWidget::build);
+    build();
+}
+
+int DriverReportDataWidget::rowCount() const { return m_isExpanded ? m_totalEvents + 1 : 1; }
+
+QString DriverReportDataWidget::summaryText() const
+{
+    QString text = declOfNum(m_totalEvents, {QStringLiteral("занятие"), QStringLiteral("занятия"), QStringLiteral("занятий")});
+    if (m_canceledEvents >= 1)
+        text += QStringLiteral(", ")
+                + declOfNum(m_canceledEvents, {QStringLiteral("отмена"), QStringLiteral("отмены"), QStringLiteral("отмен")});
+    return text;
+}
+
+void DriverReportDataWidget::toggle()
+{
+    m_isExpanded = !m_isExpanded;
+    build();
+}
+
+void DriverReportDataWidget::build()
+{
+    while (QLayoutItem *item = m_rows->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+    auto *header = new TapRow([this] { toggle(); });
+    header->setObjectName(QStringLiteral("reportCardHeader"));
+    auto *layout = new QHBoxLayout(header);
+    layout->setContentsMargins(16, 10, 12, 10);
+    layout->setSpacing(12);
+    layout->addWidget(new Avatar(pictureUrl(m_driver.image), 40, 20));
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    auto *name = new TextLabel(m_driver.name, fonts::text(16), [this] { return Theme::of(this)->colors().text; });
+    name->setWordWrap(true);
+    texts->addWidget(name);
+    // The count in the divider colour, the cancellations in red.
+    const QString divider = Theme::of(this)->colors().divider.name(QColor::HexArgb);
+    QString rich = QStringLiteral("<span style=\"color:%1\">%2</span>")
+                       .arg(divider, declOfNum(m_totalEvents, {QStringLiteral("занятие"), QStringLiteral("занятия"),
+                                                                QStringLiteral("занятий")}).toHtmlEscaped());
+    if (m_canceledEvents >= 1)
+        rich += QStringLiteral("<span style=\"color:%1\">, </span><span style=\"color:%2\">%3</span>")
+                    .arg(divider, kRed.name(),
+                         declOfNum(m_canceledEvents, {QStringLiteral("отмена"), QStringLiteral("отмены"), QStringLiteral("отмен")})
+                             .toHtmlEscaped());
+    auto *counts = new QLabel(rich);
+    counts->setObjectName(QStringLiteral("reportCardCounts"));
+    counts->setTextFormat(Qt::RichText);
+    counts->setFont(fonts::text(15));
+    texts->addWidget(counts);
+    layout->addLayout(texts, 1);
+    layout->addWidget(new Glyph(Icons::rounded(m_isExpanded ? kArrowUp : kArrowDown), 24,
+                                [this] { return Theme::of(this)->colors().text; }));
+    m_rows->addWidget(header);
+    if (m_isExpanded) {
+        for (const ScheduleItem &item : std::as_const(m_data.schedule)) {
+            m_rows->addWidget(::divider(this));
+            m_rows->addWidget(lessonRow(item, this));
+        }
+    }
+}
+
+void DriverReportDataWidget::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    const qreal radius = m_rounded ? 10 : 0;
+    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    const auto &colors = Theme::of(this)->colors();
+    p.fillPath(path, colors.surface);
+    QColor border = colors.divider;
+    border.setAlphaF(border.alphaF() * 0.2);
+    p.setPen(QPen(border, 1));
+    p.drawPath(path);
+}
