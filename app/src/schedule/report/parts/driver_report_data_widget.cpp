@@ -125,8 +125,10 @@ QWidget *lessonRow(const ScheduleItem &item, QWidget *card)
         first->addWidget(new Glyph(Icons::rounded(kPersonOff), 16,
                                    missed ? std::function<QColor()>([] { return kRed; }) : std::function<QColor()>(textColor)));
         first->addSpacing(4);
-        first->addWidget(new TextLabel(missed ? QStringLiteral("Ученик не пришел") : QStringLiteral("Поздняя отмена учеником"),
-                                       fonts::text(14), [] { return kRed; }));
+        auto *mark = new TextLabel(missed ? QStringLiteral("Ученик не пришел") : QStringLiteral("Поздняя отмена учеником"),
+                                   fonts::text(14), [] { return kRed; });
+        mark->setWordWrap(false);
+        first->addWidget(mark);
     }
     first->addStretch();
     texts->addLayout(first);
@@ -158,7 +160,7 @@ DriverReportDataWidget::DriverReportDataWidget(const DriverReportData &data, boo
     for (const ScheduleItem &item : data.schedule)
         if (item.isStudentNotCome || item.isLateCanceled)
             ++m_canceledEvents;
-    m_rows->setContentsMargins(1, 1, 1, 1);
+    m_rows->setContentsMargins(1, 5, 1, 5); // the card's own gap to its neighbours
     m_rows->setSpacing(0);
     surface::setElevation(this, 4);
     // The counts carry their colours in their text.
@@ -234,7 +236,7 @@ void DriverReportDataWidget::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     const qreal radius = m_rounded ? 10 : 0;
-    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    path.addRoundedRect(QRectF(rect()).adjusted(0.5, 4.5, -0.5, -4.5), radius, radius);
     const auto &colors = Theme::of(this)->colors();
     p.fillPath(path, colors.surface);
     QColor border = colors.divider;
