@@ -7,5 +7,6 @@ namespace screen {
 void setPreferredOrientations(const QList<Orientation> &) {}
 void showSystemBars() {}
 void setKeepAwake(bool) {}
+void vibrate() {}
 
 } // namespace screen

@@ -11,5 +11,7 @@ void setPreferredOrientations(const QList<Orientation> &orientations);
 // Shows the system's top and bottom bars.
 void showSystemBars();
 void setKeepAwake(bool on);
+// One short haptic pulse.
+void vibrate();
 
 } // namespace screen

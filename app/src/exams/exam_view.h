@@ -1,23 +1,78 @@
-// The exam and test runner (placeholder until its screen is built).
+// The exam runner's page: title bar with the count-down, the question cards, the notice.
 #pragma once
 
-#include "src/shared/placeholder_page.h"
+#include "toolkit/coalesced_rebuild.h"
 
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
 #include <optional>
 
-class ExamView : public PlaceholderPage
+class AppBar;
+class ExamInavailable;
+class ExamIssueViewV2;
+class ExamRunner;
+class ExamSettingsButton;
+class ExamTimer;
+class ExamTimerRow;
+class QScrollArea;
+class QVBoxLayout;
+
+class ExamView : public QWidget
 {
     Q_OBJECT
 public:
     ExamView(const QString &id, bool trial, bool inner, const std::optional<QString> &categoryId, QWidget *parent = nullptr);
+    ~ExamView() override;
+
     QString id() const { return m_id; }
     bool trial() const { return m_trial; }
     bool inner() const { return m_inner; }
     std::optional<QString> categoryId() const { return m_categoryId; }
 
+    ExamRunner *runner() const { return m_runner; }
+    AppBar *appBar() const { return m_appBar; }
+    // The title's count-down, or nullptr (loading, no exam, or a run without time).
+    ExamTimer *timer() const { return m_timer; }
+    // The title's text: "...", the shown time, or empty while loading.
+    QString titleText() const;
+    ExamInavailable *notice() const { return m_notice; }
+    ExamSettingsButton *settingsButton() const { return m_settings; }
+    // The card of the current question, or nullptr.
+    ExamIssueViewV2 *currentCard() const;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
 private:
+    void build();
+    void buildTitle();
+    void buildBody();
+    QWidget *makeCard(int position);
+
     QString m_id;
     bool m_trial;
     bool m_inner;
     std::optional<QString> m_categoryId;
+    ExamRunner *m_runner;
+    CoalescedRebuild m_rebuild;
+
+    QVBoxLayout *m_layout;
+    AppBar *m_appBar;
+    QWidget *m_body;
+    QVBoxLayout *m_bodyLayout;
+    QWidget *m_titleWidget = nullptr;
+    QString m_titleKey;
+    ExamTimer *m_timer = nullptr;
+    ExamTimerRow *m_staticTime = nullptr;
+    ExamSettingsButton *m_settings = nullptr;
+    ExamInavailable *m_notice = nullptr;
+    QWidget *m_bodyContent = nullptr;
+    QString m_bodyKey;
+    struct Card
+    {
+        QWidget *frame = nullptr;
+        ExamIssueViewV2 *view = nullptr;
+    };
+    QHash<qint64, Card> m_cards;
 };
