@@ -61,8 +61,13 @@ void ExamRunner::fetch()
         path = QStringLiteral("/api/mobile/v2/start/inner_exams/") + urlSegment(m_id);
     } else {
         path = QStringLiteral("/api/mobile/v2/start/") + urlSegment(m_id);
-        if (m_categoryId)
-            query.append({QStringLiteral("category_id"), *m_categoryId});
+        if (m_categoryId) {
+            // Sent with "=" also when empty: the service reads the bare key differently.
+            QString value = *m_categoryId;
+            if (value.isNull())
+                value = QString(QLatin1String(""));
+            query.append({QStringLiteral("category_id"), value});
+        }
     }
     QObject *context = m_context ? m_context.data() : this;
     DioClient::get(context)
