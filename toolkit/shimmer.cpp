@@ -10,7 +10,12 @@ qreal phaseAt(qint64 ms) { return (ms % kPeriodMs) / qreal(kPeriodMs); }
 
 void paint(QPainter *painter, const QPainterPath &shape, const QRectF &bounds, const QColor &base, const QColor &highlight)
 {
-    const qreal t = phaseAt(QDateTime::currentMSecsSinceEpoch());
+    paintAt(painter, shape, bounds, base, highlight, phaseAt(QDateTime::currentMSecsSinceEpoch()));
+}
+
+void paintAt(QPainter *painter, const QPainterPath &shape, const QRectF &bounds, const QColor &base,
+             const QColor &highlight, qreal t)
+{
     // A band a third as wide as the area, travelling from beyond its left edge to beyond its right.
     const qreal width = bounds.width();
     const qreal centre = bounds.left() - width / 3 + t * (width * 5 / 3);

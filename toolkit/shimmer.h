@@ -11,6 +11,9 @@ constexpr int kPeriodMs = 1500;
 // Fills `shape` with the sweep between `base` and `highlight` at the current moment; `bounds`
 // is the area the sweep crosses.
 void paint(QPainter *painter, const QPainterPath &shape, const QRectF &bounds, const QColor &base, const QColor &highlight);
+// The same sweep at a given phase, 0 to 1 (for a single sweep driven by its own animation).
+void paintAt(QPainter *painter, const QPainterPath &shape, const QRectF &bounds, const QColor &base,
+             const QColor &highlight, qreal phase);
 // The sweep's position, 0 to 1, at `ms` milliseconds.
 qreal phaseAt(qint64 ms);
 } // namespace shimmer

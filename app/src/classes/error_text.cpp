@@ -57,6 +57,7 @@ Rule ruleFor(ErrorVariant variant)
     case ErrorVariant::HistoryOverview: return {F::Unknown, C::AsHttp, H::ErrorElseUnknown, O::Unknown};
     case ErrorVariant::History: return {F::Unknown, C::AsHttp, H::ErrorElseUnknown, O::Silent};
     case ErrorVariant::PdfDownload: return {F::Message, C::AsHttp, H::Description, O::Silent};
+    case ErrorVariant::Home: return {F::Message, C::Text, H::ErrorElseKindName, O::Description};
     case ErrorVariant::Silent: return {F::Silent, C::AsHttp, H::Silent, O::Silent};
     }
     return {F::Message, C::Text, H::ErrorElseUnknown, O::Description};

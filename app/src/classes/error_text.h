@@ -40,6 +40,7 @@ enum class ErrorVariant {
     HistoryOverview,
     History,
     PdfDownload,
+    Home,            // home page: an answer without "error" shows the failure kind's name
     Silent,          // pop-up, pickers, lists that show no error
 
     // Screens that share a rule with another.

@@ -1,17 +1,25 @@
-// The home dashboard (tab "Главная"): loads the summary answer and keeps its parts in the store.
+// The home dashboard (tab "Главная"): loads the summary answer, keeps its parts in the store and
+// shows the notices, cards and the six section tiles.
 #pragma once
 
-#include "toolkit/coalesced_rebuild.h"
 #include "src/classes/exam_records.h"
+#include "src/home/parts/home_rules.h"
 #include "src/quiz_battle/classes/quiz_battle_result_db.h"
+#include "toolkit/coalesced_rebuild.h"
 #include "toolkit/global_key.h"
 
+#include <QList>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 #include <optional>
 
+class AppBar;
+class DrivingBlock;
+class HomeTile;
 class KeyValueStore;
-class QVBoxLayout;
+class RefreshController;
+class RefreshScrollArea;
 
 class HomePage : public QWidget
 {
@@ -32,13 +40,31 @@ public:
     std::optional<int> battlesToday() const { return m_battlesToday; }
     QStringList serverMessages() const { return m_serverMessages; }
 
+    RefreshController *refreshController() const { return m_refresh; }
+    RefreshScrollArea *scrollArea() const { return m_scroll; }
+    AppBar *appBar() const { return m_appBar; }
+    HomeLayout currentLayout() const { return m_layout; }
+    QList<HomeTile *> tiles() const { return m_tiles; }
+    DrivingBlock *drivingBlock() const { return m_drivingBlock; }
+    // The column widgets of the last build, top first (the wide layout: left, then right).
+    QList<QWidget *> blocks() const { return m_blocks; }
+    void showHelp();
+
 signals:
     void fetched();
+    void built();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void pushSync();
     void handle(const QJsonObject &answer);
     void build();
+    int windowWidth() const;
+    QList<QWidget *> appBarActions();
+    QWidget *tileGrid(int columns);
 
     GlobalKey<HomePage> &m_key;
     bool m_loading = false;
@@ -49,7 +75,17 @@ private:
     std::optional<QuizBattleResultDB> m_lastBattle;
     std::optional<int> m_battlesToday;
     QStringList m_serverMessages;
+    QList<HomeTile *> m_tiles;
     KeyValueStore *m_store;
-    QVBoxLayout *m_content = nullptr;
-    CoalescedRebuild m_rebuild{this, [this] { build(); }};
+    RefreshController *m_refresh;
+
+    AppBar *m_appBar;
+    RefreshScrollArea *m_scroll;
+    QPointer<QWidget> m_content;
+    QWidget *m_keep; // holds the kept blocks between builds
+    DrivingBlock *m_drivingBlock;
+    QList<QWidget *> m_blocks;
+    HomeLayout m_layout;
+    QPointer<QWidget> m_watchedWindow;
+    CoalescedRebuild m_rebuild;
 };
