@@ -83,6 +83,11 @@ private slots:
         row("catalogue bare status", bare, V::Catalogue, bare.kindName());
         row("catalogue other", other, V::Catalogue, U);
         row("study plan other", other, V::StudyPlan, other.description());
+        row("home format", format, V::Home, format.message());
+        row("home connection", connection, V::Home, conn);
+        row("home status", status, V::Home, "Неверный код");
+        row("home bare status", bare, V::Home, bare.kindName());
+        row("home other", other, V::Home, other.description());
         row("calendar 403", withError(403, "forbidden"), V::Calendar, "");
         row("calendar 404", withError(404, "нет"), V::Calendar, "нет");
         row("event create other", other, V::EventCreate, "Неизвестная ошибка: " + other.description());

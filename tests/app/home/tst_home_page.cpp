@@ -7,6 +7,14 @@
 #include "support/fake_service.h"
 #include "support/store_fixture.h"
 #include "toolkit/key_value_store.h"
+#include "src/home/parts/app_bar_buttons.h"
+#include "src/home/parts/driving_block.h"
+#include "src/home/parts/home_tile.h"
+#include "src/home/parts/server_notice.h"
+#include "src/shared/error_container.h"
+#include "src/shared/guest_notify.h"
+#include "src/shared/scaffold_unifed.h"
+#include "toolkit/refresh_scroll_area.h"
 #include "toolkit/router/router.h"
 
 #include <QFile>
@@ -163,6 +171,132 @@ private slots:
         QTRY_VERIFY(!homeIndexKey.currentState()->isLoading());
         app.router()->push("/home");
         QTRY_COMPARE(m_service.requestsTo("/api/mobile/v2/home").size(), before + 1);
+    }
+
+    void failuresShowTheirTextAboveTheRestOfThePage_data()
+    {
+        QTest::addColumn<FakeResponse>("response");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("connection") << FakeResponse::drop()
+                                    << "Отсутствует подключение к сети. Для подключения к базе вопросов и профилю необходимо активное соединение.";
+        QTest::newRow("error text") << FakeResponse::error(500, "x") << "x";
+        QTest::newRow("no error text") << FakeResponse::json(QJsonObject{{"status", "error"}}, 500) << "Ошибка ответа сервера";
+        QTest::newRow("not json") << FakeResponse::html(200) << "Ответ сервера не является JSON (позиция 1)";
+    }
+    void failuresShowTheirTextAboveTheRestOfThePage()
+    {
+        QFETCH(FakeResponse, response);
+        m_service.onResponse("GET", "/api/mobile/v2/home", response);
+        auto page = openPage();
+        QTEST(page->errorText().value_or(""), "text");
+        QTRY_VERIFY(page->findChild<ErrorContainer *>("homeError"));
+        QTEST(page->findChild<ErrorContainer *>("homeError")->message(), "text");
+        QCOMPARE(page->tiles().size(), 6);
+        QCOMPARE(page->tiles().first()->parentWidget()->objectName(), QString("homeTileGrid"));
+        QVERIFY(!page->refreshController()->isRefreshing());
+    }
+
+    void aPullDuringAFetchSendsNothingAndEndsWithIt()
+    {
+        m_service.onResponse("GET", "/api/mobile/v2/home", FakeResponse::json(homeAnswer()).delayed(300));
+        HomePage page(homeIndexKey);
+        QVERIFY(page.isLoading());
+        page.scrollArea()->triggerRefresh();
+        QVERIFY(page.refreshController()->isRefreshing());
+        QTRY_VERIFY_WITH_TIMEOUT(!page.isLoading(), 5000);
+        QVERIFY(!page.refreshController()->isRefreshing());
+        QCOMPARE(m_service.requestsTo("/api/mobile/v2/home").size(), 1);
+        // A pull while idle loads again.
+        page.scrollArea()->triggerRefresh();
+        QTRY_COMPARE(m_service.requestsTo("/api/mobile/v2/home").size(), 2);
+        QTRY_VERIFY(!page.refreshController()->isRefreshing());
+    }
+
+    void aLearnerSeesTheBadgesAndTheNotices()
+    {
+        store().write("token", "t");
+        store().write("profile", R"({"id":5,"name":"Ученик","image":"","permission_level":0})");
+        QJsonObject answer = homeAnswer();
+        answer["notify"] = QJsonObject{{"notify_news", 3}, {"notify_messages", 7}, {"notify_exams", 0}};
+        m_service.onJson("GET", "/api/mobile/v2/home", answer);
+        auto page = openPage();
+        QTRY_VERIFY(page->appBar()->findChild<NewsButton *>());
+        QCOMPARE(page->appBar()->findChild<NewsButton *>()->badgeText(), QString("3"));
+        QCOMPARE(page->appBar()->findChild<MessagesButton *>()->badgeText(), QString("7"));
+        QCOMPARE(page->appBar()->findChild<TrialsButton *>()->badgeText(), QString());
+        QVERIFY(page->appBar()->findChild<ProfileButton *>());
+        QVERIFY(!page->appBar()->findChild<QWidget *>("homeLogin"));
+        QVERIFY(!page->findChild<GuestNotify *>());
+        const auto notices = page->findChildren<ServerNotice *>();
+        QCOMPARE(notices.size(), 1);
+        QCOMPARE(notices.first()->message(), QString("Плановые работы в субботу"));
+    }
+
+    void aGuestSeesTheSignInButtonAndTheNotice()
+    {
+        m_service.onJson("GET", "/api/mobile/v2/home", homeAnswer());
+        auto page = openPage();
+        QTRY_VERIFY(page->appBar()->findChild<QWidget *>("homeLogin"));
+        QVERIFY(!page->appBar()->findChild<NewsButton *>());
+        QVERIFY(!page->appBar()->findChild<MessagesButton *>());
+        QVERIFY(page->findChild<GuestNotify *>());
+    }
+
+    void theWindowWidthSwitchesTitleColumnsAndLayout_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("title");
+        QTest::addColumn<int>("gridWidth");
+        QTest::newRow("699") << 699 << false << 659;
+        QTest::newRow("700") << 700 << false << 700;
+        QTest::newRow("701") << 701 << true << 700;
+        QTest::newRow("1200") << 1200 << true << 700;
+        QTest::newRow("1201") << 1201 << true << 600;
+    }
+    void theWindowWidthSwitchesTitleColumnsAndLayout()
+    {
+        QFETCH(int, width);
+        m_service.onJson("GET", "/api/mobile/v2/home", homeAnswer());
+        auto page = openPage();
+        page->resize(width, 800);
+        page->show();
+        QTRY_COMPARE(page->currentLayout(), HomeLayout::forWidth(width));
+        QTest::qWait(20);
+        QTEST(page->appBar()->findChild<QWidget *>("homeTitle") != nullptr, "title");
+        QWidget *grid = page->tiles().first()->parentWidget();
+        QTRY_COMPARE(grid->width(), [&] { QFETCH(int, gridWidth); return gridWidth; }());
+        // Cells twice as wide as high, in the layout's columns.
+        HomeTile *first = page->tiles()[0];
+        QCOMPARE(first->width() / 2, first->height());
+        const int perRow = page->tiles()[HomeLayout::forWidth(width).gridColumns]->y() > first->y()
+                               ? HomeLayout::forWidth(width).gridColumns : -1;
+        QCOMPARE(perRow, HomeLayout::forWidth(width).gridColumns);
+    }
+
+    void drivingCardsComeFromTheNotifyMapsAndReopenTheHome()
+    {
+        store().write("token", "t");
+        store().write("profile", R"({"id":5,"name":"Ученик","image":"","permission_level":0})");
+        QJsonObject answer = homeAnswer();
+        answer["notify"] = QJsonObject{
+            {"notify_schedule_student_upcoming_event",
+             QJsonObject{{"id", 5001}, {"scheduled_start", "2024-03-07 10:00:00"}, {"scheduled_end", "2024-03-07 11:00:00"}}},
+            {"notify_schedule_student_upcoming_count", 2},
+        };
+        m_service.onJson("GET", "/api/mobile/v2/home", answer);
+        m_service.onJson("GET", "/api/mobile/v2/schedule/tracks/5001", QJsonObject{{"status", "error"}});
+        VeloraApp app;
+        app.resize(900, 700);
+        app.show();
+        QTRY_VERIFY(homeIndexKey.currentState() && homeIndexKey.currentState()->drivingBlock()->hasCards());
+        HomePage *page = homeIndexKey.currentState();
+        QTRY_VERIFY(page->blocks().contains(page->drivingBlock()));
+        QTRY_VERIFY(!page->isLoading());
+        const int before = int(m_service.requestsTo("/api/mobile/v2/home").size());
+        page->drivingBlock()->cards().first()->tap();
+        QTRY_COMPARE(app.router()->currentPath(), QString("/schedule/calendar/5001"));
+        app.router()->pop();
+        QTRY_VERIFY(m_service.requestsTo("/api/mobile/v2/home").size() > before);
     }
 };
 

@@ -1,0 +1,124 @@
+// The home page at a 1280-pixel window with every block it can show: time from the service's
+// answer to the page painted again with that answer.
+#include "src/global_keys.h"
+#include "src/home/home_page.h"
+#include "src/home/parts/home_tile.h"
+#include "support/fake_service.h"
+#include "support/test_main.h"
+#include "toolkit/key_value_store.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+QJsonObject fixture(const QString &name)
+{
+    QFile file(QStringLiteral(VELORA_TESTS_DIR "/app/classes/fixtures/") + name);
+    file.open(QIODevice::ReadOnly);
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+QJsonObject lesson(int id)
+{
+    return QJsonObject{{"id", id},
+                       {"scheduled_start", "2024-03-07 10:00:00"},
+                       {"scheduled_end", "2024-03-07 11:00:00"},
+                       {"driver", QJsonObject{{"id", 3}, {"name", "Игорь Петров"}, {"image", ""}}},
+                       {"student", QJsonObject{{"id", 2}, {"name", "Анна Соколова"}, {"image", ""}}}};
+}
+
+QJsonObject homeAnswer()
+{
+    return QJsonObject{
+        {"battle", fixture("battle_result.json")},
+        {"battles_today", 4},
+        {"battles_enable", true},
+        {"server_messages", QJsonArray{"Плановые работы в субботу", "Новый раздел в библиотеке"}},
+        {"quiz", fixture("quiz_question.json")},
+        {"school", fixture("school.json")},
+        {"progress", QJsonObject{{"progress_category_id", 23}, {"progress_study_percent", 46}, {"progress_exams_percent", 31}}},
+        {"notify",
+         QJsonObject{{"notify_news", 3}, {"notify_exams", 1}, {"notify_messages", 125},
+                     {"notify_schedule_student_upcoming_event", lesson(1)}, {"notify_schedule_student_upcoming_count", 3},
+                     {"notify_schedule_student_to_score_event", lesson(2)}, {"notify_schedule_student_to_score_count", 2},
+                     {"notify_schedule_driver_upcoming_event", lesson(3)}, {"notify_schedule_driver_upcoming_count", 5},
+                     {"notify_schedule_driver_signups_events_count", 22}}},
+    };
+}
+
+struct PaintWatch : QObject
+{
+    bool armed = false;
+    bool painted = false;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (armed && event->type() == QEvent::Paint && qobject_cast<HomeTile *>(watched))
+            painted = true;
+        return false;
+    }
+};
+
+void BM_HomeAnswerToPaintedPage(benchmark::State &state)
+{
+    static FakeService service;
+    static QElapsedTimer clock;
+    service.on("GET", "/api/mobile/v2/home", [](const FakeRequest &) {
+        clock.start();
+        return FakeResponse::json(homeAnswer());
+    });
+    KeyValueStore::get("default").write("token", "t");
+    KeyValueStore::get("default").write("profile", R"({"id":5,"name":"Ученик","image":"","permission_level":3})");
+
+    HomePage page(homeIndexKey);
+    page.resize(1280, 720);
+    page.show();
+    while (page.isLoading())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents();
+
+    PaintWatch watch;
+    qApp->installEventFilter(&watch);
+    QList<double> samples;
+    for (auto _ : state) {
+        watch.painted = false;
+        watch.armed = false;
+        bool built = false;
+        const auto c = QObject::connect(&page, &HomePage::built, [&] {
+            if (!page.isLoading()) {
+                built = true;
+                watch.armed = true;
+            }
+        });
+        page.fetch();
+        while (!(built && watch.painted))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        const double ms = clock.nsecsElapsed() / 1e6;
+        QObject::disconnect(c);
+        samples << ms;
+        state.SetIterationTime(ms / 1000.0);
+    }
+    qApp->removeEventFilter(&watch);
+    std::sort(samples.begin(), samples.end());
+    state.counters["median_ms"] = samples.isEmpty() ? 0 : samples[samples.size() / 2];
+    state.counters["max_ms"] = samples.isEmpty() ? 0 : samples.last();
+}
+BENCHMARK(BM_HomeAnswerToPaintedPage)->Iterations(30)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    test_env::prepare();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("VELORA_SECURE_STORAGE", "file");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
