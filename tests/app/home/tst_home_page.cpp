@@ -220,8 +220,9 @@ private slots:
         answer["notify"] = QJsonObject{{"notify_news", 3}, {"notify_messages", 7}, {"notify_exams", 0}};
         m_service.onJson("GET", "/api/mobile/v2/home", answer);
         auto page = openPage();
-        QTRY_VERIFY(page->appBar()->findChild<NewsButton *>());
-        QCOMPARE(page->appBar()->findChild<NewsButton *>()->badgeText(), QString("3"));
+        // The bar is laid out again once the answer is in; the earlier buttons go with the next turn.
+        QTRY_COMPARE(page->appBar()->findChildren<NewsButton *>().size(), 1);
+        QTRY_COMPARE(page->appBar()->findChild<NewsButton *>()->badgeText(), QString("3"));
         QCOMPARE(page->appBar()->findChild<MessagesButton *>()->badgeText(), QString("7"));
         QCOMPARE(page->appBar()->findChild<TrialsButton *>()->badgeText(), QString());
         QVERIFY(page->appBar()->findChild<ProfileButton *>());
@@ -237,7 +238,7 @@ private slots:
         m_service.onJson("GET", "/api/mobile/v2/home", homeAnswer());
         auto page = openPage();
         QTRY_VERIFY(page->appBar()->findChild<QWidget *>("homeLogin"));
-        QVERIFY(!page->appBar()->findChild<NewsButton *>());
+        QTRY_VERIFY(!page->appBar()->findChild<NewsButton *>());
         QVERIFY(!page->appBar()->findChild<MessagesButton *>());
         QVERIFY(page->findChild<GuestNotify *>());
     }
