@@ -196,6 +196,9 @@ void Call::start()
     }
     for (const auto &[name, value] : m_options.headers)
         request.setRawHeader(name, value);
+    // HTTP/1.1 only: in Qt 6.4 a request aborted while HTTP/2 is being negotiated on a new
+    // connection leaves the requests queued behind it waiting for good.
+    request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
 
     QNetworkAccessManager *nam = network::manager();
     QNetworkReply *reply = nullptr;

@@ -198,6 +198,22 @@ private slots:
         QCOMPARE(m_service->requestCount(), 1);
     }
 
+    void aRequestCancelledWhileConnectingDoesNotHoldUpTheNext()
+    {
+        // A new host, so the first request opens a new connection and is cancelled meanwhile.
+        FakeService fresh;
+        fresh.onJson("GET", "/month", QJsonObject{{"a", 1}});
+        CancelToken first;
+        Outcome cancelled, next;
+        track(m_client->get(fresh.baseUrl() + "/month", {}, first), &m_owner, cancelled);
+        first.cancel();
+        track(m_client->get(fresh.baseUrl() + "/month"), &m_owner, next);
+        QTRY_VERIFY(next.done);
+        QVERIFY(next.response);
+        QCOMPARE(next.response->object().value("a").toInt(), 1);
+        QVERIFY(cancelled.done);
+    }
+
     void lateAnswerForAClosedScreenIsDropped()
     {
         m_service->onResponse("GET", "/slow", FakeResponse::json(QJsonObject{{"a", 1}}).delayed(200));
