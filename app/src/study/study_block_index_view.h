@@ -1,7 +1,16 @@
-// One block of the study plan (placeholder until its screen is built).
+// One block of the study plan: its elements, progress and the way to the next block.
 #pragma once
 
 #include "src/shared/placeholder_page.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <optional>
+
+class RefreshController;
+
+// solved / to solve as a share; 0 below one solved, 1 when nothing is left to solve.
+double studyBlockProgress(qint64 solved, qint64 toSolve);
 
 class StudyBlockIndexView : public PlaceholderPage
 {
@@ -11,7 +20,32 @@ public:
     int categoryId() const { return m_categoryId; }
     int block() const { return m_block; }
 
+    void fetch();
+    // The route gave this page new values: another block empties it and loads that block.
+    void didUpdateWidget(int categoryId, int block);
+
+    // For tests.
+    bool isLoading() const { return m_isLoading; }
+    std::optional<QString> errorText() const { return m_errorText; }
+    const QList<QJsonObject> &elements() const { return m_elements; }
+    std::optional<qint64> solved() const { return m_solved; }
+    std::optional<qint64> toSolve() const { return m_toSolve; }
+    std::optional<double> progress() const { return m_progress; }
+    std::optional<qint64> nextBlock() const { return m_nextBlock; }
+
 private:
+    void rebuild();
+
     int m_categoryId;
     int m_block;
+    std::optional<QString> m_errorText;
+    bool m_isLoading = false;
+    QList<QJsonObject> m_elements;
+    std::optional<qint64> m_solved;
+    std::optional<qint64> m_toSolve;
+    std::optional<double> m_progress;
+    RefreshController *m_refreshController;
+    std::optional<qint64> m_nextBlock;
+    // Answers of an earlier block's load are dropped.
+    int m_generation = 0;
 };

@@ -1,0 +1,92 @@
+// The tickets list of a category at a 1280-pixel window: time from the service sending the
+// answer of 40 tickets to the first painted ticket tile.
+#include "src/global_keys.h"
+#include "src/shared/panel_buttons.h"
+#include "src/testings/exams_index_view.h"
+#include "support/fake_service.h"
+#include "support/test_main.h"
+#include "toolkit/key_value_store.h"
+#include "toolkit/router/router.h"
+
+#include <QElapsedTimer>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct PaintWatch : QObject
+{
+    QElapsedTimer *clock = nullptr;
+    qint64 firstPaint = -1;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (firstPaint < 0 && clock->isValid() && event->type() == QEvent::Paint && qobject_cast<PanelButtonM *>(watched))
+            firstPaint = clock->nsecsElapsed();
+        return false;
+    }
+};
+
+void BM_FortyTicketsToFirstPaint(benchmark::State &state)
+{
+    static FakeService service;
+    static QElapsedTimer *clock = nullptr;
+    static bool ready = false;
+    if (!ready) {
+        ready = true;
+        KeyValueStore::get("default").write("token", QStringLiteral("secret"));
+        QJsonArray tickets;
+        for (int i = 0; i < 40; ++i)
+            tickets.append(QJsonObject{{"id", 500 + i}, {"title", QStringLiteral("Билет %1").arg(i + 1)}, {"order", i + 1},
+                                       {"is_available", i != 39},
+                                       {"stat", QJsonObject{{"success", QString::number(i % 17)}, {"fail", QString::number(i % 5)}}}});
+        const QJsonObject answer{{"exams", tickets}};
+        service.on("GET", "/api/mobile/v2/testings/:id/sets", [answer](const FakeRequest &) {
+            if (clock)
+                clock->start();
+            return FakeResponse::json(answer);
+        });
+    }
+
+    for (auto _ : state) {
+        QElapsedTimer started;
+        clock = &started;
+        PaintWatch watch;
+        watch.clock = &started;
+        qApp->installEventFilter(&watch);
+
+        Router router;
+        RouteMap map;
+        map.add("/testings/:category_id/sets", [](const RouteData &) {
+            return Page::plain("sets", [](QWidget *parent) {
+                return new ExamsIndexView("sets", "Тестирования по билетам", 23, examsIndexKey, parent);
+            });
+        });
+        router.setRouteMap(map);
+        router.resize(1280, 800);
+        router.show();
+        router.push("/testings/23/sets");
+        QElapsedTimer limit;
+        limit.start();
+        while (watch.firstPaint < 0 && limit.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        qApp->removeEventFilter(&watch);
+        clock = nullptr;
+        state.SetIterationTime(watch.firstPaint / 1e9);
+        state.counters["first_paint_ms"] = watch.firstPaint / 1e6;
+    }
+}
+BENCHMARK(BM_FortyTicketsToFirstPaint)->Iterations(1)->Repetitions(15)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    test_env::prepare();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("VELORA_SECURE_STORAGE", "file");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
