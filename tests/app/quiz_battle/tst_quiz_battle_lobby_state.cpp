@@ -1,0 +1,359 @@
+// The battle screen's rules against the real server library, count-downs ticked by the test.
+#include "support/fake_service.h"
+#include "support/log_capture.h"
+#include "support/socket_io_rig.h"
+#include "support/store_fixture.h"
+#include "support/test_main.h"
+
+#include "src/quiz_battle/battle_channel.h"
+#include "src/quiz_battle/quiz_battle_lobby_state.h"
+#include "toolkit/key_value_store.h"
+#include "toolkit/socket_io/socket_io_client.h"
+#include "toolkit/timer_source.h"
+
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <memory>
+
+namespace {
+
+QJsonObject profile(int id, const QString &name)
+{
+    return {{"id", id}, {"name", name}, {"image", ""}, {"city", "Казань"}};
+}
+
+QJsonObject statement(int id)
+{
+    return {{"id", id}, {"title", QStringLiteral("Утверждение %1").arg(id)}, {"comment", ""},
+            {"correct_answers", QJsonArray{0}}, {"images", QJsonArray{}}, {"answered", QJsonArray{}},
+            {"sets", QJsonArray{}}};
+}
+
+QJsonObject quiz(int duration, int statements)
+{
+    QJsonArray issues;
+    for (int i = 0; i < statements; ++i)
+        issues.append(statement(100 + i));
+    return {{"duration", duration}, {"battles", QJsonObject{{"17", 3}, {"42", "5"}}}, {"issues", issues}};
+}
+
+QJsonObject result(int winner)
+{
+    return {{"status", "success"}, {"description", "Итог"}, {"winner", winner}, {"loser", winner == 17 ? 42 : 17},
+            {"answers", QJsonObject{{"17", QJsonArray{1, 0}}, {"42", QJsonArray{0, 0}}}}};
+}
+
+} // namespace
+
+class QuizBattleLobbyStateTest : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<FakeService> m_service;
+    std::unique_ptr<SocketIoRig> m_rig;
+    std::unique_ptr<QuizBattleLobbyState> m_state;
+
+    QList<QJsonObject> answers() const
+    {
+        QList<QJsonObject> out;
+        for (const QJsonObject &e : m_rig->events())
+            if (e.value("event").toString() == "answer")
+                out << e.value("args").toArray().at(0).toObject();
+        return out;
+    }
+
+    // Connected, "user" in, "lobby" out.
+    void toSearching()
+    {
+        m_state = std::make_unique<QuizBattleLobbyState>();
+        QTRY_COMPARE(m_rig->eventNames(), QStringList({"token"}));
+        m_rig->emitEvent("user", profile(17, "Анна"));
+        QTRY_COMPARE(m_rig->eventNames(), QStringList({"token", "lobby"}));
+    }
+
+    // A rival with `statements` statements of a `duration`-second battle.
+    void toOffered(int duration = 60, int statements = 2)
+    {
+        toSearching();
+        m_rig->emitEvent("enemy", profile(42, "Робот"));
+        m_rig->emitEvent("quiz", quiz(duration, statements));
+        QTRY_COMPARE(int(m_state->issues().size()), statements);
+    }
+
+    // Both ready, "start" in, the five-second count-down run out: the cards are dealt.
+    void toPlaying(int duration = 60, int statements = 2)
+    {
+        toOffered(duration, statements);
+        m_state->sendReady();
+        m_rig->emitEvent("enemy_ready");
+        m_rig->emitEvent("start");
+        QTRY_VERIFY(m_state->onStartCounting());
+        TimerSource::advance(6000);
+        QCOMPARE(m_state->phase(), QuizBattlePhase::Playing);
+    }
+
+private slots:
+    void initTestCase() { m_service = std::make_unique<FakeService>(); }
+
+    void init()
+    {
+        store_fixture::reset();
+        KeyValueStore::get("default").write("token", QStringLiteral("tok-17"));
+        TimerSource::useManual();
+        m_rig = std::make_unique<SocketIoRig>();
+        QString error;
+        QVERIFY2(m_rig->start(&error), qPrintable(error));
+        qputenv("VELORA_BATTLE_PORT", QByteArray::number(m_rig->port()));
+    }
+
+    void cleanup()
+    {
+        m_state.reset();
+        m_rig.reset();
+        TimerSource::useReal();
+    }
+
+    void thePhaseFollowsItsOrder_data()
+    {
+        QTest::addColumn<QList<bool>>("facts"); // result, started, finished, counting, enemy, ready, user
+        QTest::addColumn<int>("phase");
+        using P = QuizBattlePhase;
+        QTest::newRow("a result wins over all") << QList<bool>{1, 1, 0, 1, 1, 1, 1} << int(P::Result);
+        QTest::newRow("started and finished") << QList<bool>{0, 1, 1, 0, 1, 1, 1} << int(P::Waiting);
+        QTest::newRow("started") << QList<bool>{0, 1, 0, 0, 1, 1, 1} << int(P::Playing);
+        QTest::newRow("counting to the start") << QList<bool>{0, 0, 0, 1, 1, 1, 1} << int(P::Starting);
+        QTest::newRow("ready with a rival") << QList<bool>{0, 0, 0, 0, 1, 1, 1} << int(P::Ready);
+        QTest::newRow("a rival offered") << QList<bool>{0, 0, 0, 0, 1, 0, 1} << int(P::RivalOffered);
+        QTest::newRow("ready without a rival") << QList<bool>{0, 0, 0, 0, 0, 1, 1} << int(P::Searching);
+        QTest::newRow("no user") << QList<bool>{0, 0, 0, 0, 0, 0, 0} << int(P::Connecting);
+    }
+
+    void thePhaseFollowsItsOrder()
+    {
+        QFETCH(QList<bool>, facts);
+        QFETCH(int, phase);
+        QCOMPARE(int(quizBattlePhase(facts[0], facts[1], facts[2], facts[3], facts[4], facts[5], facts[6])), phase);
+    }
+
+    void aUserLeadsToTheLobby()
+    {
+        toSearching();
+        QCOMPARE(m_rig->events().first().value("args").toArray(), QJsonArray({"tok-17"}));
+        QCOMPARE(m_state->phase(), QuizBattlePhase::Searching);
+        QCOMPARE(m_state->user()->id, 17);
+    }
+
+    void withNoTokenThePhaseStaysConnecting()
+    {
+        KeyValueStore::get("default").remove("token");
+        m_state = std::make_unique<QuizBattleLobbyState>();
+        QTRY_COMPARE(m_rig->eventNames(), QStringList({"token"}));
+        QVERIFY(m_rig->events().first().value("args").toArray().isEmpty());
+        QCOMPARE(m_state->phase(), QuizBattlePhase::Connecting);
+    }
+
+    void anOfferCountsFromTenAndEndsOnTheEleventhTick()
+    {
+        toSearching();
+        QSignalSpy hides(m_state.get(), &QuizBattleLobbyState::hideSnackBar);
+        m_rig->emitEvent("enemy", profile(42, "Робот"));
+        QTRY_VERIFY(m_state->enemy().has_value());
+        QCOMPARE(hides.count(), 1);
+        QCOMPARE(m_state->phase(), QuizBattlePhase::RivalOffered);
+        QCOMPARE(m_state->nextEnemySeconds(), 10);
+        TimerSource::advance(3000);
+        QCOMPARE(m_state->nextEnemySeconds(), 7);
+        m_rig->emitEvent("enemy", profile(43, "Другой")); // a second rival restarts it
+        QTRY_COMPARE(m_state->enemy()->id, 43);
+        QCOMPARE(m_state->nextEnemySeconds(), 10);
+        TimerSource::advance(10000);
+        QCOMPARE(m_state->nextEnemySeconds(), 0);
+        QVERIFY(m_state->nextEnemyCounting());
+        TimerSource::advance(1000);
+        QVERIFY(!m_state->nextEnemyCounting()); // the other-rival button is enabled now
+        m_state->cancelEnemy();
+        QTRY_COMPARE(m_rig->eventNames().last(), QStringLiteral("cancel_enemy"));
+    }
+
+    void bothReadyInEitherOrderGiveTheReadyPhase_data()
+    {
+        QTest::addColumn<bool>("rivalFirst");
+        QTest::newRow("player first") << false;
+        QTest::newRow("rival first") << true;
+    }
+
+    void bothReadyInEitherOrderGiveTheReadyPhase()
+    {
+        QFETCH(bool, rivalFirst);
+        toOffered();
+        if (rivalFirst) {
+            m_rig->emitEvent("enemy_ready");
+            QTRY_VERIFY(m_state->enemyReady());
+            QCOMPARE(m_state->phase(), QuizBattlePhase::RivalOffered);
+        }
+        m_state->sendReady();
+        if (!rivalFirst) {
+            QCOMPARE(m_state->phase(), QuizBattlePhase::Ready);
+            m_rig->emitEvent("enemy_ready");
+            QTRY_VERIFY(m_state->enemyReady());
+        }
+        QCOMPARE(m_state->phase(), QuizBattlePhase::Ready);
+        QVERIFY(m_state->ready());
+        QTRY_VERIFY(m_rig->eventNames().contains("ready"));
+    }
+
+    void aStartDuringTheOfferCountsFiveAndDealsOnTheSixthTick()
+    {
+        toOffered();
+        TimerSource::advance(3000);
+        m_rig->emitEvent("start");
+        QTRY_COMPARE(m_state->phase(), QuizBattlePhase::Starting);
+        QCOMPARE(m_state->onStartSeconds(), 5);
+        TimerSource::advance(5000);
+        QCOMPARE(m_state->onStartSeconds(), 0);
+        QVERIFY(!m_state->started());
+        TimerSource::advance(1000);
+        QVERIFY(m_state->started());
+        QCOMPARE(m_state->phase(), QuizBattlePhase::Playing);
+        QVERIFY(!m_state->quizTimeLeft().has_value()); // "..." until the clock's first tick
+        TimerSource::advance(1000);
+        QCOMPARE(*m_state->quizTimeLeft(), 60);
+    }
+
+    void swipesSendTheirAnswersAndProgressReplacesTheMap()
+    {
+        toPlaying();
+        m_state->cardSwiped(0, true);
+        m_state->cardSwiped(1, false);
+        QTRY_COMPARE(answers().size(), 2);
+        QCOMPARE(answers().at(0), (QJsonObject{{"index", 0}, {"answer", 0}}));
+        QCOMPARE(answers().at(1), (QJsonObject{{"index", 1}, {"answer", 1}}));
+        QCOMPARE(m_state->currentIndex(), 2);
+        m_rig->emitEvent("progress", QJsonObject{{"17", 2}, {"42", "1"}});
+        QTRY_COMPARE(m_state->progress().value(42), 1);
+        m_rig->emitEvent("progress", QJsonObject{{"17", 2}});
+        QTRY_VERIFY(!m_state->progress().contains(42));
+        QCOMPARE(m_state->progress().value(42, 0), 0);
+        m_state->cardsEnded();
+        QCOMPARE(m_state->phase(), QuizBattlePhase::Waiting);
+    }
+
+    void theClockSendsNoAnswerCodesOnTickDurationPlusOne_data()
+    {
+        QTest::addColumn<QList<int>>("answered");
+        QTest::addColumn<QList<int>>("timedOut");
+        QTest::newRow("two unanswered") << QList<int>{1} << QList<int>{0, 2};
+        QTest::newRow("all answered") << QList<int>{0, 1, 2} << QList<int>{};
+    }
+
+    void theClockSendsNoAnswerCodesOnTickDurationPlusOne()
+    {
+        QFETCH(QList<int>, answered);
+        QFETCH(QList<int>, timedOut);
+        toPlaying(3, 3);
+        for (int i : answered)
+            m_state->answer(i, 0);
+        QTRY_COMPARE(answers().size(), answered.size());
+        TimerSource::advance(3000);
+        QCOMPARE(*m_state->quizTimeLeft(), 1);
+        TimerSource::advance(1000); // tick 4 = duration + 1
+        QCOMPARE(*m_state->quizTimeLeft(), 0);
+        QVERIFY(!m_state->quizCounting());
+        QTRY_COMPARE(answers().size(), answered.size() + timedOut.size());
+        for (int k = 0; k < timedOut.size(); ++k)
+            QCOMPARE(answers().at(answered.size() + k), (QJsonObject{{"index", timedOut[k]}, {"answer", 3}}));
+        QTest::qWait(50);
+        QCOMPARE(answers().size(), answered.size() + timedOut.size());
+    }
+
+    void aResultGivesTheResultPhaseWhileTheClockTicksOn()
+    {
+        toPlaying();
+        m_rig->emitEvent("result", result(17));
+        QTRY_COMPARE(m_state->phase(), QuizBattlePhase::Result);
+        QVERIFY(m_state->finished());
+        QVERIFY(m_state->quizCounting());
+        TimerSource::advance(2000);
+        QCOMPARE(*m_state->quizTimeLeft(), 59);
+    }
+
+    void aRivalLeavingBeforeTheResultResetsAndAsksForTheLobbyTwoSecondsLater()
+    {
+        toPlaying();
+        QSignalSpy left(m_state.get(), &QuizBattleLobbyState::rivalLeft);
+        QSignalSpy replaced(m_state.get(), &QuizBattleLobbyState::swipeControllerReplaced);
+        LogCapture log;
+        const int lobbies = int(m_rig->eventNames().count("lobby"));
+        m_rig->emitEvent("enemy_disconnected");
+        QTRY_COMPARE(left.count(), 1);
+        QCOMPARE(replaced.count(), 1);
+        QVERIFY(log.lines().contains("enemy disconnected"));
+        QCOMPARE(m_state->phase(), QuizBattlePhase::Searching);
+        QVERIFY(m_state->issues().isEmpty() && m_state->battles().isEmpty() && !m_state->enemy());
+        QVERIFY(!m_state->quizCounting() && !m_state->started());
+        TimerSource::advance(1999);
+        QTest::qWait(30);
+        QCOMPARE(m_rig->eventNames().count("lobby"), lobbies);
+        TimerSource::advance(1);
+        QTRY_COMPARE(m_rig->eventNames().count("lobby"), lobbies + 1);
+    }
+
+    void aRivalLeavingAfterTheResultOnlyWritesALine()
+    {
+        toPlaying();
+        m_rig->emitEvent("result", result(42));
+        QTRY_VERIFY(m_state->battleResult().has_value());
+        QSignalSpy changes(m_state.get(), &QuizBattleLobbyState::changed);
+        LogCapture log;
+        m_rig->emitEvent("enemy_disconnected");
+        QTRY_VERIFY(log.lines().contains("battleResult != null"));
+        QCOMPARE(changes.count(), 0);
+        QCOMPARE(m_state->phase(), QuizBattlePhase::Result);
+        QVERIFY(m_state->enemy().has_value());
+    }
+
+    void aRivalLeavingDuringTheStartCountDownStopsIt()
+    {
+        toOffered();
+        m_state->sendReady();
+        m_rig->emitEvent("start");
+        QTRY_VERIFY(m_state->onStartCounting());
+        TimerSource::advance(2000);
+        m_rig->emitEvent("enemy_disconnected");
+        QTRY_VERIFY(!m_state->onStartCounting());
+        TimerSource::advance(10000);
+        QVERIFY(!m_state->started());
+        QCOMPARE(m_state->phase(), QuizBattlePhase::Searching);
+    }
+
+    void aQuizWithBadBattlesKeepsItsDuration()
+    {
+        toSearching();
+        QJsonObject bad = quiz(45, 2);
+        bad["battles"] = QJsonObject{{"17", "много"}};
+        m_rig->emitEvent("quiz", bad);
+        QTRY_COMPARE(m_state->duration(), 45);
+        QVERIFY(m_state->battles().isEmpty());
+        QVERIFY(m_state->issues().isEmpty());
+    }
+
+    void disposingStopsEveryTimerAndTheServerSeesTheDisconnect()
+    {
+        toPlaying();
+        m_rig->emitEvent("enemy_disconnected"); // the 2 s wait runs
+        QTRY_COMPARE(m_state->phase(), QuizBattlePhase::Searching);
+        m_rig->emitEvent("enemy", profile(43, "Другой"));
+        QTRY_VERIFY(m_state->nextEnemyCounting());
+        const int events = int(m_rig->eventNames().size());
+        m_state.reset();
+        QCOMPARE(TimerSource::activeCount(), 0);
+        QTRY_COMPARE(m_rig->count("disconnect"), 1);
+        TimerSource::advance(5000);
+        QTest::qWait(30);
+        QCOMPARE(m_rig->eventNames().size(), events); // nothing sent on leaving, no late "lobby"
+        QCOMPARE(KeyValueStore::get("default").read("token").toString(), QStringLiteral("tok-17"));
+    }
+};
+
+VELORA_TEST_MAIN(QuizBattleLobbyStateTest)
+#include "tst_quiz_battle_lobby_state.moc"
