@@ -1,6 +1,8 @@
 // The staff calendar: decoding and applying a month of 1,000 lessons, and painting the month grid.
 #include "src/schedule/calendar/calendar_month.h"
 #include "src/schedule/calendar/parts/calendar_cells.h"
+#include "src/schedule/calendar/parts/calendar_timeline.h"
+#include "toolkit/key_value_store.h"
 #include "src/shared/fonts.h"
 #include "toolkit/clock.h"
 
@@ -9,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPainter>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -69,6 +72,71 @@ void BM_PaintMonthGrid(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PaintMonthGrid)->Unit(benchmark::kMillisecond)->Repetitions(7)->ReportAggregatesOnly(true);
+
+// 99 instructors with 8 lessons each on one day, as an administrator sees them.
+QList<ScheduleItem> busyDay()
+{
+    QList<ScheduleItem> events;
+    for (int d = 0; d < 99; ++d)
+        for (int l = 0; l < 8; ++l) {
+            const QDateTime start(QDate(2024, 3, 5), QTime(8 + l, l % 2 ? 30 : 0));
+            QJsonObject o{{"id", d * 8 + l + 1}, {"title", l % 3 ? "Город" : ""},
+                          {"scheduled_start", start.toString("yyyy-MM-dd HH:mm:ss")},
+                          {"scheduled_end", start.addSecs(3000).toString("yyyy-MM-dd HH:mm:ss")},
+                          {"signups_count", l % 4 == 0 ? 2 : 0}, {"is_private", l == 7},
+                          {"student", l % 2 ? QJsonValue(person(5000 + l, "Анна Соколова Игоревна")) : QJsonValue()},
+                          {"finished_order", l}, {"max_tracks", 20},
+                          {"driver", person(100 + d, QStringLiteral("Инструктор %1 Петрович").arg(d, 2, 10, QChar('0')))}};
+            events.append(ScheduleItem::fromJson(o));
+        }
+    return events;
+}
+
+void signInAdministrator()
+{
+    KeyValueStore &store = KeyValueStore::get("default");
+    store.write("token", QStringLiteral("t"));
+    store.write("profile", QStringLiteral(R"({"id": 105, "name": "Сергей Волков", "image": "", "permission_level": 3})"));
+}
+
+void BM_TimelineBuildToFirstPaint(benchmark::State &state)
+{
+    signInAdministrator();
+    const QList<ScheduleItem> events = busyDay();
+    QWidget window;
+    window.resize(1280, 720);
+    QImage frame(1280, 720, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        auto *line = new CalendarTimeline(900, QDateTime(QDate(2024, 3, 5), QTime(0, 0)), events, std::nullopt, "8:00",
+                                          "20:00", {}, 0, &window);
+        line->move(380, 116);
+        line->show();
+        window.render(&frame);
+        state.PauseTiming();
+        delete line;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TimelineBuildToFirstPaint)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_TimelineSidewaysScrollFrame(benchmark::State &state)
+{
+    signInAdministrator();
+    QWidget window;
+    window.resize(1280, 720);
+    auto *line = new CalendarTimeline(900, QDateTime(QDate(2024, 3, 5), QTime(0, 0)), busyDay(), std::nullopt, "8:00",
+                                      "20:00", {}, 0, &window);
+    line->move(380, 116);
+    window.show();
+    QCoreApplication::processEvents();
+    QImage frame(1280, 720, QImage::Format_ARGB32_Premultiplied);
+    int step = 0;
+    for (auto _ : state) {
+        line->scrollBar()->setValue((step += 37) % line->scrollBar()->maximum());
+        window.render(&frame);
+    }
+}
+BENCHMARK(BM_TimelineSidewaysScrollFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 

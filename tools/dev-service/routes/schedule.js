@@ -119,7 +119,7 @@ module.exports = function (service) {
   const now = new Date();
   add(0, 7, 0, 45, 203, { student_id: 303, title: 'Ранний выезд' });
   add(0, 20, 15, 60, 201, { title: 'Вечерний город' });
-  add(0, Math.max(0, now.getHours()), 0, 50, 202, { car_id: null, student_id: 102, title: 'Идет сейчас' });
+  add(0, Math.max(0, now.getHours()), 0, 50, 201, { student_id: 102, title: 'Идет сейчас' });
   signups(add(1, 18, 0, 60, 203), [301, 302, 303, 304, 305]);
   add(2, 10, 0, 60, 203, { student_id: 102 });
   add(-1, 10, 0, 60, 203, { student_id: 102, is_canceled: true, cancel_reason: 'Инструктор болен' });

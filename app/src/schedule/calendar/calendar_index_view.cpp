@@ -5,6 +5,8 @@
 #include "src/classes/error_text.h"
 #include "src/schedule/calendar/calendar_month.h"
 #include "src/schedule/calendar/parts/calendar_cells.h"
+#include "src/schedule/calendar/parts/calendar_list.h"
+#include "src/schedule/calendar/parts/calendar_timeline.h"
 #include "src/schedule/calendar/parts/calendar_navbar_buttons.h"
 #include "src/schedule/calendar/parts/calendar_title.h"
 #include "src/schedule/calendar/parts/driving_history_button.h"
@@ -58,6 +60,9 @@ CalendarIndexView::CalendarIndexView(GlobalKey<CalendarIndexView> &key, QWidget 
 
     m_scroll = new RefreshScrollArea(m_refreshController, this);
     m_scroll->setOnRefresh([this] { fetch(); });
+    // The blocks take the whole width (380 + W − 380); the wheel and the drag still scroll.
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_content = new QWidget;
     m_flow = new FlowLayout(m_content);
     m_monthBlock = new QWidget(m_content);
@@ -182,8 +187,8 @@ void CalendarIndexView::showSnackbar(const QColor &colour, const QString &text, 
 void CalendarIndexView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    if (event->size().width() != m_builtWidth)
-        m_rebuild.request();
+    Q_UNUSED(event);
+    m_rebuild.request();
 }
 
 void CalendarIndexView::build()
@@ -221,7 +226,6 @@ void CalendarIndexView::build()
 
 QWidget *CalendarIndexView::buildDayView(int width)
 {
-    Q_UNUSED(width);
     if (calendarLevel() < 1) {
         if (m_dayView && m_dayView->objectName() == QLatin1String("noAccess"))
             return m_dayView;
@@ -232,11 +236,23 @@ QWidget *CalendarIndexView::buildDayView(int width)
         text->setContentsMargins(0, 20, 0, 20);
         return text;
     }
-    if (m_dayView && m_dayView->objectName() == QLatin1String("dayPending"))
+    // The day view is made anew only when what it shows changes, so a load that brings the
+    // same lessons keeps the time line's sideways position.
+    DayViewInputs inputs{m_viewMode, m_zoomIndex, width, window() ? window()->height() : height(),
+                         m_selectedDate.date(), dayEvents(), m_customDuration, m_customDayStart, m_customDayEnd,
+                         m_viewMode == 1 && m_isLoading, calendarLevel()};
+    if (m_dayView && m_dayInputs && *m_dayInputs == inputs)
         return m_dayView;
-    // The time line and the list arrive with the day issue.
-    auto *pending = new QWidget;
-    pending->setObjectName(QStringLiteral("dayPending"));
-    pending->setMinimumHeight(200);
-    return pending;
+    m_dayInputs = inputs;
+    CalendarCallbacks callbacks{[this] { onEventCreated(); }, [this] { onEventUpdated(); },
+                                [this] { onEventDeleted(); }, [this] { onEventCanceled(); },
+                                [this] { onSignupApproved(); }};
+    QWidget *view;
+    if (m_viewMode == 0)
+        view = new CalendarTimeline(width, m_selectedDate, inputs.events, m_customDuration, m_customDayStart,
+                                    m_customDayEnd, callbacks, m_zoomIndex, m_dayBlock);
+    else
+        view = new CalendarList(m_isLoading, width, inputs.events, callbacks, m_customDuration, m_dayBlock);
+    view->setObjectName(m_viewMode == 0 ? QStringLiteral("timeline") : QStringLiteral("list"));
+    return view;
 }

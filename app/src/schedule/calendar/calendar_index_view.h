@@ -97,6 +97,22 @@ private:
     QVBoxLayout *m_dayLayout;
     CalendarTitle *m_title;
     QWidget *m_dayView = nullptr;
+    struct DayViewInputs
+    {
+        int viewMode;
+        int zoomIndex;
+        int width;
+        int windowHeight;
+        QDate day;
+        QList<ScheduleItem> events;
+        std::optional<int> customDuration;
+        QString dayStart;
+        QString dayEnd;
+        bool listLoading;
+        int level;
+        bool operator==(const DayViewInputs &) const = default;
+    };
+    std::optional<DayViewInputs> m_dayInputs;
     int m_builtWidth = -1;
     CoalescedRebuild m_rebuild;
 };

@@ -37,7 +37,8 @@ CalendarTitle::CalendarTitle(int viewMode, const QDateTime &selectedDate, const 
     row->addSpacing(10);
     m_count = new TextLabel(QString(), fonts::montserrat(14, 600), [this] { return Theme::of(this)->colors().divider; }, this);
     m_count->setElide(true);
-    row->addWidget(m_count, 1);
+    row->addWidget(m_count, 0);
+    row->addStretch(1);
 
     m_controls = new QWidget(this);
     auto *controls = new QHBoxLayout(m_controls);
@@ -52,7 +53,8 @@ CalendarTitle::CalendarTitle(int viewMode, const QDateTime &selectedDate, const 
                                              m_onZoomChanged(v.toInt());
                                      },
                                      0, m_zoomHolder);
-    m_zoom->setGeometry(0, 0, 100, 40);
+    m_zoom->setFixedSize(100, 40);
+    m_zoom->move(0, 0);
     m_zoomOpacity = new QGraphicsOpacityEffect(m_zoomHolder);
     m_zoomOpacity->setOpacity(0);
     m_zoomHolder->setGraphicsEffect(m_zoomOpacity);

@@ -1,0 +1,55 @@
+#include "src/schedule/calendar/event/event_dialogs.h"
+
+#include "src/shared/dialogs.h"
+#include "src/shared/fonts.h"
+#include "src/shared/surface.h"
+#include "src/shared/theme.h"
+#include "toolkit/clock.h"
+
+namespace {
+// Until the dialogs' own bodies are built.
+QWidget *pendingBody(const QString &objectName)
+{
+    auto *body = new TextLabel(QString(), fonts::text(15), [] { return Theme::instance()->colors().textMuted; });
+    body->setObjectName(objectName);
+    body->setMinimumHeight(80);
+    return body;
+}
+} // namespace
+
+namespace event_dialogs {
+
+bool opensEditDialog(const ScheduleItem &lesson, const QDateTime &now)
+{
+    return !lesson.student && lesson.signupsCount == 0 && lesson.scheduledStart > now;
+}
+
+void openCreate(QWidget *context, const QDateTime &start, const std::optional<ScheduleUser> &driver,
+                std::optional<int> customDuration, const QList<ScheduleItem> &dayEvents, const CalendarCallbacks &callbacks)
+{
+    Q_UNUSED(start);
+    Q_UNUSED(driver);
+    Q_UNUSED(customDuration);
+    Q_UNUSED(dayEvents);
+    Q_UNUSED(callbacks);
+    VeloraDialogOptions options;
+    options.animated = true;
+    options.barrierDismissible = true;
+    showVeloraDialog(pendingBody(QStringLiteral("eventCreateModal")), context, QStringLiteral("Создать занятие"), options);
+}
+
+void openLesson(QWidget *context, const ScheduleItem &lesson, std::optional<int> customDuration,
+                const QList<ScheduleItem> &dayEvents, const CalendarCallbacks &callbacks)
+{
+    Q_UNUSED(customDuration);
+    Q_UNUSED(dayEvents);
+    Q_UNUSED(callbacks);
+    VeloraDialogOptions options;
+    options.barrierDismissible = false;
+    if (opensEditDialog(lesson, Clock::now()))
+        showVeloraDialog(pendingBody(QStringLiteral("eventEditModal")), context, QStringLiteral("Изменить занятие"), options);
+    else
+        showVeloraDialog(pendingBody(QStringLiteral("eventShowModal")), context, QStringLiteral("Просмотр занятия"), options);
+}
+
+} // namespace event_dialogs

@@ -1,0 +1,331 @@
+// The selected day: the time line's rules, its columns and boxes, the list, and the dialogs they open.
+#include "support/test_main.h"
+
+#include "calendar_fixture.h"
+#include "src/schedule/calendar/parts/calendar_driver_column.h"
+#include "src/schedule/calendar/parts/calendar_list.h"
+#include "src/schedule/calendar/parts/calendar_timeline.h"
+#include "src/schedule/calendar/parts/calendar_timeline_rules.h"
+#include "src/shared/alert_title.h"
+#include "src/shared/empty_folder.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace {
+ScheduleItem item(const QJsonObject &o) { return ScheduleItem::fromJson(o); }
+
+QJsonObject withDriver(QJsonObject o, qint64 id, const QString &name)
+{
+    o.insert("driver", person(id, name));
+    return o;
+}
+} // namespace
+
+class CalendarDayTest : public CalendarFixture
+{
+    Q_OBJECT
+
+    QString topDialogTitle()
+    {
+        OverlayRoute *route = Overlay::of(m_app.get())->topRoute();
+        if (!route)
+            return QString();
+        auto *title = route->findChild<AlertTitle *>();
+        return title ? title->title() : QString();
+    }
+    CalendarTimeline *timelineOf(CalendarIndexView *view) { return qobject_cast<CalendarTimeline *>(view->dayView()); }
+
+private slots:
+    void initTestCase() { useMoscow(); }
+    void init() { resetEach(); }
+    void cleanup() { m_app.reset(); }
+
+    void hourWindow_data()
+    {
+        QTest::addColumn<QJsonArray>("lessons");
+        QTest::addColumn<QString>("dayEnd");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("working day only") << QJsonArray{} << "20:00" << "08:00" << "19:00" << 12;
+        QTest::newRow("early and late lessons widen it")
+            << QJsonArray{lesson(1, "2024-03-05 07:15", 45), lesson(2, "2024-03-05 19:30", 70)} << "20:00" << "07:00"
+            << "20:00" << 14;
+        QTest::newRow("a last lesson ending at 20:00 adds nothing") << QJsonArray{lesson(1, "2024-03-05 19:00", 60)}
+                                                                     << "20:00" << "08:00" << "19:00" << 12;
+        QTest::newRow("only the last-starting lesson widens")
+            << QJsonArray{lesson(1, "2024-03-05 18:00", 180), lesson(2, "2024-03-05 19:00", 45)} << "20:00" << "08:00"
+            << "19:00" << 12;
+        QTest::newRow("a lesson past midnight") << QJsonArray{lesson(1, "2024-03-05 22:30", 120)} << "20:00" << "08:00"
+                                                << "00:00" << 17;
+        QTest::newRow("day end equal to its start keeps one row") << QJsonArray{} << "8:00" << "08:00" << "08:00" << 1;
+    }
+    void hourWindow()
+    {
+        QFETCH(QJsonArray, lessons);
+        QFETCH(QString, dayEnd);
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QFETCH(int, rows);
+        QList<ScheduleItem> events;
+        for (const QJsonValue &v : lessons)
+            events.append(item(v.toObject()));
+        const timeline::HourWindow w = timeline::hourWindow(events, "8:00", dayEnd);
+        QCOMPARE(w.rows(), rows);
+        QCOMPARE(w.hours.first(), first);
+        QCOMPARE(w.hours.last(), last);
+        QCOMPARE(w.firstHour, first.left(2).toInt());
+    }
+
+    void boxes_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("minutes");
+        QTest::addColumn<double>("row");
+        QTest::addColumn<double>("top");
+        QTest::addColumn<double>("height");
+        QTest::newRow("10:30-12:00 at 44") << "2024-03-05 10:30" << 90 << 44.0 << 42 + 2 * 44 + 22.0 << 66.0;
+        QTest::newRow("130 minutes at 42: 90, not 91") << "2024-03-05 08:00" << 130 << 42.0 << 42.0 << 90.0;
+        QTest::newRow("a full-hour start adds nothing") << "2024-03-05 09:00" << 60 << 44.0 << 42 + 44.0 << 44.0;
+        QTest::newRow("length 0") << "2024-03-05 09:15" << 0 << 44.0 << 42 + 44 + 11.0 << 0.0;
+    }
+    void boxes()
+    {
+        QFETCH(QString, start);
+        QFETCH(int, minutes);
+        QFETCH(double, row);
+        QFETCH(double, top);
+        QFETCH(double, height);
+        const timeline::Box b = timeline::boxFor(item(lesson(1, start, minutes)), 8, row);
+        QCOMPARE(b.top, top);
+        QCOMPARE(b.height, height);
+    }
+
+    void aLessonEndingBeforeItsStartHasNoHeight()
+    {
+        QJsonObject o = lesson(1, "2024-03-05 10:00", 60);
+        o.insert("scheduled_end", "2024-03-05 09:00:00");
+        QCOMPARE(timeline::boxFor(item(o), 8, 44).height, 0.0);
+    }
+
+    void geometry()
+    {
+        QCOMPARE(timeline::rowHeight(650, 720, 12), 44.0);
+        QCOMPARE(timeline::rowHeight(1280, 720, 12), 42.0);
+        QCOMPARE(timeline::rowHeight(1280, 220, 12), timeline::kMinRowHeight);
+        QCOMPARE(timeline::minColumnWidth(650, 0), 94.0);
+        QCOMPARE(timeline::minColumnWidth(650, 1), 94.0);
+        QCOMPARE(timeline::minColumnWidth(800, 0), 100.0);
+        QCOMPARE(timeline::minColumnWidth(800, 1), 160.0);
+        QCOMPARE(timeline::columnWidth(900, 4, 100), 210.0);
+        QCOMPARE(timeline::columnWidth(900, 121, 100), 100.0);
+    }
+
+    void colours_data()
+    {
+        QTest::addColumn<QJsonObject>("extra");
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<uint>("colour");
+        const QJsonObject learner{{"id", 7}, {"name", "Анна"}};
+        QTest::newRow("late cancel") << QJsonObject{{"is_late_canceled", true}, {"is_private", true}} << false << 0xFFF44336u;
+        QTest::newRow("no-show") << QJsonObject{{"is_student_not_come", true}, {"student", learner}} << false << 0xFFF44336u;
+        QTest::newRow("private") << QJsonObject{{"is_private", true}, {"student", learner}} << false << 0xFF0098B8u;
+        QTest::newRow("learner") << QJsonObject{{"student", learner}, {"signups_count", 2}} << false << 0xFF66BB6Au;
+        QTest::newRow("free") << QJsonObject{} << false << 0xFFFFFFFFu;
+        QTest::newRow("free, dark") << QJsonObject{} << true << 0xFF2F2C32u;
+        QTest::newRow("sign-ups") << QJsonObject{{"signups_count", 1}} << false << 0xFFFFB74Du;
+    }
+    void colours()
+    {
+        QFETCH(QJsonObject, extra);
+        QFETCH(bool, dark);
+        QFETCH(uint, colour);
+        QCOMPARE(timeline::lessonColor(item(lesson(1, "2024-03-05 10:00", 60, extra)), dark).rgba(), colour);
+    }
+
+    void groupsFollowTheNamesByCodeUnits()
+    {
+        const QList<ScheduleItem> events{
+            item(withDriver(lesson(1, "2024-03-05 12:00"), 3, "Яков")),
+            item(withDriver(lesson(2, "2024-03-05 09:00"), 1, "Борис")),
+            item(withDriver(lesson(3, "2024-03-05 08:00"), 3, "Яков")),
+            item(withDriver(lesson(4, "2024-03-05 10:00"), 2, "Ёлкин")), // U+0401: before "Б" by code unit
+            item(withDriver(lesson(5, "2024-03-05 11:00"), 1, "Борис"))};
+        const auto groups = timeline::driverGroups(events);
+        QCOMPARE(groups.size(), 3);
+        QCOMPARE(groups[0].first().driver->name, QStringLiteral("Ёлкин"));
+        QCOMPARE(groups[1].first().driver->name, QStringLiteral("Борис"));
+        QCOMPARE(groups[2].first().driver->name, QStringLiteral("Яков"));
+        QCOMPARE(groups[2][0].id, 3); // by start within the group
+        QCOMPARE(groups[2][1].id, 1);
+        QCOMPARE(toString(CalendarTimelineType::admin), QStringLiteral("CalendarTimelineType.admin"));
+    }
+
+    void instructorWithoutLessonsCreatesForHimself()
+    {
+        signIn(1);
+        serveMonth({});
+        CalendarIndexView *view = openCalendar();
+        CalendarTimeline *line = timelineOf(view);
+        QVERIFY(line);
+        QCOMPARE(toString(line->type()), QStringLiteral("CalendarTimelineType.driver"));
+        QCOMPARE(line->columns().size(), 1);
+        CalendarDriverColumn *own = line->columns().first();
+        QCOMPARE(own->name(), QStringLiteral("Игорь Петров"));
+        QCOMPARE(line->rowHeight(), 42.0); // 1280 by 720, 12 rows
+        QCOMPARE(own->highlightedRow(), 1); // 09:00 at 09:40 today
+        QCOMPARE(line->hourColumn()->highlightedRow(), 1);
+        own->tapAt(own->hourRect(1).center());
+        QTRY_COMPARE(topDialogTitle(), QStringLiteral("Создать занятие"));
+        QVERIFY(Overlay::of(m_app.get())->topRoute()->options().barrierDismissible);
+    }
+
+    void administratorSeesInstructorsInNameOrderAndTheEmptyColumn()
+    {
+        signIn(3, 105, "Сергей Волков");
+        serveMonth({withDriver(lesson(1, "2024-03-05 10:00"), 2, "Мария Козлова"),
+                    withDriver(lesson(2, "2024-03-05 09:00"), 1, "Алексей Смирнов Викторович"),
+                    withDriver(lesson(3, "2024-03-05 11:00"), 3, "Юрий Белов")});
+        CalendarIndexView *view = openCalendar();
+        CalendarTimeline *line = timelineOf(view);
+        QCOMPARE(toString(line->type()), QStringLiteral("CalendarTimelineType.admin"));
+        QStringList names;
+        for (CalendarDriverColumn *c : line->columns())
+            names << c->name();
+        QCOMPARE(names, (QStringList{"Алексей С. В.", "Мария К.", "Юрий Б.", ""}));
+        QCOMPARE(line->columnWidth(), (900 - 60) / 4.0);
+        QVERIFY(line->scrollBar()->isVisible());
+        QCOMPARE(line->scrollBar()->height(), CalendarTimeline::kScrollBarThickness);
+    }
+
+    void aHundredAndTwentyInstructorsGiveNinetyNineColumnsAndTheEmptyOne()
+    {
+        signIn(3, 105, "Сергей Волков");
+        QJsonArray lessons;
+        for (int i = 0; i < 120; ++i)
+            lessons.append(withDriver(lesson(i + 1, "2024-03-05 10:00"), 1000 + i, QStringLiteral("Инструктор %1").arg(i, 3, 10, QChar('0'))));
+        serveMonth(lessons);
+        CalendarIndexView *view = openCalendar(1280, 720);
+        CalendarTimeline *line = timelineOf(view);
+        QCOMPARE(line->drivingRangeValues().size(), 120);
+        QCOMPARE(line->columns().size(), 100);
+        QCOMPARE(line->columnWidth(), timeline::columnWidth(900, 121, 100));
+        line->scrollBar()->setValue(line->scrollBar()->maximum());
+        QCOMPARE(line->scrollArea()->horizontalScrollBar()->value(), line->scrollBar()->maximum());
+    }
+
+    void narrowWindowsKeepRowsAndColumnsWhateverTheZoom()
+    {
+        signIn(3, 105, "Сергей Волков");
+        serveMonth({withDriver(lesson(1, "2024-03-05 10:00"), 2, "Мария Козлова")});
+        CalendarIndexView *view = openCalendar(650, 800);
+        view->setZoomIndex(1);
+        settle();
+        CalendarTimeline *line = timelineOf(view);
+        QCOMPARE(line->rowHeight(), 44.0);
+        QCOMPARE(line->columnWidth(), 295.0); // (650 − 60) / 2 over the minimum of 94
+    }
+
+    void lessonsOpenTheEditOrTheViewDialog_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QJsonObject>("extra");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("future free") << "2024-03-05 12:00" << QJsonObject{} << "Изменить занятие";
+        QTest::newRow("past free") << "2024-03-05 08:00" << QJsonObject{} << "Просмотр занятия";
+        QTest::newRow("future with sign-ups") << "2024-03-05 12:00" << QJsonObject{{"signups_count", 1}} << "Просмотр занятия";
+        QTest::newRow("future taken") << "2024-03-05 12:00" << QJsonObject{{"student", QJsonObject{{"id", 7}, {"name", "Анна"}}}}
+                                      << "Просмотр занятия";
+    }
+    void lessonsOpenTheEditOrTheViewDialog()
+    {
+        QFETCH(QString, start);
+        QFETCH(QJsonObject, extra);
+        QFETCH(QString, title);
+        signIn(1);
+        serveMonth({lesson(1, start, 60, extra)});
+        CalendarIndexView *view = openCalendar();
+        CalendarDriverColumn *own = timelineOf(view)->columns().first();
+        own->tapAt(own->boxRect(0).center());
+        QTRY_COMPARE(topDialogTitle(), title);
+        QVERIFY(!Overlay::of(m_app.get())->topRoute()->options().barrierDismissible);
+    }
+
+    void anotherDayHighlightsNoRow()
+    {
+        signIn(1);
+        serveMonth({});
+        CalendarIndexView *view = openCalendar();
+        view->onDateSelected(QDateTime(QDate(2024, 3, 6), QTime(0, 0)));
+        settle();
+        QCOMPARE(timelineOf(view)->columns().first()->highlightedRow(), -1);
+        QCOMPARE(timelineOf(view)->hourColumn()->highlightedRow(), -1);
+    }
+
+    void listPutsLessonsIntoTheirPartsOfTheDay()
+    {
+        const QList<ScheduleItem> events{item(lesson(1, "2024-03-05 22:15")), item(lesson(2, "2024-03-05 08:30")),
+                                         item(lesson(3, "2024-03-05 09:00"))};
+        CalendarList list(false, 600, events, {}, std::nullopt);
+        QCOMPARE(list.parts(), (QStringList{"Раннее утро", "Утро", "Поздний вечер"}));
+        QCOMPARE(list.cards().size(), 3);
+        QCOMPARE(list.cards().first()->width(), 180);
+    }
+
+    void listCardsPerRow_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("perRow");
+        QTest::addColumn<double>("card");
+        QTest::newRow("500") << 500 << 2 << (500 - 30 - 15) / 2.0;
+        QTest::newRow("600") << 600 << 3 << 180.0;
+        QTest::newRow("1000") << 1000 << 4 << (1000 - 30 - 45) / 4.0;
+        QTest::newRow("1001") << 1001 << 5 << (1001 - 30 - 60) / 5.0;
+    }
+    void listCardsPerRow()
+    {
+        QFETCH(int, width);
+        QFETCH(int, perRow);
+        QFETCH(double, card);
+        QCOMPARE(CalendarList::cardsPerRow(width), perRow);
+        QCOMPARE(CalendarList::cardWidth(width), card);
+    }
+
+    void anEmptyListWaitsThenSaysSo()
+    {
+        CalendarList loading(true, 600, {}, {}, std::nullopt);
+        QVERIFY(loading.findChild<QWidget *>("listLoading"));
+        QVERIFY(!loading.findChild<EmptyFolder *>());
+        CalendarList loaded(false, 600, {}, {}, std::nullopt);
+        QVERIFY(loaded.findChild<EmptyFolder *>());
+        QVERIFY(!loaded.findChild<QWidget *>("listLoading"));
+    }
+
+    void aFirstLessonShowsItsPlaceOnTheCardOnly()
+    {
+        const ScheduleItem first = item(lesson(1, "2024-03-05 10:00", 60,
+                                               {{"student", QJsonObject{{"id", 7}, {"name", "Анна Соколова"}}},
+                                                {"finished_order", 0}, {"max_tracks", 20}}));
+        CalendarListCard card(first, 180, {});
+        QCOMPARE(card.orderText(), QStringLiteral("0/20"));
+        const ScheduleItem noOrder = item(lesson(2, "2024-03-05 10:00", 60, {{"student", QJsonObject{{"id", 7}, {"name", "А"}}}}));
+        QCOMPARE(CalendarListCard(noOrder, 180, {}).orderText(), QString());
+    }
+
+    void theListOpensTheSameDialogs()
+    {
+        signIn(1);
+        serveMonth({lesson(1, "2024-03-05 12:00")});
+        CalendarIndexView *view = openCalendar(600, 800);
+        view->setViewMode(1);
+        settle();
+        auto *list = qobject_cast<CalendarList *>(view->dayView());
+        QVERIFY(list);
+        list->cards().first()->tap();
+        QTRY_COMPARE(topDialogTitle(), QStringLiteral("Изменить занятие"));
+    }
+};
+
+VELORA_TEST_MAIN(CalendarDayTest)
+#include "tst_calendar_day.moc"
