@@ -19,6 +19,13 @@ const char *buildDefault(const QByteArray &name)
     if (name == "VELORA_VIDEO_SHORT_LINK") return VELORA_DEFAULT_VIDEO_SHORT_LINK;
     if (name == "VELORA_YT_DLP") return VELORA_DEFAULT_YT_DLP;
     if (name == "VELORA_BATTLE_PORT") return VELORA_DEFAULT_BATTLE_PORT;
+    if (name == "VELORA_VK_AUTHORIZE_URL") return VELORA_DEFAULT_VK_AUTHORIZE_URL;
+    if (name == "VELORA_VK_TOKEN_URL") return VELORA_DEFAULT_VK_TOKEN_URL;
+    if (name == "VELORA_VK_CLIENT_ID") return VELORA_DEFAULT_VK_CLIENT_ID;
+    if (name == "VELORA_VK_PROFILE_URL") return VELORA_DEFAULT_VK_PROFILE_URL;
+    if (name == "VELORA_YANDEX_AUTHORIZE_URL") return VELORA_DEFAULT_YANDEX_AUTHORIZE_URL;
+    if (name == "VELORA_YANDEX_TOKEN_URL") return VELORA_DEFAULT_YANDEX_TOKEN_URL;
+    if (name == "VELORA_YANDEX_CLIENT_ID") return VELORA_DEFAULT_YANDEX_CLIENT_ID;
     return "";
 }
 } // namespace
@@ -47,6 +54,22 @@ quint16 battlePort()
     const uint port = value("VELORA_BATTLE_PORT").toUInt(&ok);
     return ok && port > 0 && port < 65536 ? quint16(port) : quint16(1349);
 }
+
+QString address(const char *name)
+{
+    const QString text = value(name);
+    if (text.startsWith(QLatin1Char('/')))
+        return serviceBase() + text;
+    return text;
+}
+
+QString vkAuthorizeUrl() { return address("VELORA_VK_AUTHORIZE_URL"); }
+QString vkTokenUrl() { return address("VELORA_VK_TOKEN_URL"); }
+QString vkClientId() { return value("VELORA_VK_CLIENT_ID"); }
+QString vkProfileUrl() { return address("VELORA_VK_PROFILE_URL"); }
+QString yandexAuthorizeUrl() { return address("VELORA_YANDEX_AUTHORIZE_URL"); }
+QString yandexTokenUrl() { return address("VELORA_YANDEX_TOKEN_URL"); }
+QString yandexClientId() { return value("VELORA_YANDEX_CLIENT_ID"); }
 
 QString storeDir()
 {

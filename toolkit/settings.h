@@ -20,6 +20,15 @@ QString extraCaFile();   // VELORA_EXTRA_CA: PEM file trusted besides the system
 QString videoShortLink(); // VELORA_VIDEO_SHORT_LINK: video platform short link, the id follows
 QString ytDlpPath();     // VELORA_YT_DLP: the stream extractor program
 quint16 battlePort();    // VELORA_BATTLE_PORT: the battle channel on the service host (1349)
+// An address setting: one beginning with "/" is taken on the service host.
+QString address(const char *name);
+QString vkAuthorizeUrl();     // VELORA_VK_AUTHORIZE_URL
+QString vkTokenUrl();         // VELORA_VK_TOKEN_URL
+QString vkClientId();         // VELORA_VK_CLIENT_ID
+QString vkProfileUrl();       // VELORA_VK_PROFILE_URL: public profile pages, the numeric id follows
+QString yandexAuthorizeUrl(); // VELORA_YANDEX_AUTHORIZE_URL
+QString yandexTokenUrl();     // VELORA_YANDEX_TOKEN_URL
+QString yandexClientId();     // VELORA_YANDEX_CLIENT_ID
 QString storeDir();      // VELORA_STORE_DIR, else the user's Documents folder
 QString downloadsDir();  // VELORA_DOWNLOADS_DIR, else the user's Downloads folder
 QString secureDir();     // VELORA_SECURE_DIR, else a user-only folder under the app data location

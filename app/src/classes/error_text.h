@@ -47,6 +47,7 @@ enum class ErrorVariant {
     ServicePage = SignIn,
     Chapter = SignIn,
     LessonPage = SignIn, // lesson page, scoring, instructor selector
+    ProfileDialogs = SignIn, // sign-in linking, password change
     Bookmarks = Account,
     ExamUpload = Account,
 };

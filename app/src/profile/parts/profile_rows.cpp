@@ -1,0 +1,134 @@
+#include "src/profile/parts/profile_rows.h"
+
+#include "src/shared/fonts.h"
+#include "src/shared/surface.h"
+#include "src/shared/theme.h"
+
+#include "toolkit/timer_source.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QPropertyAnimation>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+ProfileTapRow::ProfileTapRow(std::function<void()> onTap, QWidget *parent) : QWidget(parent)
+{
+    Theme::watch(this);
+    setOnTap(std::move(onTap));
+}
+
+void ProfileTapRow::setOnTap(std::function<void()> onTap)
+{
+    m_onTap = std::move(onTap);
+    setCursor(m_onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setFocusPolicy(m_onTap ? Qt::StrongFocus : Qt::NoFocus);
+}
+
+void ProfileTapRow::tap()
+{
+    if (m_onTap) {
+        auto action = m_onTap; // the action may delete this row
+        action();
+    }
+}
+
+void ProfileTapRow::paintEvent(QPaintEvent *)
+{
+    if (!m_onTap || (!m_hover && !m_down && !hasFocus()))
+        return;
+    QColor wash = Theme::of(this)->colors().text;
+    wash.setAlphaF(m_down ? 0.10 : 0.05);
+    QPainter(this).fillRect(rect(), wash);
+}
+
+void ProfileTapRow::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton && m_onTap) {
+        m_down = true;
+        update();
+    }
+}
+
+void ProfileTapRow::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton || !m_down)
+        return;
+    m_down = false;
+    update();
+    if (rect().contains(event->position().toPoint()))
+        tap();
+}
+
+void ProfileTapRow::keyPressEvent(QKeyEvent *event)
+{
+    if (m_onTap && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space))
+        tap();
+    else
+        QWidget::keyPressEvent(event);
+}
+
+void ProfileTapRow::enterEvent(QEnterEvent *event)
+{
+    m_hover = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void ProfileTapRow::leaveEvent(QEvent *event)
+{
+    m_hover = false;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+ProfileDivider::ProfileDivider(QWidget *parent) : QWidget(parent)
+{
+    setFixedHeight(1);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    Theme::watch(this);
+}
+
+void ProfileDivider::paintEvent(QPaintEvent *)
+{
+    QPainter(this).fillRect(rect(), Theme::of(this)->colors().divider);
+}
+
+ProfileModalEntry::ProfileModalEntry(QWidget *leading, const QString &title, std::function<QColor()> color,
+                                     IconData trailing, std::function<void()> onTap, QWidget *parent)
+    : ProfileTapRow(std::move(onTap), parent)
+{
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(16, 14, 16, 14);
+    row->setSpacing(12);
+    if (leading)
+        row->addWidget(leading);
+    m_title = new TextLabel(title, fonts::text(15, 500), color);
+    m_title->setWordWrap(true);
+    row->addWidget(m_title, 1);
+    if (!trailing.isNull())
+        row->addWidget(new IconView(trailing, 22, color));
+}
+
+QString ProfileModalEntry::title() const
+{
+    return m_title->fullText();
+}
+
+void profileFadeIn(QWidget *widget, int delayMs, int durationMs)
+{
+    auto *effect = new QGraphicsOpacityEffect(widget);
+    effect->setOpacity(0.0);
+    widget->setGraphicsEffect(effect);
+    TimerSource::callLater(delayMs, effect, [effect, widget, durationMs] {
+        auto *animation = new QPropertyAnimation(effect, "opacity", effect);
+        animation->setDuration(durationMs);
+        animation->setStartValue(0.0);
+        animation->setEndValue(1.0);
+        animation->setEasingCurve(QEasingCurve::OutCubic);
+        // Drawn plainly again once opaque: the effect costs a pass on every paint.
+        QObject::connect(animation, &QPropertyAnimation::finished, widget, [widget] { widget->setGraphicsEffect(nullptr); });
+        animation->start();
+    });
+}

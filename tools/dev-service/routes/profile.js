@@ -1,0 +1,112 @@
+// The profile, linking VK ID and Yandex logins, and both outside sign-in providers played locally.
+'use strict';
+
+const crypto = require('crypto');
+
+module.exports = function (service) {
+  const overlay = (service.data.profile_stats || {}).profiles || {};
+  for (const user of service.users()) Object.assign(user.profile, overlay[String(user.profile.id)] || {});
+
+  service.get('/api/mobile/v2/profile', (req, res) => {
+    const user = service.requireUser(req, res);
+    if (!user) return;
+    return { status: 'success', profile: user.profile };
+  });
+
+  // Outside logins: a token the local provider issued names the outside account it stands for.
+  const providers = {
+    vk: { title: 'VK ID', key: 'vk_user_id', codes: new Map(), tokens: new Map(), nextId: 5551000 },
+    ya: { title: 'Яндекс', key: 'ya_user_id', codes: new Map(), tokens: new Map(), nextId: 77010000 },
+  };
+  const byPath = { vk: providers.vk, yandex: providers.ya };
+
+  for (const [part, provider] of Object.entries(providers)) {
+    service.post(`/api/mobile/v2/profile/${part}/attach`, (req, res) => {
+      const user = service.requireUser(req, res);
+      if (!user) return;
+      const token = req.json && req.json.access_token;
+      const outsideId = provider.tokens.get(String(token || ''));
+      if (!outsideId) return res.error(422, `Не удалось проверить вход через ${provider.title}`);
+      const taken = service.users().find((u) => u !== user && u.profile[provider.key] === outsideId);
+      if (taken) return res.error(422, `Эта учетная запись ${provider.title} уже привязана к другому пользователю`);
+      provider.tokens.delete(String(token));
+      user.profile[provider.key] = outsideId;
+      return { status: 'success' };
+    });
+    service.post(`/api/mobile/v2/profile/${part}/detach`, (req, res) => {
+      const user = service.requireUser(req, res);
+      if (!user) return;
+      if (user.profile[provider.key] == null) return res.error(422, `${provider.title} не привязан`);
+      user.profile[provider.key] = null;
+      return { status: 'success' };
+    });
+  }
+
+  const page = (title, body) =>
+    `<!DOCTYPE html><html lang="ru"><head><meta charset="utf-8"><title>${title}</title>` +
+    '<style>body{font-family:sans-serif;max-width:420px;margin:60px auto;text-align:center}' +
+    'a.b{display:inline-block;margin:8px;padding:12px 24px;border-radius:10px;color:#fff;text-decoration:none}' +
+    '.ok{background:#0277ff}.no{background:#888}</style></head><body>' + body + '</body></html>';
+  const escape = (s) => String(s).replace(/[&<>"']/g, (c) => `&#${c.charCodeAt(0)};`);
+  const loopback = (uri) => {
+    try {
+      const u = new URL(uri);
+      return u.protocol === 'http:' && (u.hostname === '127.0.0.1' || u.hostname === 'localhost') ? u : null;
+    } catch (e) {
+      return null;
+    }
+  };
+
+  for (const [part, provider] of Object.entries(byPath)) {
+    // The authorize page: "Разрешить" sends a code to the program's loopback address, "Отказать" a refusal.
+    service.get(`/oauth/${part}/authorize`, (req, res) => {
+      const q = req.query;
+      const redirect = loopback(q.redirect_uri);
+      if (!redirect) return res.send(400, page('Ошибка', '<p>Неверный адрес возврата</p>'), 'text/html; charset=utf-8');
+      if (q.response_type !== 'code' || !q.client_id || !q.code_challenge || q.code_challenge_method !== 'S256')
+        return res.send(400, page('Ошибка', '<p>Неверный запрос авторизации</p>'), 'text/html; charset=utf-8');
+      const code = crypto.randomBytes(12).toString('hex');
+      provider.codes.set(code, { challenge: q.code_challenge, clientId: q.client_id, redirectUri: q.redirect_uri });
+      const allow = new URL(redirect);
+      allow.searchParams.set('code', code);
+      if (q.state) allow.searchParams.set('state', q.state);
+      const deny = new URL(redirect);
+      deny.searchParams.set('error', 'access_denied');
+      deny.searchParams.set('error_description', 'Пользователь отказал в доступе');
+      if (q.state) deny.searchParams.set('state', q.state);
+      if (q.auto === 'allow' || q.auto === 'deny')
+        return res.send(302, '', 'text/plain', { Location: (q.auto === 'allow' ? allow : deny).toString() });
+      return res.send(200, page(`Вход через ${provider.title}`,
+        `<h2>Вход через ${provider.title}</h2><p>Приложение Велора просит доступ к вашему адресу почты.</p>` +
+        `<a class="b ok" id="allow" href="${escape(allow)}">Разрешить</a>` +
+        `<a class="b no" id="deny" href="${escape(deny)}">Отказать</a>`), 'text/html; charset=utf-8');
+    });
+
+    // The token endpoint checks the code, the client and the PKCE verifier.
+    service.post(`/oauth/${part}/token`, (req, res) => {
+      const form = new URLSearchParams(req.body.toString('utf8'));
+      const fail = (error, description) => res.json({ error, error_description: description }, 400);
+      const entry = provider.codes.get(form.get('code') || '');
+      if (!entry) return fail('invalid_grant', 'Код авторизации недействителен');
+      provider.codes.delete(form.get('code'));
+      if (form.get('grant_type') !== 'authorization_code') return fail('unsupported_grant_type', 'Неверный тип запроса');
+      if (form.get('client_id') !== entry.clientId) return fail('invalid_client', 'Неизвестное приложение');
+      if (form.get('redirect_uri') !== entry.redirectUri) return fail('invalid_grant', 'Адрес возврата не совпадает');
+      const verifier = form.get('code_verifier') || '';
+      const challenge = crypto.createHash('sha256').update(verifier).digest('base64url');
+      if (challenge !== entry.challenge) return fail('invalid_grant', 'Проверочный код не совпадает');
+      const token = crypto.randomBytes(16).toString('hex');
+      const outsideId = provider.nextId++;
+      provider.tokens.set(token, outsideId);
+      return res.json({ access_token: token, token_type: 'bearer', expires_in: 3600, user_id: outsideId });
+    });
+  }
+
+  // The public profile page that "Открыть профиль" opens.
+  service.get('/vk/:id', (req, res) => {
+    const m = /^id(\d+)$/.exec(req.params.id);
+    if (!m) return res.send(404, page('Нет страницы', '<p>Страница не найдена</p>'), 'text/html; charset=utf-8');
+    return res.send(200, page(`Профиль VK ${m[1]}`, `<h2>Профиль VK</h2><p>Пользователь id${escape(m[1])}</p>`),
+      'text/html; charset=utf-8');
+  });
+};
