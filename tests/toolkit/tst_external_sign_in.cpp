@@ -25,6 +25,8 @@ public:
     QList<QUrl> opened;
     QString loopbackAnswer;
 
+    bool openFile(const QString &) override { return false; }
+
     bool open(const QUrl &url) override
     {
         opened.append(url);
