@@ -1,8 +1,9 @@
 // The home page at a 1280-pixel window with every block it can show: time from the service's
-// answer to the page painted again with that answer.
+// answer to the page painted again with that answer; and one frame of the play card's move.
 #include "src/global_keys.h"
 #include "src/home/home_page.h"
 #include "src/home/parts/home_tile.h"
+#include "src/home/parts/quiz_battle_block.h"
 #include "support/fake_service.h"
 #include "support/test_main.h"
 #include "toolkit/key_value_store.h"
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPainter>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -107,6 +109,38 @@ void BM_HomeAnswerToPaintedPage(benchmark::State &state)
     state.counters["max_ms"] = samples.isEmpty() ? 0 : samples.last();
 }
 BENCHMARK(BM_HomeAnswerToPaintedPage)->Iterations(30)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// One frame of the play card's move at the size it has in a 1280-pixel window (the wide layout's
+// 400-pixel column), frames spread over the whole move; pictures come from the per-size cache.
+void BM_PlayCardFrame(benchmark::State &state)
+{
+    const QSize size(HomeLayout::kWideLeft, PlayCard::kHeight);
+    QImage target(size, QImage::Format_ARGB32_Premultiplied);
+    const PlayCardFrame idle = PlayCardFrame::target(false, false);
+    const PlayCardFrame active = PlayCardFrame::target(true, false);
+    {
+        QPainter warm(&target);
+        paintPlayCard(&warm, size, 1.0, idle, "4", false, Qt::gray, false);
+    }
+    QList<double> samples;
+    int i = 0;
+    for (auto _ : state) {
+        const qreal t = QEasingCurve(QEasingCurve::InOutQuint).valueForProgress((i++ % 16) / 15.0);
+        QElapsedTimer clock;
+        clock.start();
+        target.fill(Qt::transparent);
+        QPainter p(&target);
+        paintPlayCard(&p, size, 1.0, PlayCardFrame::lerp(idle, active, t), "4", true, Qt::gray, false);
+        p.end();
+        const double ms = clock.nsecsElapsed() / 1e6;
+        samples << ms;
+        state.SetIterationTime(ms / 1000.0);
+    }
+    std::sort(samples.begin(), samples.end());
+    state.counters["median_ms"] = samples.isEmpty() ? 0 : samples[samples.size() / 2];
+    state.counters["max_ms"] = samples.isEmpty() ? 0 : samples.last();
+}
+BENCHMARK(BM_PlayCardFrame)->Iterations(200)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 

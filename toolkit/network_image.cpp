@@ -82,6 +82,12 @@ void NetworkImage::setUrl(const QUrl &url)
     start();
 }
 
+void NetworkImage::setAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment;
+    update();
+}
+
 void NetworkImage::setFit(Fit fit)
 {
     m_fit = fit;
@@ -266,7 +272,9 @@ void NetworkImage::paintEvent(QPaintEvent *)
     }
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRect target(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown);
+    const int x = m_alignment & Qt::AlignLeft ? 0 : m_alignment & Qt::AlignRight ? width() - shown.width() : (width() - shown.width()) / 2;
+    const int y = m_alignment & Qt::AlignTop ? 0 : m_alignment & Qt::AlignBottom ? height() - shown.height() : (height() - shown.height()) / 2;
+    const QRect target(QPoint(x, y), shown);
     painter.setClipRect(rect());
     painter.drawPixmap(target, m_scaled);
 }

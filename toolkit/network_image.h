@@ -29,6 +29,8 @@ public:
     void setUrl(const QUrl &url);
     QUrl url() const { return m_url; }
     void setFit(Fit fit);
+    // Where a picture that does not fill the box sits (centred by default).
+    void setAlignment(Qt::Alignment alignment);
     // Waits with the request until the picture is first painted (scrolled into view).
     void setLazy(bool lazy) { m_lazy = lazy; }
     // Shown while the picture loads (owned; kept in the middle with `margin` around it).
@@ -61,6 +63,7 @@ private:
 
     QUrl m_url;
     Fit m_fit = Fit::Cover;
+    Qt::Alignment m_alignment = Qt::AlignCenter;
     State m_state = State::Empty;
     QByteArray m_bytes;
     QSize m_sourceSize;

@@ -77,7 +77,7 @@ module.exports = function (service) {
       home.progress = { progress_category_id: null, progress_study_percent: null, progress_exams_percent: null };
       return home;
     }
-    home.school = service.data.school.school;
+    home.school = service.schoolRecord ? service.schoolRecord(service.data.school.school) : service.data.school.school;
     const level = String(req.user.profile ? req.user.profile.permission_level : req.user.permission_level);
     Object.assign(home.notify, COUNTERS[level] || {});
     home.server_messages = SERVER_MESSAGES[level] || [];

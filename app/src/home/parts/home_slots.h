@@ -1,5 +1,4 @@
-// The home page's places for blocks that other screens provide; each gives nullptr (no room)
-// until its block is built.
+// The home page's places for its cards; nullptr means the card takes no room.
 #pragma once
 
 #include "src/classes/exam_records.h"

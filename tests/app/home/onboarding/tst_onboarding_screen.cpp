@@ -1,0 +1,154 @@
+#include "support/test_main.h"
+
+#include "src/home/onboarding/onboarding_screen.h"
+#include "src/main_with_tabs/velora_app.h"
+#include "src/shared/primary_button.h"
+#include "src/shared/svg_picture.h"
+#include "src/shared/theme.h"
+#include "support/fake_service.h"
+#include "support/store_fixture.h"
+#include "toolkit/carousel.h"
+#include "toolkit/key_value_store.h"
+#include "toolkit/router/router.h"
+
+namespace {
+
+KeyValueStore &store() { return KeyValueStore::get("default"); }
+
+void signIn(int level)
+{
+    store().write("token", "t");
+    store().write("profile", QString(R"({"id":5,"name":"Ученик","image":"","permission_level":%1})").arg(level));
+}
+
+QStringList titles(const OnboardingScreen &s)
+{
+    QStringList out;
+    for (const OnboardingData &d : s.pages())
+        out << d.title;
+    return out;
+}
+
+} // namespace
+
+class TestOnboardingScreen : public QObject
+{
+    Q_OBJECT
+    FakeService m_service;
+
+private slots:
+    void init()
+    {
+        store_fixture::reset();
+        m_service.clear();
+        m_service.onJson("GET", "/api/mobile/v2/home", QJsonObject{{"progress", QJsonObject{}}});
+        Theme::instance()->setAnimated(false);
+        Theme::instance()->setMode(Theme::Mode::Light);
+    }
+
+    void pagesFollowTheRole_data()
+    {
+        QTest::addColumn<int>("level"); // -2: guest
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("driving");
+        QTest::addColumn<QString>("last");
+        QTest::newRow("guest") << -2 << 6 << "Запись к инструктору" << "Учетная запись";
+        QTest::newRow("demo") << -1 << 5 << "Запись к инструктору" << "Статистика и рейтинги";
+        QTest::newRow("learner") << 0 << 5 << "Запись к инструктору" << "Статистика и рейтинги";
+        QTest::newRow("instructor") << 1 << 5 << "Запись на вождение" << "Статистика и рейтинги";
+        QTest::newRow("administrator") << 3 << 5 << "Запись на вождение" << "Статистика и рейтинги";
+    }
+    void pagesFollowTheRole()
+    {
+        QFETCH(int, level);
+        if (level > -2)
+            signIn(level);
+        OnboardingScreen screen;
+        QTEST(int(screen.pages().size()), "count");
+        QTEST(screen.pages()[3].title, "driving");
+        QTEST(screen.pages().last().title, "last");
+        QCOMPARE(screen.pages().first().extraControls.size(), 1);
+        QCOMPARE(screen.carousel()->count(), screen.pages().size());
+        QCOMPARE(screen.dots()->count(), screen.pages().size());
+    }
+
+    void theBottomButtonClosesOnTheLastPageOnly()
+    {
+        OnboardingScreen screen;
+        screen.resize(800, 700);
+        screen.show();
+        QCOMPARE(screen.bottomButtonText(), QString("Далее"));
+        screen.next();
+        QTRY_COMPARE(screen.currentPage(), 1);
+        screen.carousel()->animateToPage(99, 0); // clamped to the last page
+        QTRY_COMPARE(screen.currentPage(), 5);
+        QCOMPARE(screen.bottomButtonText(), QString("Закрыть"));
+        QCOMPARE(screen.bottomButton()->options().color, Theme::instance()->colors().disabled);
+        // Back to an earlier page: "Далее" again.
+        screen.carousel()->animateToPage(4, OnboardingScreen::kMoveMs);
+        QTRY_COMPARE(screen.currentPage(), 4);
+        QCOMPARE(screen.bottomButtonText(), QString("Далее"));
+        QCOMPARE(screen.bottomButton()->options().color, QColor::fromRgba(0xFF0098B8));
+        QCOMPARE(screen.carousel()->easingCurve().type(), QEasingCurve::InCubic);
+    }
+
+    void aDotTapMovesToItsPage()
+    {
+        OnboardingScreen screen;
+        screen.resize(800, 700);
+        screen.show();
+        emit screen.dots()->dotTapped(3);
+        QTRY_COMPARE(screen.currentPage(), 3);
+        QTRY_COMPARE(screen.carousel()->currentIndex(), 3);
+        QCOMPARE(screen.dots()->current(), 3);
+    }
+
+    void theDarkThemeUsesTheDarkPictures()
+    {
+        Theme::instance()->setMode(Theme::Mode::Dark);
+        OnboardingScreen screen;
+        const auto pictures = screen.findChildren<SvgPicture *>("onboardingPicture");
+        QCOMPARE(pictures.size(), 6);
+        for (SvgPicture *p : pictures) {
+            QVERIFY2(p->assetName().endsWith("-dark.svg"), qPrintable(p->assetName()));
+            QVERIFY(QFile::exists(":/assets/icons/" + p->assetName()));
+        }
+        Theme::instance()->setMode(Theme::Mode::Light);
+        for (SvgPicture *p : pictures) {
+            QVERIFY(!p->assetName().endsWith("-dark.svg"));
+            QVERIFY(QFile::exists(":/assets/icons/" + p->assetName()));
+        }
+    }
+
+    void signingInLeavesTheOnboardingBelowTheLoginPage()
+    {
+        VeloraApp app;
+        app.resize(900, 700);
+        app.show();
+        app.router()->push("/library");
+        app.router()->push("/onboarding");
+        QTRY_VERIFY(app.router()->currentPage() && app.router()->currentPage()->findChild<OnboardingScreen *>()
+                    || qobject_cast<OnboardingScreen *>(app.router()->currentPage()));
+        auto *screen = app.findChild<OnboardingScreen *>();
+        QVERIFY(screen);
+        screen->findChild<PrimaryButton *>("onboardingSignIn")->press();
+        QTRY_COMPARE(app.router()->currentPath(), QString("/login"));
+        QVERIFY(!app.router()->rootStackPaths().contains("/onboarding"));
+        app.router()->pop();
+        QTRY_COMPARE(app.router()->currentPath(), QString("/library"));
+    }
+
+    void continuingAsAGuestCloses()
+    {
+        VeloraApp app;
+        app.resize(900, 700);
+        app.show();
+        app.router()->push("/onboarding");
+        QTRY_VERIFY(app.findChild<OnboardingScreen *>());
+        app.findChild<OnboardingScreen *>()->findChild<PrimaryButton *>("onboardingGuest")->press();
+        QTRY_COMPARE(app.router()->currentPath(), QString("/home"));
+    }
+};
+
+VELORA_TEST_MAIN(TestOnboardingScreen)
+#include "tst_onboarding_screen.moc"

@@ -1,0 +1,282 @@
+#include "support/test_main.h"
+
+#include "src/home/parts/play_card_state.h"
+#include "src/home/parts/quiz_battle_block.h"
+#include "src/home/parts/school_block.h"
+#include "src/school/parts/school_banner.h"
+#include "src/shared/theme.h"
+#include "support/recording_navigation.h"
+#include "support/store_fixture.h"
+#include "toolkit/clock.h"
+#include "toolkit/key_value_store.h"
+
+#include <QJsonDocument>
+#include <QLabel>
+#include <QPainter>
+
+namespace {
+
+KeyValueStore &store() { return KeyValueStore::get("default"); }
+
+void signIn(int level)
+{
+    store().write("token", "t");
+    store().write("profile", QString(R"({"id":5,"name":"Ученик","image":"","permission_level":%1})").arg(level));
+}
+
+QuizBattleResultDB battle(const QString &city)
+{
+    return QuizBattleResultDB::fromJSON(QJsonObject{
+        {"winner", QJsonObject{{"id", 1}, {"name", "Анна Петрова"}, {"image", ""}, {"city", city}}},
+        {"loser", QJsonObject{{"id", 2}, {"name", "Олег Смирнов"}, {"image", ""}}},
+        {"winner_points", 9},
+        {"loser_points", 6},
+        {"created_at", "2024-03-05 10:00:00"},
+    });
+}
+
+DrivingSchool school(qint64 id, const QJsonValue &logo, const QJsonValue &usersCount = QJsonValue::Undefined)
+{
+    QJsonObject json{{"id", id}, {"title", "Велора Центр"}};
+    if (!logo.isUndefined())
+        json["logo"] = logo;
+    if (!usersCount.isUndefined())
+        json["users_count"] = usersCount;
+    return DrivingSchool::fromJson(json);
+}
+
+void storeSchool(const DrivingSchool &s)
+{
+    store().write("school", QString::fromUtf8(QJsonDocument(s.toJson()).toJson(QJsonDocument::Compact)));
+}
+
+QStringList figureValues(QWidget *banner)
+{
+    QStringList out;
+    for (QLabel *l : banner->findChildren<QLabel *>("figureValue"))
+        out << l->text();
+    return out;
+}
+
+} // namespace
+
+class TestHomeCards : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        store_fixture::reset();
+        Theme::instance()->setAnimated(false);
+        Theme::instance()->setMode(Theme::Mode::Light);
+    }
+    void cleanup() { Clock::reset(); }
+
+    void playCardTargetsFollowTheTable()
+    {
+        const PlayCardFrame idle = PlayCardFrame::target(false, false);
+        QCOMPARE(idle.city, (PlayCardLayer{0, 0, 0, 70, 0.25}));
+        QCOMPARE(idle.maleShadow, (PlayCardLayer{22, 0, 0, 100, 0.25}));
+        QCOMPARE(idle.male, (PlayCardLayer{15, 0, 0, 110, 1}));
+        QCOMPARE(idle.femaleShadow, (PlayCardLayer{0, 22, 0, 100, 0.25}));
+        QCOMPARE(idle.female, (PlayCardLayer{0, 15, 0, 110, 1}));
+        const PlayCardFrame active = PlayCardFrame::target(true, false);
+        QCOMPARE(active.city, (PlayCardLayer{-80, -80, -20, 70, 1.0}));
+        QCOMPARE(active.maleShadow, (PlayCardLayer{-15, 0, -10, 120, 1}));
+        QCOMPARE(active.male, (PlayCardLayer{0, 0, -5, 115, 1}));
+        QCOMPARE(active.femaleShadow, (PlayCardLayer{0, -15, -10, 120, 1}));
+        QCOMPARE(active.female, (PlayCardLayer{0, 0, -5, 115, 1}));
+        QCOMPARE(active.headerForeground, QColor(Qt::white));
+        QCOMPARE(idle.headerForeground, QColor::fromRgba(0xFF15748C));
+        // The dark theme: the city stays fainter, the header white.
+        QCOMPARE(PlayCardFrame::target(false, true).city.opacity, 0.35);
+        QCOMPARE(PlayCardFrame::target(true, true).city.opacity, 0.5);
+        QCOMPARE(PlayCardFrame::target(false, true).headerForeground, QColor(Qt::white));
+        // Half way is half way.
+        QCOMPARE(PlayCardFrame::lerp(idle, active, 0.5).male.height, 112.5);
+    }
+
+    void anyOfHoverFocusAndPressMakesTheCardActive_data()
+    {
+        QTest::addColumn<bool>("hovered");
+        QTest::addColumn<bool>("focused");
+        QTest::addColumn<bool>("pressed");
+        QTest::addColumn<bool>("active");
+        QTest::addColumn<bool>("highlighted");
+        QTest::newRow("none") << false << false << false << false << false;
+        QTest::newRow("hover") << true << false << false << true << true;
+        QTest::newRow("focus") << false << true << false << true << false;
+        QTest::newRow("press") << false << false << true << true << true;
+    }
+    void anyOfHoverFocusAndPressMakesTheCardActive()
+    {
+        QFETCH(bool, hovered);
+        QFETCH(bool, focused);
+        QFETCH(bool, pressed);
+        PlayCardStates s;
+        s.setHovered(hovered);
+        s.setFocused(focused);
+        s.setPressed(pressed);
+        QTEST(s.active(), "active");
+        QTEST(s.highlighted(), "highlighted");
+    }
+
+    void hoverMovesTheCardAndLeavingReturnsIt()
+    {
+        QuizBattleBlock block(std::nullopt, std::nullopt);
+        block.resize(400, 260);
+        block.show();
+        PlayCard *card = block.playCard();
+        QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+        QCoreApplication::sendEvent(card, &enter);
+        QVERIFY(card->isAnimating());
+        QTRY_COMPARE(card->frame(), PlayCardFrame::target(true, false));
+        QEvent leave(QEvent::Leave);
+        QCoreApplication::sendEvent(card, &leave);
+        QVERIFY2(!card->states().active(), card->states().focused() ? "focused" : "hovered/pressed");
+        QTRY_COMPARE(card->frame(), PlayCardFrame::target(false, false));
+        // Keyboard focus counts as active too.
+        QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+        QCoreApplication::sendEvent(card, &focusIn);
+        QTRY_COMPARE(card->frame(), PlayCardFrame::target(true, false));
+    }
+
+    void pressingChangesTheBorderAndATapOpensTheBattles()
+    {
+        RecordingNavigation navigation;
+        QuizBattleBlock block(battle("Казань"), 3);
+        block.resize(400, 300);
+        block.show();
+        PlayCard *card = block.playCard();
+        QCOMPARE(card->borderColor(), QColor::fromRgba(0xFFBDBDBD));
+        QTest::mousePress(card, Qt::LeftButton, {}, QPoint(200, 100));
+        QVERIFY(card->states().pressed());
+        QCOMPARE(card->borderColor(), QColor::fromRgba(0xFF15748C));
+        QTest::mouseRelease(card, Qt::LeftButton, {}, QPoint(200, 100));
+        QVERIFY(!card->states().pressed());
+        QCOMPARE(navigation.pushedPaths(), QStringList{"/quiz_battle"});
+        block.lastBattleButton()->tap();
+        QCOMPARE(navigation.pushedPaths(), (QStringList{"/quiz_battle", "/quiz_battle/leaders"}));
+    }
+
+    void theCardShowsTodaysCountAndTheLastWinner()
+    {
+        Clock::setFixed(QDateTime(QDate(2024, 3, 5), QTime(10, 5), Qt::UTC));
+        QuizBattleBlock none(std::nullopt, std::nullopt);
+        QCOMPARE(none.playCard()->countText(), QString("0"));
+        QVERIFY(!none.lastBattleButton());
+
+        QuizBattleBlock withCity(battle("Казань"), 4);
+        QCOMPARE(withCity.playCard()->countText(), QString("4"));
+        QCOMPARE(withCity.lastBattleButton()->placeLine(), QString("Казань, 5 минут назад"));
+        QCOMPARE(withCity.lastBattleButton()->nameLine(), QString("Анна Петрова"));
+        QuizBattleBlock noCity(battle(""), 0);
+        QCOMPARE(noCity.lastBattleButton()->placeLine(), QString("Город не указан, 5 минут назад"));
+    }
+
+    void theDarkThemeGreysThePlayersAndUsesTheDarkCity()
+    {
+        // Both themes paint without a miss: the pictures exist under both names.
+        for (const bool dark : {false, true}) {
+            Theme::instance()->setMode(dark ? Theme::Mode::Dark : Theme::Mode::Light);
+            QImage image(400, 200, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter p(&image);
+            paintPlayCard(&p, image.size(), 1.0, PlayCardFrame::target(false, dark), "3", false, Qt::gray, dark);
+            p.end();
+            // The male player stands near the bottom left: no colour in the dark theme.
+            const QColor c = image.pixelColor(60, 170);
+            QVERIFY(c.alpha() > 0);
+            if (dark)
+                QVERIFY2(qAbs(c.red() - c.green()) < 12 && qAbs(c.green() - c.blue()) < 12, qPrintable(c.name()));
+        }
+        QVERIFY(QFile::exists(":/assets/icons/city-bg-big-dark.svg"));
+        QVERIFY(QFile::exists(":/assets/icons/city-bg-big-light.svg"));
+    }
+
+    void theHomeSchoolCardFollowsTheSchoolAndTheLevel_data()
+    {
+        QTest::addColumn<int>("level"); // -2: guest
+        QTest::addColumn<QJsonValue>("logo");
+        QTest::addColumn<QJsonValue>("users");
+        QTest::addColumn<bool>("leftAligned");
+        QTest::addColumn<QStringList>("figures");
+        QTest::newRow("learner, logo") << 0 << QJsonValue("https://x/logo.png") << QJsonValue(240) << true << QStringList{};
+        QTest::newRow("guest") << -2 << QJsonValue("https://x/logo.png") << QJsonValue(240) << true << QStringList{};
+        QTest::newRow("demo") << -1 << QJsonValue(QJsonValue::Undefined) << QJsonValue(240) << false << QStringList{};
+        QTest::newRow("instructor, empty logo") << 1 << QJsonValue("") << QJsonValue(240) << false << QStringList{};
+        QTest::newRow("methodist") << 2 << QJsonValue(QJsonValue::Undefined) << QJsonValue(240) << false << QStringList{"240"};
+        QTest::newRow("administrator, no count") << 3 << QJsonValue("https://x/logo.png") << QJsonValue(QJsonValue::Undefined)
+                                                 << true << QStringList{"0"};
+    }
+    void theHomeSchoolCardFollowsTheSchoolAndTheLevel()
+    {
+        QFETCH(int, level);
+        QFETCH(QJsonValue, logo);
+        QFETCH(QJsonValue, users);
+        if (level > -2)
+            signIn(level);
+        storeSchool(school(7, logo, users));
+        SchoolBlock block;
+        QVERIFY(block.banner());
+        QTEST(block.banner()->hasLogo(), "leftAligned");
+        QFETCH(bool, leftAligned);
+        QCOMPARE(block.banner()->title()->alignment() & Qt::AlignHorizontal_Mask,
+                 leftAligned ? Qt::AlignLeft : Qt::AlignHCenter);
+        QTEST(figureValues(block.banner()), "figures");
+    }
+
+    void schoolCardsOpenTheirPages()
+    {
+        RecordingNavigation navigation;
+        signIn(3);
+        storeSchool(school(7, QJsonValue::Undefined));
+        SchoolBlock home;
+        home.banner()->tap();
+        SchoolBlockCustom leader(school(7, QJsonValue::Undefined), 12, 340, 55);
+        QCOMPARE(figureValues(leader.banner()), (QStringList{"12", "340", "55"}));
+        // The figures let taps through to the card.
+        QVERIFY(leader.banner()->figures()->testAttribute(Qt::WA_TransparentForMouseEvents));
+        leader.resize(400, 100);
+        leader.show();
+        QWidget *figure = leader.banner()->figures();
+        QTest::mouseClick(leader.banner(), Qt::LeftButton, {}, figure->mapTo(leader.banner(), figure->rect().center()));
+        QCOMPARE(navigation.pushedPaths(), (QStringList{"/home/school", "/quiz_battle/leaders/schools/7"}));
+    }
+
+    void theHiddenSchoolHasNoCard()
+    {
+        signIn(3);
+        storeSchool(school(2115, QJsonValue::Undefined));
+        SchoolBlock block;
+        QVERIFY(!block.banner());
+        QCOMPARE(block.height(), 0);
+    }
+
+    void aStoreChangeUpdatesTheFieldNotTheCard()
+    {
+        signIn(0);
+        storeSchool(school(7, QJsonValue::Undefined));
+        SchoolBlock block;
+        SchoolBanner *before = block.banner();
+        storeSchool(school(8, QJsonValue::Undefined));
+        QCOMPARE(block.school()->id, 8);
+        QCOMPARE(block.banner(), before);
+        block.build();
+        QVERIFY(block.banner() != before);
+    }
+
+    void aTitleKeepsToThreeLines()
+    {
+        DrivingSchool s = school(7, QJsonValue::Undefined);
+        s.title = QString("Автошкола ").repeated(30);
+        SchoolBanner banner(s, 3, nullptr, {});
+        const QStringList lines = banner.title()->lines(200);
+        QCOMPARE(lines.size(), 3);
+        QVERIFY(lines.last().endsWith(QChar(0x2026)));
+    }
+};
+
+VELORA_TEST_MAIN(TestHomeCards)
+#include "tst_home_cards.moc"
