@@ -48,6 +48,7 @@ enum class ErrorVariant {
     Chapter = SignIn,
     LessonPage = SignIn, // lesson page, scoring, instructor selector
     ProfileDialogs = SignIn, // sign-in linking, password change
+    BookingDialog = SignIn, // the learner's booking: sign-up, withdrawal, the instructor list
     Bookmarks = Account,
     ExamUpload = Account,
 };

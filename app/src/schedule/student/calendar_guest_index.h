@@ -1,13 +1,11 @@
-// The driving-lesson page for guests (placeholder until its screen is built).
+// The driving-lesson tab of a visitor: what the section is for and the way to sign in.
 #pragma once
 
-#include "src/shared/placeholder_page.h"
+#include <QWidget>
 
-class CalendarGuestIndex : public PlaceholderPage
+class CalendarGuestIndex : public QWidget
 {
     Q_OBJECT
 public:
     explicit CalendarGuestIndex(QWidget *parent = nullptr);
-
-private:
 };

@@ -7,12 +7,12 @@
 #include "src/shared/fonts.h"
 #include "src/shared/icons.h"
 #include "src/shared/surface.h"
+#include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
 #include "toolkit/settings.h"
 
 #include <QHBoxLayout>
 #include <QJsonArray>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -51,34 +51,6 @@ private:
     IconData m_icon;
     int m_size;
     std::function<QColor()> m_color;
-};
-
-// The header row toggles the card.
-class TapRow : public QWidget
-{
-public:
-    TapRow(std::function<void()> onTap, QWidget *parent = nullptr) : QWidget(parent), m_onTap(std::move(onTap))
-    {
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-            m_onTap();
-    }
-    void keyPressEvent(QKeyEvent *event) override
-    {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
-            m_onTap();
-        else
-            QWidget::keyPressEvent(event);
-    }
-
-private:
-    std::function<void()> m_onTap;
 };
 
 QWidget *divider(QWidget *card)
@@ -192,7 +164,8 @@ void DriverReportDataWidget::build()
             w->deleteLater();
         delete item;
     }
-    auto *header = new TapRow([this] { toggle(); });
+    auto *header = new TapArea;
+    header->setOnTap([this] { toggle(); });
     header->setObjectName(QStringLiteral("reportCardHeader"));
     auto *layout = new QHBoxLayout(header);
     layout->setContentsMargins(16, 10, 12, 10);
