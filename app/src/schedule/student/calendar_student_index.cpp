@@ -240,9 +240,11 @@ void CalendarStudentIndex::fetch()
                 if (!m_state.isLatest(fetch))
                     return;
                 const QJsonObject answer = response.object();
-                updateNotify(answer.value(QStringLiteral("notify")));
                 try {
                     m_state.apply(answer);
+                    // An answer without counters leaves the badges as they are.
+                    if (answer.contains(QStringLiteral("notify")))
+                        updateNotify(answer.value(QStringLiteral("notify")));
                 } catch (const FormatException &e) {
                     throw ServiceError::format(QString::fromUtf8(e.what()));
                 }
