@@ -397,5 +397,6 @@ module.exports = function (service) {
   });
 
   // Shared with the other schedule screens of this service.
-  service.schedule = { lessons: () => lessons, itemJson, notifyFor, visibleTo, parseLocal, fmt, studentJson, driverJson };
+  service.schedule = { lessons: () => lessons, itemJson, notifyFor, visibleTo, parseLocal, fmt, studentJson, driverJson,
+    driverById, data, newSignupId: () => nextSignupId++ };
 };

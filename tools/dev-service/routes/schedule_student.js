@@ -22,7 +22,7 @@ module.exports = function (service) {
     const points = schedule().lessons().filter((l) => l.driver_id === driverId && l.points != null).map((l) => Number(l.points));
     return { total: points.length, median: median(points) };
   }
-  function isFree(l) { return !l.student_id && !l.is_canceled && schedule().parseLocal(l.start) > new Date(); }
+  function isFree(l) { return !l.student_id && !l.is_canceled && !l.is_private && schedule().parseLocal(l.start) > new Date(); }
   function learnerOnly(req, res) {
     const user = service.requireUser(req, res);
     if (!user) return null;
@@ -52,8 +52,9 @@ module.exports = function (service) {
     s.lessons()
       .filter((l) => l.driver_id === driverId)
       .filter((l) => { const t = s.parseLocal(l.start); return t >= start && t < end; })
-      // Cancelled lessons are only shown to the learner they belonged to.
+      // Cancelled lessons only to the learner they belonged to; the school's private ones to nobody.
       .filter((l) => !l.is_canceled || l.student_id === user.profile.id)
+      .filter((l) => !l.is_private)
       .sort((a, b) => (a.start < b.start ? -1 : 1))
       .forEach((l) => { (byDay[dayKey(s.parseLocal(l.start))] = byDay[dayKey(s.parseLocal(l.start))] || []).push(s.itemJson(l, user)); });
     return Object.assign(answer, { driver: s.driverJson(driver), schedule: Object.keys(byDay).length ? byDay : [], rating: ratingOf(driverId) });

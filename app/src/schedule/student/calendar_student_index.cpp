@@ -5,6 +5,7 @@
 #include "src/classes/dio_client.h"
 #include "src/classes/error_text.h"
 #include "src/classes/json_kit.h"
+#include "src/schedule/calendar/parts/driving_history_button.h"
 #include "src/schedule/student/calendar_private.h"
 #include "src/schedule/student/schedule_student_driver_current.h"
 #include "src/shared/alert_title.h"
@@ -173,6 +174,9 @@ CalendarStudentIndex::CalendarStudentIndex(GlobalKey<CalendarStudentIndex> &key,
     options.onRefresh = [this] { refresh(); };
     m_page = new ScaffoldUnifed({}, m_refresh, QStringLiteral("Запись на занятия"), options);
     layout->addWidget(m_page);
+    auto *gap = new QWidget;
+    gap->setFixedWidth(8);
+    m_page->appBar()->setActions({new DrivingHistoryButton, gap});
     Theme::watch(this);
     connect(Theme::instance(), &Theme::changed, this, [this] { m_rebuild.request(); });
     build();
@@ -358,8 +362,6 @@ void CalendarStudentIndex::send(const ScheduleItem &lesson, StudentSignupDialog 
 void CalendarStudentIndex::build()
 {
     const bool dark = Theme::instance()->isDark();
-    QList<QWidget *> actions;
-    m_page->appBar()->setActions(actions);
 
     QList<QWidget *> children;
     if (m_state.isCalendarPrivate) {

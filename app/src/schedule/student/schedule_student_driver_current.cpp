@@ -136,8 +136,10 @@ ScheduleStudentDriverCurrent::ScheduleStudentDriverCurrent(const ScheduleUser &d
     column->setContentsMargins(0, 10, 0, 10);
     column->setSpacing(10);
     auto *heading = new QHBoxLayout;
-    heading->addWidget(new TextLabel(QStringLiteral("Выберите инструктора:"), fonts::text(15, 600),
-                                     [this] { return Theme::of(this)->colors().text; }));
+    auto *caption = new TextLabel(QStringLiteral("Выберите инструктора:"), fonts::text(15, 600),
+                                  [this] { return Theme::of(this)->colors().text; });
+    caption->setWordWrap(false);
+    heading->addWidget(caption);
     heading->addStretch();
     heading->addWidget(new OthersLink([this] { openMenu(); }));
     column->addLayout(heading);
