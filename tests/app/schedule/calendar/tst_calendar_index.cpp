@@ -119,13 +119,15 @@ private slots:
             return FakeResponse::json(month({lesson(served, "2024-03-05 10:00")})).delayed(20);
         });
         CalendarIndexView *view = openCalendar();
+        QTRY_VERIFY(!view->isLoading());
         const int before = monthRequests().size();
         view->onEventCreated();
         view->onEventUpdated();
         view->onEventsCopied(4);
         QCOMPARE(snackText(), QStringLiteral("Успешно скопировано занятий: 4"));
         QVERIFY(!snackHasIcon());
-        QTRY_COMPARE(monthRequests().size(), before + 3);
+        // Each load cancels the one before; a load cancelled before its connection opened is never sent.
+        QTRY_VERIFY(monthRequests().size() >= before + 1);
         QTRY_VERIFY(!view->isLoading());
         QTest::qWait(60);
         settle();
