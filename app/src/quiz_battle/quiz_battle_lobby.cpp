@@ -116,6 +116,7 @@ QuizBattleLobby::QuizBattleLobby(QWidget *parent)
 
     m_bar = new AppBar(QString(), this);
     m_titles = new QStackedWidget(m_bar);
+    m_titles->setObjectName(QStringLiteral("barTitles"));
     auto *title = new TextLabel(QStringLiteral("Поиск соперника"), fonts::text(18, 600),
                                 [] { return Theme::instance()->colors().appBarForeground; }, m_titles);
     title->setObjectName(QStringLiteral("lobbyTitle"));

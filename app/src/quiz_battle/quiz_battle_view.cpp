@@ -14,6 +14,7 @@
 #include "src/shared/surface.h"
 #include "src/shared/svg_picture.h"
 #include "src/shared/theme.h"
+#include "toolkit/overlay.h"
 #include "toolkit/router/router.h"
 #include "toolkit/settings.h"
 #include "toolkit/spinner.h"
@@ -281,7 +282,6 @@ QuizBattleView::QuizBattleView(QWidget *parent) : QWidget(parent), m_rebuild(thi
     rulesButton->setObjectName(QStringLiteral("rulesButton"));
     m_column->addWidget(rulesButton);
     m_column->addStretch(1);
-    m_margined = {first, second, m_find, m_errorSlot, rulesButton};
     scroll->setWidget(body);
     outer->addWidget(scroll, 1);
 
@@ -330,15 +330,8 @@ void QuizBattleView::build()
 
 void QuizBattleView::applyMargins()
 {
+    // Below 600 the bubbles and buttons keep 20 from the window's edges.
     const int side = width() < kContentWidth ? 20 : 0;
-    for (QWidget *w : std::as_const(m_margined)) {
-        const int index = m_column->indexOf(w);
-        if (index < 0)
-            continue;
-        w->setContentsMargins(0, 0, 0, 0);
-        if (QLayoutItem *item = m_column->itemAt(index))
-            Q_UNUSED(item);
-    }
     m_column->parentWidget()->setContentsMargins(side, 0, side, 0);
 }
 

@@ -78,5 +78,4 @@ private:
     QVBoxLayout *m_column;
     PrimaryButton *m_find = nullptr;
     QWidget *m_errorSlot = nullptr;
-    QList<QWidget *> m_margined;
 };
