@@ -3,6 +3,9 @@
 #include "src/schedule/calendar/parts/calendar_cells.h"
 #include "src/schedule/calendar/parts/calendar_timeline.h"
 #include "toolkit/key_value_store.h"
+#include "src/schedule/calendar/event/fields/event_student_selector.h"
+#include "src/schedule/calendar/event/fields/picker_card.h"
+#include "support/fake_service.h"
 #include "src/shared/fonts.h"
 #include "toolkit/clock.h"
 
@@ -137,6 +140,38 @@ void BM_TimelineSidewaysScrollFrame(benchmark::State &state)
     }
 }
 BENCHMARK(BM_TimelineSidewaysScrollFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The learner picker opened on 500 learners: from the tap through the loopback answer to the
+// painted list.
+void BM_LearnerPickerFiveHundred(benchmark::State &state)
+{
+    static FakeService service;
+    QJsonArray students;
+    for (int i = 0; i < 500; ++i)
+        students.append(QJsonObject{{"id", i + 1}, {"name", QStringLiteral("Ученик %1 Иванович").arg(i)}, {"image", ""},
+                                    {"total_tracks", i % 20}, {"max_tracks", 20}});
+    service.onJson("GET", "/api/mobile/v2/school/students", QJsonObject{{"students", students}});
+    signInAdministrator();
+    QWidget window;
+    window.resize(500, 700);
+    window.show();
+    QImage frame(500, 700, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        auto *picker = new EventStudentSelector(true, false, false, std::nullopt, std::nullopt, {}, {}, &window);
+        picker->resize(460, 48);
+        picker->show();
+        picker->card()->tapHeader();
+        while (picker->isLoading() || !picker->listOpen())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        picker->resize(460, picker->sizeHint().height());
+        window.render(&frame);
+        state.PauseTiming();
+        delete picker;
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LearnerPickerFiveHundred)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 
