@@ -1,10 +1,12 @@
 #include "toolkit/web_view.h"
 
+#include "toolkit/engines/engine_api.h"
+#include "toolkit/network_access.h"
+
 #include <QDebug>
+#include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
-#include <QWebEngineView>
 
 namespace {
 
@@ -14,48 +16,46 @@ WebView::BackendFactory &factory()
     return f;
 }
 
-// Refuses every navigation outside http and https, and pages that open windows of their own.
-class GuardedPage : public QWebEnginePage
-{
-public:
-    using QWebEnginePage::QWebEnginePage;
-
-protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override
-    {
-        Q_UNUSED(type);
-        Q_UNUSED(isMainFrame);
-        if (WebView::isAllowed(url))
-            return true;
-        qWarning().noquote() << QStringLiteral("Web view refused ") + url.toString();
-        return false;
-    }
-    QWebEnginePage *createWindow(WebWindowType) override { return nullptr; }
-};
-
-class EngineBackend : public WebViewBackend
+// Qt WebEngine through the web engine module, loaded with the first web page; without it the
+// page says so instead of showing a blank area.
+class EngineBackend : public WebViewBackend, public engines::WebEvents
 {
 public:
     explicit EngineBackend(QWidget *parent) : WebViewBackend(parent)
     {
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
-        m_view = new QWebEngineView(this);
-        m_view->setPage(new GuardedPage(m_view));
-        layout->addWidget(m_view);
-        connect(m_view, &QWebEngineView::loadStarted, this, &WebViewBackend::loadStarted);
-        connect(m_view, &QWebEngineView::loadFinished, this, &WebViewBackend::loadFinished);
+        network::ensureTlsTrust(); // the page trusts what the program's own requests trust
+        QString error;
+        if (auto create = reinterpret_cast<engines::WebCreate>(engines::resolve(engines::kWebModule, engines::kWebCreate, &error))) {
+            m_page = create(this, this);
+            layout->addWidget(m_page->widget());
+            return;
+        }
+        qWarning().noquote() << "Web engine unavailable:" << error;
+        auto *label = new QLabel(QStringLiteral("Веб-страница недоступна: не удалось загрузить веб-движок."), this);
+        label->setObjectName(QStringLiteral("webEngineMissing"));
+        label->setAlignment(Qt::AlignCenter);
+        label->setWordWrap(true);
+        layout->addWidget(label);
     }
     void loadUrl(const QUrl &url) override
     {
-        if (WebView::isAllowed(url))
-            m_view->load(url);
+        if (m_page && WebView::isAllowed(url))
+            m_page->load(url);
     }
-    void reload() override { m_view->reload(); }
-    QUrl url() const override { return m_view->url(); }
+    void reload() override
+    {
+        if (m_page)
+            m_page->reload();
+    }
+    QUrl url() const override { return m_page ? m_page->url() : QUrl(); }
+
+    void pageLoadStarted() override { emit loadStarted(); }
+    void pageLoadFinished(bool ok) override { emit loadFinished(ok); }
 
 private:
-    QWebEngineView *m_view;
+    engines::WebPage *m_page = nullptr; // a child widget
 };
 
 } // namespace
@@ -69,11 +69,7 @@ WebView::WebView(const QUrl &initialUrl, QWidget *parent) : QWidget(parent), m_i
 
 WebViewController *WebView::controller() const { return m_backend.data(); }
 
-bool WebView::isAllowed(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    return url.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
-}
+bool WebView::isAllowed(const QUrl &url) { return engines::webAllows(url); }
 
 void WebView::setBackendFactory(BackendFactory f) { factory() = std::move(f); }
 

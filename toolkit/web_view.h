@@ -1,4 +1,5 @@
-// An embedded web page on Qt WebEngine; navigation is kept to http and https addresses.
+// An embedded web page on Qt WebEngine (loaded on first use); navigation is kept to http and
+// https addresses.
 #pragma once
 
 #include <QPointer>

@@ -9,3 +9,5 @@ for bench in "$BUILD_DIR"/bin/bench_*; do
   echo "== $(basename "$bench")"
   "$bench" --benchmark_enable_random_interleaving=true "$@"
 done
+# Start-up and memory against an empty Qt window (under Xvfb, with the dev service).
+BUILD_DIR="$BUILD_DIR" bash benchmarks/start_window/run.sh

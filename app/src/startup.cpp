@@ -2,7 +2,9 @@
 
 #include "src/main_with_tabs/velora_app.h"
 #include "src/shared/theme.h"
+#include "toolkit/first_frame.h"
 #include "toolkit/key_value_store.h"
+#include "toolkit/navigation.h"
 #include "toolkit/settings.h"
 #include "toolkit/updater.h"
 
@@ -27,28 +29,37 @@ bool run(QWidget *hostWindow, QString *error)
     // The title request is not awaited.
     QTimer::singleShot(0, hostWindow, [hostWindow] { hostWindow->setWindowTitle(QStringLiteral("Велора")); });
 
-    DesktopUpdater &updater = DesktopUpdater::instance();
     const QUrl feed(settings::serviceBase() + QStringLiteral("/appcast.xml"));
     if (!feed.isValid()) {
         *error = QStringLiteral("the update feed address is not valid: ") + feed.toString();
         return false;
     }
-    updater.setFeedURL(feed);
-    updater.checkForUpdates();
-    updater.setScheduledCheckInterval(3600);
-
     if (!openStores(error))
         return false;
 
-    Theme::instance(); // fonts, palette and the system's brightness before the first view
-    auto *root = new VeloraApp();
-    if (auto *mainWindow = qobject_cast<QMainWindow *>(hostWindow)) {
-        mainWindow->setCentralWidget(root);
-    } else {
-        auto *layout = new QVBoxLayout(hostWindow);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(root);
-    }
+    // The window is shown at once and fills in: fonts, palette, the first page and the network
+    // wait for its first frame.
+    afterFirstFrame(hostWindow, [hostWindow, feed] {
+        Theme::instance(); // fonts, palette and the system's brightness before the first view
+        auto *root = new VeloraApp();
+        if (auto *mainWindow = qobject_cast<QMainWindow *>(hostWindow)) {
+            mainWindow->setCentralWidget(root);
+        } else {
+            auto *layout = new QVBoxLayout(hostWindow);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(root);
+        }
+        root->show();
+        // Smoke runs: open a page as if the user went there (the web page and player tests).
+        const QString smokePath = qEnvironmentVariable("VELORA_SMOKE_OPEN");
+        if (!smokePath.isEmpty())
+            QTimer::singleShot(300, root, [smokePath] { Navigation::global()->push(smokePath); });
+
+        DesktopUpdater &updater = DesktopUpdater::instance();
+        updater.setFeedURL(feed);
+        updater.checkForUpdates();
+        updater.setScheduledCheckInterval(3600);
+    });
     return true;
 }
 

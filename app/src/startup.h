@@ -8,7 +8,8 @@ class QWidget;
 namespace startup {
 
 // Runs the start-up steps in order on the host's main window. Returns false, with `error`
-// set to a clear message, when a step fails; the root view is then not shown.
+// set to a clear message, when a step fails; the root view is then not shown. The root view,
+// the fonts and the first update check follow the window's first frame.
 bool run(QWidget *hostWindow, QString *error);
 
 // Opens the default store and "GuestStorage" (the token goes to secure storage).

@@ -1,13 +1,9 @@
 #include "toolkit/video/video_backend.h"
 
-#include <QAudioOutput>
-#include <QMediaPlayer>
-#include <QPointer>
-#include <QPaintEvent>
-#include <QPainter>
+#include "toolkit/engines/engine_api.h"
+
+#include <QPalette>
 #include <QWidget>
-#include <QVideoFrame>
-#include <QVideoSink>
 
 namespace {
 std::function<std::unique_ptr<VideoBackend>()> &factory()
@@ -26,114 +22,86 @@ std::unique_ptr<VideoBackend> VideoBackend::create()
 
 void VideoBackend::setFactory(std::function<std::unique_ptr<VideoBackend>()> f) { factory() = std::move(f); }
 
-// Paints the player's frames itself: a QVideoWidget keeps memory of every player that drew
-// into it on Qt 6.4, and its native child window cannot be grabbed.
-class FrameSurface : public QWidget
+// Forwards to the media engine module, which is loaded when the first player is made.
+class MultimediaVideoBackend::Private : public engines::MediaEvents
 {
 public:
-    explicit FrameSurface(QWidget *parent) : QWidget(parent), m_sink(new QVideoSink(this))
+    explicit Private(MultimediaVideoBackend *q) : q(q)
     {
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame &frame) {
-            m_frame = frame;
-            update();
-        });
+        QString error;
+        if (auto create = reinterpret_cast<engines::MediaCreate>(engines::resolve(engines::kMediaModule, engines::kMediaCreate, &error)))
+            player.reset(create(this));
+        else
+            missing = QStringLiteral("Видеопроигрыватель недоступен: ") + error;
     }
-    QVideoSink *sink() const { return m_sink; }
-    QVideoFrame frame() const { return m_frame; }
+    void loaded() override { emit q->loaded(); }
+    void failed(const QString &message) override { emit q->failed(message); }
+    void positionChanged(qint64 ms) override { emit q->positionChanged(ms); }
+    void durationChanged(qint64 ms) override { emit q->durationChanged(ms); }
+    void playingChanged(bool playing) override { emit q->playingChanged(playing); }
+    void ended() override { emit q->ended(); }
 
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), Qt::black);
-        if (!m_frame.isValid())
-            return;
-        const QSize size = m_frame.size().scaled(this->size(), Qt::KeepAspectRatio);
-        const QRect target(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
-        QVideoFrame frame = m_frame;
-        frame.paint(&p, target, QVideoFrame::PaintOptions{});
-    }
-
-private:
-    QVideoSink *m_sink;
-    QVideoFrame m_frame;
+    MultimediaVideoBackend *q;
+    std::unique_ptr<engines::MediaPlayer> player;
+    QString missing;
 };
 
-class MultimediaVideoBackend::Private
-{
-public:
-    QMediaPlayer player;
-    QAudioOutput audio;
-    QPointer<FrameSurface> surface;
-    bool loadPending = false;
-};
+MultimediaVideoBackend::MultimediaVideoBackend(QObject *parent) : VideoBackend(parent), d(new Private(this)) {}
 
-MultimediaVideoBackend::MultimediaVideoBackend(QObject *parent) : VideoBackend(parent), d(new Private)
-{
-    d->player.setAudioOutput(&d->audio);
-    connect(&d->player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus s) {
-        switch (s) {
-        case QMediaPlayer::LoadedMedia:
-        case QMediaPlayer::BufferedMedia:
-            if (d->loadPending) {
-                d->loadPending = false;
-                emit loaded();
-            }
-            break;
-        case QMediaPlayer::InvalidMedia:
-            if (d->loadPending) {
-                d->loadPending = false;
-                emit failed(d->player.errorString());
-            }
-            break;
-        case QMediaPlayer::EndOfMedia:
-            emit ended();
-            break;
-        default:
-            break;
-        }
-    });
-    connect(&d->player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error e, const QString &text) {
-        if (e == QMediaPlayer::NoError)
-            return;
-        d->loadPending = false;
-        emit failed(text);
-    });
-    connect(&d->player, &QMediaPlayer::positionChanged, this, &VideoBackend::positionChanged);
-    connect(&d->player, &QMediaPlayer::durationChanged, this, &VideoBackend::durationChanged);
-    connect(&d->player, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState s) {
-        emit playingChanged(s == QMediaPlayer::PlayingState);
-    });
-}
-
-MultimediaVideoBackend::~MultimediaVideoBackend()
-{
-    d->player.disconnect(this);
-    d->player.stop();
-    d->player.setVideoSink(nullptr);
-}
+MultimediaVideoBackend::~MultimediaVideoBackend() { d->player.reset(); }
 
 void MultimediaVideoBackend::load(const QUrl &url)
 {
-    d->loadPending = true;
-    d->player.setSource(url);
+    if (d->player) {
+        d->player->load(url);
+        return;
+    }
+    // Without the engine every load fails, after the caller has connected.
+    QMetaObject::invokeMethod(this, [this] { emit failed(d->missing); }, Qt::QueuedConnection);
 }
 
-void MultimediaVideoBackend::play() { d->player.play(); }
-void MultimediaVideoBackend::pause() { d->player.pause(); }
-void MultimediaVideoBackend::stop() { d->player.stop(); }
-bool MultimediaVideoBackend::isPlaying() const { return d->player.playbackState() == QMediaPlayer::PlayingState; }
-qint64 MultimediaVideoBackend::position() const { return d->player.position(); }
-qint64 MultimediaVideoBackend::duration() const { return d->player.duration(); }
-void MultimediaVideoBackend::setPosition(qint64 ms) { d->player.setPosition(ms); }
-void MultimediaVideoBackend::setPlaybackRate(double rate) { d->player.setPlaybackRate(rate); }
-void MultimediaVideoBackend::setLooping(bool on) { d->player.setLoops(on ? QMediaPlayer::Infinite : QMediaPlayer::Once); }
+void MultimediaVideoBackend::play()
+{
+    if (d->player)
+        d->player->play();
+}
+void MultimediaVideoBackend::pause()
+{
+    if (d->player)
+        d->player->pause();
+}
+void MultimediaVideoBackend::stop()
+{
+    if (d->player)
+        d->player->stop();
+}
+bool MultimediaVideoBackend::isPlaying() const { return d->player && d->player->isPlaying(); }
+qint64 MultimediaVideoBackend::position() const { return d->player ? d->player->position() : 0; }
+qint64 MultimediaVideoBackend::duration() const { return d->player ? d->player->duration() : 0; }
+void MultimediaVideoBackend::setPosition(qint64 ms)
+{
+    if (d->player)
+        d->player->setPosition(ms);
+}
+void MultimediaVideoBackend::setPlaybackRate(double rate)
+{
+    if (d->player)
+        d->player->setPlaybackRate(rate);
+}
+void MultimediaVideoBackend::setLooping(bool on)
+{
+    if (d->player)
+        d->player->setLooping(on);
+}
 
 QWidget *MultimediaVideoBackend::createSurface(QWidget *parent)
 {
-    auto *surface = new FrameSurface(parent);
-    d->surface = surface;
-    d->player.setVideoSink(surface->sink());
-    return surface;
+    if (d->player)
+        return d->player->createSurface(parent);
+    auto *black = new QWidget(parent);
+    black->setAutoFillBackground(true);
+    QPalette palette = black->palette();
+    palette.setColor(QPalette::Window, Qt::black);
+    black->setPalette(palette);
+    return black;
 }

@@ -42,7 +42,8 @@ signals:
     void ended();
 };
 
-// QMediaPlayer with a QAudioOutput and a QVideoWidget (the GStreamer backend on Linux).
+// Qt Multimedia (GStreamer on Linux) through the media engine module, loaded with the first
+// player; without the module every load fails with a message.
 class MultimediaVideoBackend : public VideoBackend
 {
     Q_OBJECT

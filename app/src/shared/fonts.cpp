@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QResource>
 
 static void initFontResources()
 {
@@ -23,8 +24,10 @@ bool ensureLoaded()
             "MaterialSymbolsRounded_600SemiBold", "MaterialSymbolsOutlined_400Regular",
         };
         for (const char *name : files) {
-            const QString path = QStringLiteral(":/fonts/%1.ttf").arg(QLatin1String(name));
-            if (QFontDatabase::addApplicationFont(path) < 0) {
+            // Registered from the resource's own bytes: the fonts are stored uncompressed, so the
+            // database reads them in place instead of from a copy.
+            const QResource font(QStringLiteral(":/fonts/%1.ttf").arg(QLatin1String(name)));
+            if (!font.isValid() || QFontDatabase::addApplicationFontFromData(font.uncompressedData()) < 0) {
                 qWarning("font %s could not be loaded", name);
                 ok = false;
             }

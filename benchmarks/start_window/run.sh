@@ -1,0 +1,16 @@
+#!/usr/bin/env bash
+# Start-up and memory of the program against an empty Qt window, under Xvfb with the dev service.
+# Each run starts with an empty store: a guest's first start on the home tab.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+BUILD_DIR=${BUILD_DIR:-build}
+RUNS=${RUNS:-5}
+unset QT_QPA_PLATFORM
+source tools/dev-service-env.sh
+dev_service_start >/dev/null
+STORE_ROOT=$(mktemp -d)
+trap 'dev_service_stop; rm -rf "$STORE_ROOT"' EXIT
+export VELORA_STORE_DIR="$STORE_ROOT/store" VELORA_SECURE_DIR="$STORE_ROOT/secure" VELORA_SECURE_STORAGE=file
+echo "== start_window: exec to mapped window, and memory 4 s after start (medians of $RUNS runs)"
+xvfb-run -a -s "-screen 0 1400x900x24" "$BUILD_DIR/bin/start_window" --runs "$RUNS" --fresh "$STORE_ROOT" \
+  "$BUILD_DIR/bin/start_window_empty" "$BUILD_DIR/bin/tarnwick_app"

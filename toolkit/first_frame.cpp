@@ -1,0 +1,64 @@
+#include "toolkit/first_frame.h"
+
+#include <QEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+
+namespace {
+
+// Watches the widget until it has a native window, then that window until it is exposed.
+class FirstFrameWatch : public QObject
+{
+public:
+    FirstFrameWatch(QWidget *window, std::function<void()> work) : QObject(window), m_window(window), m_work(std::move(work))
+    {
+        window->installEventFilter(this);
+        watchHandle();
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Show)
+            watchHandle();
+        else if (watched == m_handle && event->type() == QEvent::Expose && m_handle->isExposed())
+            QTimer::singleShot(0, this, [this] { finish(); });
+        return false;
+    }
+
+private:
+    void watchHandle()
+    {
+        QWindow *handle = m_window->windowHandle();
+        if (!handle || handle == m_handle)
+            return;
+        m_handle = handle;
+        if (handle->isExposed()) {
+            QTimer::singleShot(0, this, [this] { finish(); });
+            return;
+        }
+        handle->installEventFilter(this);
+    }
+    void finish()
+    {
+        if (!m_work)
+            return;
+        auto work = std::move(m_work);
+        m_work = nullptr;
+        deleteLater();
+        work();
+    }
+
+    QWidget *m_window;
+    QPointer<QWindow> m_handle;
+    std::function<void()> m_work;
+};
+
+} // namespace
+
+void afterFirstFrame(QWidget *window, std::function<void()> work)
+{
+    new FirstFrameWatch(window, std::move(work));
+}

@@ -1,0 +1,10 @@
+// Work that must not hold up a window's first frame: it runs once the window is on screen.
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+// Runs `work` once, on the event-loop turn after `window` (a top-level widget) is first exposed;
+// at once on the next turn when it is exposed already. Nothing runs if the window goes first.
+void afterFirstFrame(QWidget *window, std::function<void()> work);
