@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Start-up and memory of the program against an empty Qt window, under Xvfb with the dev service.
-# Each run starts with an empty store: a guest's first start on the home tab.
+# Each run starts with an empty store: a guest's first start on the home tab. Further programs
+# (other builds of it) may follow as arguments.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 BUILD_DIR=${BUILD_DIR:-build}
 RUNS=${RUNS:-5}
 unset QT_QPA_PLATFORM
-source tools/dev-service-env.sh
-dev_service_start >/dev/null
+STATE_ROOT=$(mktemp -d)
 STORE_ROOT=$(mktemp -d)
-trap 'dev_service_stop; rm -rf "$STORE_ROOT"' EXIT
+# A dev service of its own, on free ports.
+export DEV_STATE_DIR="$STATE_ROOT" DEV_SERVICE_PORT=${DEV_SERVICE_PORT:-0} DEV_BATTLE_PORT=${DEV_BATTLE_PORT:-0}
+source tools/dev-service-env.sh
+trap 'dev_service_stop; rm -rf "$STORE_ROOT" "$STATE_ROOT"' EXIT
+dev_service_start >/dev/null
 export VELORA_STORE_DIR="$STORE_ROOT/store" VELORA_SECURE_DIR="$STORE_ROOT/secure" VELORA_SECURE_STORAGE=file
 echo "== start_window: exec to mapped window, and memory 4 s after start (medians of $RUNS runs)"
 xvfb-run -a -s "-screen 0 1400x900x24" "$BUILD_DIR/bin/start_window" --runs "$RUNS" --fresh "$STORE_ROOT" \
-  "$BUILD_DIR/bin/start_window_empty" "$BUILD_DIR/bin/tarnwick_app"
+  "$BUILD_DIR/bin/start_window_empty" "$BUILD_DIR/bin/tarnwick_app" "$@"

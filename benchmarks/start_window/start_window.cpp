@@ -139,21 +139,24 @@ int main(int argc, char **argv)
         double mapped, rss, anon;
         int failed;
     };
-    std::vector<Result> results;
-    for (const char *program : programs) {
-        std::vector<double> mapped, rss, anon;
-        int failed = 0;
-        for (int r = 0; r < runs; ++r) {
-            const Sample s = runOnce(c, program, settleMs, fresh);
+    // Rounds of one run per program, so that a busy moment weighs on every program alike.
+    const size_t n = programs.size();
+    std::vector<std::vector<double>> mapped(n), rss(n), anon(n);
+    std::vector<int> failed(n, 0);
+    for (int r = 0; r < runs; ++r) {
+        for (size_t p = 0; p < n; ++p) {
+            const Sample s = runOnce(c, programs[p], settleMs, fresh);
             if (s.mappedMs < 0)
-                ++failed;
+                ++failed[p];
             else
-                mapped.push_back(s.mappedMs);
-            rss.push_back(s.rssMb);
-            anon.push_back(s.anonMb);
+                mapped[p].push_back(s.mappedMs);
+            rss[p].push_back(s.rssMb);
+            anon[p].push_back(s.anonMb);
         }
-        results.push_back({program, median(mapped), median(rss), median(anon), failed});
     }
+    std::vector<Result> results;
+    for (size_t p = 0; p < n; ++p)
+        results.push_back({programs[p], median(mapped[p]), median(rss[p]), median(anon[p]), failed[p]});
     const Result &base = results.front();
     std::printf("%-40s %12s %8s %10s %8s %10s\n", "program (medians of runs)", "mapped ms", "x", "RSS MB", "x",
                 "RssAnon MB");
