@@ -2,6 +2,7 @@
 
 #include "toolkit/settings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -28,7 +29,8 @@ QString caBundleWithExtra()
     if (extra.isEmpty())
         return QString();
     if (!bundle) {
-        bundle = new QTemporaryFile(QStringLiteral("velora-ca-XXXXXX.pem"));
+        // In the temporary folder: a bare name would be made in the current folder.
+        bundle = new QTemporaryFile(QDir::temp().filePath(QStringLiteral("velora-ca-XXXXXX.pem")));
         if (!bundle->open())
             return QString();
         for (const QSslCertificate &c : QSslConfiguration::systemCaCertificates())
