@@ -113,7 +113,8 @@ QString format(const QDate &date, const QString &pattern)
 }
 
 QString yMMMMd(const QDate &date) { return format(date, QStringLiteral("d MMMM y 'г'.")); }
-QString yMMMd(const QDate &date) { return format(date, QStringLiteral("d MMM y 'г'.")); }
+// The locale data puts a narrow no-break space before "г." in this skeleton.
+QString yMMMd(const QDate &date) { return format(date, QStringLiteral("d MMM y")) + QStringLiteral("\u202Fг."); }
 QString MMMMd(const QDate &date) { return format(date, QStringLiteral("d MMMM")); }
 QString MMMd(const QDate &date) { return format(date, QStringLiteral("d MMM")); }
 QString yMMMM(const QDate &date) { return capitalize(format(date, QStringLiteral("LLLL y 'г'."))); }

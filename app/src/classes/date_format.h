@@ -25,7 +25,7 @@ QString format(const QDate &date, const QString &pattern);
 
 // The locale's skeleton forms.
 QString yMMMMd(const QDate &date);   // "5 марта 2024 г."
-QString yMMMd(const QDate &date);    // "5 мар. 2024 г."
+QString yMMMd(const QDate &date);    // "5 мар. 2024\u202Fг." (narrow no-break space)
 QString MMMMd(const QDate &date);    // "5 марта"
 QString MMMd(const QDate &date);     // "5 мар."
 QString yMMMM(const QDate &date);    // "Март 2024 г." (capitalised caption)

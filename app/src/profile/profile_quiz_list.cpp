@@ -1,5 +1,114 @@
 #include "src/profile/profile_quiz_list.h"
 
+#include "src/classes/dio_client.h"
+#include "src/profile/parts/profile_quiz.h"
+#include "src/profile/parts/profile_rows.h"
+#include "src/shared/empty_folder.h"
+#include "src/shared/scaffold_unifed.h"
+#include "src/shared/theme.h"
+#include "toolkit/key_value_store.h"
+#include "toolkit/refresh_scroll_area.h"
+
+#include <QJsonDocument>
+#include <QVBoxLayout>
+
 ProfileQuizList::ProfileQuizList(QWidget *parent)
-    : PlaceholderPage(QStringLiteral("Вопросы дня"), parent)
-{}
+    : QWidget(parent), m_refreshController(new RefreshController(this)),
+      m_storage(KeyValueStore::get(QStringLiteral("default"))), m_rebuild(this, [this] { build(); })
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_content = new QWidget;
+    auto *column = new QVBoxLayout(m_content);
+    column->setSpacing(0);
+    ScaffoldUnifedOptions options;
+    options.disablePadding = true;
+    options.onRefresh = [this] { fetch(); };
+    m_page = new ScaffoldUnifed({m_content}, m_refreshController, QStringLiteral("Ответы на вопросы дня"), options);
+    layout->addWidget(m_page);
+
+    const QJsonValue stored = m_storage.read(QStringLiteral("profile"));
+    if (stored.isString()) {
+        try {
+            m_profile = Profile::fromJson(QJsonDocument::fromJson(stored.toString().toUtf8()).object());
+        } catch (const std::exception &) {
+            // An unreadable copy counts as none until the service answers.
+        }
+    }
+    build();
+}
+
+QColor ProfileQuizList::separatorColor() const
+{
+    return QColor::fromRgba(Theme::of(this)->isDark() ? 0xFF212121 : 0xFFBDBDBD);
+}
+
+void ProfileQuizList::fetch()
+{
+    m_rebuild.request();
+    DioClient::get(this)
+        ->get(serviceUrl(QStringLiteral("/api/mobile/v2/profile")))
+        ->then(
+            this,
+            [this](const http::Response &response) {
+                Profile profile = Profile::fromJson(response.object().value(QLatin1String("profile")).toObject());
+                m_profile = profile;
+                m_storage.write(QStringLiteral("profile"),
+                                QString::fromUtf8(QJsonDocument(profile.toJson()).toJson(QJsonDocument::Compact)));
+            },
+            // Silent: the rows shown stay.
+            [](const ServiceError &) {})
+        ->finally(this, [this] {
+            m_refreshController->refreshCompleted();
+            m_rebuild.request();
+        });
+}
+
+void ProfileQuizList::build()
+{
+    if (m_everBuilt && m_built == m_profile)
+        return;
+    m_everBuilt = true;
+    m_built = m_profile;
+    auto *column = static_cast<QVBoxLayout *>(m_content->layout());
+    while (QLayoutItem *item = column->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+    if (!m_profile || !m_profile->quizStats) {
+        column->addWidget(new EmptyFolder(QStringLiteral("Пусто"), QString(), QMargins(0, 40, 0, 20)), 0,
+                          Qt::AlignHCenter);
+    } else {
+        const auto separator = [this] { return separatorColor(); };
+        const QList<QuizAnswer> &answers = m_profile->quizStats->answers;
+        for (int i = 0; i < answers.size(); ++i)
+            column->addWidget(new QuizAnswerRow(answers.at(i), separator, i > 0));
+    }
+    column->addStretch();
+    updateMargins();
+}
+
+void ProfileQuizList::updateMargins()
+{
+    const bool wide = window()->width() >= 700;
+    m_content->layout()->setContentsMargins(wide ? 10 : 0, wide ? 30 : 0, wide ? 10 : 0, wide ? 30 : 0);
+}
+
+void ProfileQuizList::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    updateMargins();
+    if (!m_shown) {
+        // The first showing refreshes as a pull would.
+        m_shown = true;
+        m_refreshController->beginRefresh();
+        fetch();
+    }
+}
+
+void ProfileQuizList::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    updateMargins();
+}

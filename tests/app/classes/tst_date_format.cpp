@@ -10,7 +10,7 @@ private slots:
     {
         const QDate d(2024, 3, 5);
         QCOMPARE(ru_date::yMMMMd(d), QStringLiteral("5 марта 2024 г."));
-        QCOMPARE(ru_date::yMMMd(d), QStringLiteral("5 мар. 2024 г."));
+        QCOMPARE(ru_date::yMMMd(d), QStringLiteral("5 мар. 2024\u202Fг."));
         QCOMPARE(ru_date::MMMMd(d), QStringLiteral("5 марта"));
         QCOMPARE(ru_date::MMMd(QDate(2024, 3, 4)), QStringLiteral("4 мар."));
         QCOMPARE(ru_date::yMMMM(d), QStringLiteral("Март 2024 г."));

@@ -1,5 +1,7 @@
 #include "support/test_main.h"
 
+#include "src/profile/parts/profile_more_tiles.h"
+#include "src/profile/parts/profile_quiz.h"
 #include "src/profile/parts/profile_stat_tile.h"
 #include "src/profile/parts/profile_stats_list.h"
 #include "src/profile/parts/profile_stats_rules.h"
@@ -172,10 +174,14 @@ private slots:
         QCOMPARE(list->isWide(), wide);
         // narrow: a divider above the first tile
         QCOMPARE(list->layout()->itemAt(0)->widget()->isVisible(), !wide);
-        QCOMPARE(list->tiles().size(), 3);
+        QCOMPARE(list->tiles().size(), 7);
         QVERIFY(qobject_cast<ProfileLevel *>(list->tiles().at(0)));
         QVERIFY(qobject_cast<ProfileAnswers *>(list->tiles().at(1)));
         QVERIFY(qobject_cast<ProfileExams *>(list->tiles().at(2)));
+        QVERIFY(qobject_cast<ProfileDriving *>(list->tiles().at(3)));
+        QVERIFY(qobject_cast<ProfileQuiz *>(list->tiles().at(4)));
+        QVERIFY(qobject_cast<stats::ProfileQuizBattles *>(list->tiles().at(5)));
+        QVERIFY(qobject_cast<ProfileComments *>(list->tiles().at(6)));
     }
 
     void tappingATileOpensItsSheet_data()
@@ -186,6 +192,10 @@ private slots:
         QTest::newRow("level") << 0 << "Уровень" << 6;
         QTest::newRow("answers") << 1 << "Статистика вопросов" << 2;
         QTest::newRow("exams") << 2 << "Статистика тестирований" << 2;
+        QTest::newRow("driving") << 3 << "Статистика вождения" << 1;
+        QTest::newRow("question of the day") << 4 << "Вопросы дня" << 1;
+        QTest::newRow("battles") << 5 << "Викторина" << 2;
+        QTest::newRow("comments") << 6 << "Статистика комментариев" << 1;
     }
     void tappingATileOpensItsSheet()
     {
@@ -202,7 +212,295 @@ private slots:
         QCOMPARE(sheet->kind(), OverlayRoute::Kind::Sheet);
         QCOMPARE(sheet->findChild<AlertTitle *>()->title(), title);
         QCOMPARE(sheet->findChildren<QLabel *>("sheetRowText").size(), rows);
-        QCOMPARE(sheet->options().scrollControlled, index == 0);
+        QCOMPARE(sheet->options().scrollControlled, index == 0 || index == 4 || index == 5);
+    }
+
+    void drivingBar_data()
+    {
+        QTest::addColumn<QJsonValue>("stats");
+        QTest::addColumn<double>("bar");
+        QTest::addColumn<QString>("figure");
+        QTest::addColumn<bool>("disabled");
+        QTest::addColumn<QString>("sheet");
+        QTest::newRow("F 0: empty") << QJsonValue(QJsonObject{{"max", 20}, {"finished", 0}}) << 0.0 << "0/20" << true
+                                    << "Проведено 0 из 20 занятий";
+        QTest::newRow("F = M: full") << QJsonValue(QJsonObject{{"max", 20}, {"finished", 20}}) << 1.0 << "20/20" << false
+                                     << "Проведено 20 из 20 занятий";
+        QTest::newRow("F > M: full") << QJsonValue(QJsonObject{{"max", 20}, {"finished", 25}}) << 1.0 << "25/20" << false
+                                     << "Проведено 25 из 20 занятий";
+        QTest::newRow("M 30, F 10") << QJsonValue(QJsonObject{{"max", 30}, {"finished", 10}}) << 0.34 << "10/30" << false
+                                    << "Проведено 10 из 30 занятий";
+        QTest::newRow("no max, F 5") << QJsonValue(QJsonObject{{"finished", 5}}) << 0.25 << "5/20" << false
+                                     << "Проведено 5 из 20 занятий";
+        QTest::newRow("no statistics: full") << QJsonValue() << 1.0 << "0/0" << true << "Проведено 0 из 0 занятий";
+        QTest::newRow("M 0: full") << QJsonValue(QJsonObject{{"max", 0}, {"finished", 3}}) << 1.0 << "3/0" << false
+                                   << "Проведено 3 из 0 занятий";
+        QTest::newRow("M 0, F 0: full") << QJsonValue(QJsonObject{{"max", 0}, {"finished", 0}}) << 1.0 << "0/0" << true
+                                        << "Проведено 0 из 0 занятий";
+    }
+    void drivingBar()
+    {
+        QFETCH(QJsonValue, stats);
+        QFETCH(double, bar);
+        QFETCH(QString, figure);
+        QFETCH(bool, disabled);
+        QFETCH(QString, sheet);
+        QJsonObject json;
+        if (stats.isObject())
+            json.insert("driving_stats", stats);
+        const DrivingLook look = drivingLook(profileWith(json));
+        QVERIFY2(qAbs(look.bar - bar) < 1e-9 || (bar == 1.0 && look.bar >= 1.0), qPrintable(QString::number(look.bar)));
+        QCOMPARE(look.figure, figure);
+        QCOMPARE(look.figureDisabled, disabled);
+        QCOMPARE(look.sheetRow, sheet);
+    }
+
+    void drivingDisabledOnlyForTheNumberOne_data()
+    {
+        QTest::addColumn<QJsonValue>("value");
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("1") << QJsonValue(1) << true;
+        QTest::newRow("0") << QJsonValue(0) << false;
+        QTest::newRow("true") << QJsonValue(true) << false;
+        QTest::newRow("absent") << QJsonValue() << false;
+    }
+    void drivingDisabledOnlyForTheNumberOne()
+    {
+        QFETCH(QJsonValue, value);
+        QFETCH(bool, shown);
+        QJsonObject json{{"driving_stats", QJsonObject{{"max", 20}, {"finished", 3}}}};
+        if (!value.isNull())
+            json.insert("driving_disabled", value);
+        const Profile profile = profileWith(json);
+        QWidget window;
+        window.resize(1000, 700);
+        auto *tile = new ProfileDriving(profile, &window);
+        window.show();
+        QCOMPARE(tile->findChild<QWidget *>("signUpsDisabledIcon") != nullptr, shown);
+        OverlayRoute *sheet = tile->showExamsPercentage();
+        QString text;
+        for (QLabel *label : sheet->findChildren<QLabel *>("sheetRowText"))
+            text += plain(label->text()) + "|";
+        QCOMPARE(text.contains("Запись на занятия отключена администратором"), shown);
+    }
+
+    void commentsTile_data()
+    {
+        QTest::addColumn<QJsonValue>("stats");
+        QTest::addColumn<QString>("middle");
+        QTest::addColumn<QString>("rating");
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("sheet");
+        using R = CommentsLook::Rating;
+        const auto stats = [](int likes, int dislikes, int comments) {
+            return QJsonValue(QJsonObject{{"likes", likes}, {"dislikes", dislikes}, {"comments", comments}});
+        };
+        QTest::newRow("1") << stats(0, 0, 1) << "1 комментарий" << "0" << int(R::Neutral)
+                           << "Комментарии пока не получили отзывов";
+        QTest::newRow("2") << stats(1, 0, 2) << "2 комментария" << "+1" << int(R::Positive)
+                           << "Комментарии получили 1 отзыв\n1 положительный";
+        QTest::newRow("5") << stats(0, 2, 5) << "5 комментариев" << "-2" << int(R::Negative)
+                           << "Комментарии получили 2 отзыва\n2 отрицательных";
+        QTest::newRow("11") << stats(3, 1, 11) << "11 комментариев" << "+2" << int(R::Positive)
+                            << "Комментарии получили 4 отзыва\n3 положительных и 1 отрицательный";
+        QTest::newRow("21") << stats(5, 0, 21) << "21 комментарий" << "+5" << int(R::Positive)
+                            << "Комментарии получили 5 отзывов\n5 положительных";
+        QTest::newRow("+3") << stats(4, 1, 4) << "4 комментария" << "+3" << int(R::Positive)
+                            << "Комментарии получили 5 отзывов\n4 положительных и 1 отрицательный";
+        QTest::newRow("none") << QJsonValue() << "Нет комментариев" << "0" << int(R::Neutral)
+                              << "Нет ни одного комментария";
+    }
+    void commentsTile()
+    {
+        QFETCH(QJsonValue, stats);
+        QFETCH(QString, middle);
+        QFETCH(QString, rating);
+        QFETCH(int, kind);
+        QFETCH(QString, sheet);
+        QJsonObject json;
+        if (stats.isObject())
+            json.insert("comments_stats", stats);
+        const Profile profile = profileWith(json);
+        const CommentsLook look = commentsLook(profile);
+        QCOMPARE(look.middle, middle);
+        QCOMPARE(look.middleDisabled, !stats.isObject() || stats["comments"].toInt() == 0);
+        QCOMPARE(look.ratingText, rating);
+        QCOMPARE(int(look.rating), kind);
+        QCOMPARE(plain(commentsSheetRow(profile)), sheet);
+
+        QWidget window;
+        window.resize(1000, 700);
+        auto *tile = new ProfileComments(profile, &window);
+        window.show();
+        auto *text = tile->findChild<QLabel *>("ratingText");
+        const QColor expected = kind == int(CommentsLook::Rating::Positive) ? kGreen
+                                : kind == int(CommentsLook::Rating::Negative) ? kRedAccent
+                                                                             : Theme::instance()->colors().disabled;
+        QCOMPARE(text->palette().color(QPalette::WindowText), expected);
+    }
+
+    void successRates_data()
+    {
+        QTest::addColumn<int>("s");
+        QTest::addColumn<int>("f");
+        QTest::addColumn<int>("rate");
+        QTest::newRow("11 14") << 11 << 14 << 43;
+        QTest::newRow("22 3") << 22 << 3 << 87;
+        QTest::newRow("1 2") << 1 << 2 << 33;
+        QTest::newRow("2 1") << 2 << 1 << 66;
+        QTest::newRow("3 0") << 3 << 0 << 100;
+        QTest::newRow("0 3") << 0 << 3 << 0;
+        QTest::newRow("0 0") << 0 << 0 << 0;
+        QTest::newRow("1 1") << 1 << 1 << 50;
+    }
+    void successRates()
+    {
+        QFETCH(int, s);
+        QFETCH(int, f);
+        QFETCH(int, rate);
+        QCOMPARE(successRate(s, f), rate);
+        QCOMPARE(plain(rateHtml(rate)), QString::number(rate) + " %");
+        QVERIFY(rateHtml(rate).contains(rate > 49 ? "#28a745" : "#ff5252"));
+    }
+
+    void quizSheetTexts_data()
+    {
+        QTest::addColumn<int>("s");
+        QTest::addColumn<int>("f");
+        QTest::addColumn<int>("longest");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("streak");
+        QTest::newRow("none") << 0 << 0 << 0 << "Не было еще ни одного ответа на вопрос дня" << "";
+        QTest::newRow("1 of 4") << 1 << 3 << 1 << "1 правильный ответ, из 4 вопросов.\nУспешность составляет 25 %"
+                                << "1 день подряд";
+        QTest::newRow("0 of 3") << 0 << 3 << 0 << "0 правильных ответов из 3 вопросов.\nУспешность составляет 0 %"
+                                << "0 дней подряд";
+        QTest::newRow("12 days") << 30 << 2 << 12 << "30 правильных ответов из 32 вопросов.\nУспешность составляет 93 %"
+                                 << "12 дней подряд";
+    }
+    void quizSheetTexts()
+    {
+        QFETCH(int, s);
+        QFETCH(int, f);
+        QFETCH(int, longest);
+        QFETCH(QString, first);
+        QFETCH(QString, streak);
+        QuizLook look;
+        look.successed = s;
+        look.failed = f;
+        look.longest = longest;
+        QCOMPARE(plain(quizSheetRow(look)), first);
+        if (!streak.isEmpty()) {
+            const QString row = quizStreakRow(look, QColor(0, 0, 0, 97));
+            QCOMPARE(plain(row), "Самая длинная серия правильных ответов:\n" + streak);
+            QCOMPARE(row.contains("<b "), longest >= 1);
+        }
+    }
+
+    void quizTileAndStreakRow()
+    {
+        QWidget window;
+        window.resize(1280, 700);
+        const Profile profile = profileWith(
+            {{"quiz_stats", QJsonObject{{"successed", 12}, {"failed", 3}, {"longest", 12}}}});
+        auto *tile = new ProfileQuiz(profile, &window);
+        window.show();
+        QCoreApplication::processEvents();
+        QCOMPARE(tile->tile()->tile().figure, QStringLiteral("12/15"));
+        QCOMPARE(tile->iconRow()->icons().size(), 10);
+        for (int i = 0; i < 10; ++i)
+            QVERIFY(tile->iconRow()->isLit(i));
+        QCOMPARE(tile->iconRow()->iconSize(), 31);
+
+        const Profile none = profileWith({});
+        auto *empty = new ProfileQuiz(none, &window);
+        QCOMPARE(empty->tile()->tile().figure, QStringLiteral("0/0"));
+        QCOMPARE(empty->tile()->tile().figureTone, Tone::Disabled);
+        QVERIFY(!empty->iconRow()->isLit(0));
+    }
+
+    void iconRowSizes_data()
+    {
+        QTest::addColumn<double>("width");
+        QTest::addColumn<int>("small");
+        QTest::addColumn<int>("large");
+        QTest::newRow("1280") << 1280.0 << 31 << 50;
+        QTest::newRow("400") << 400.0 << 21 << 40;
+        QTest::newRow("150: at least 10") << 150.0 << 10 << 15;
+    }
+    void iconRowSizes()
+    {
+        QFETCH(double, width);
+        QFETCH(int, small);
+        QFETCH(int, large);
+        QCOMPARE(iconRowSize(width, false), small);
+        QCOMPARE(iconRowSize(width, true), large);
+        QWidget window;
+        window.resize(int(width), 600);
+        auto *row = new IconRow(3, false, &window);
+        window.show();
+        QCoreApplication::processEvents();
+        QCOMPARE(row->iconSize(), small);
+    }
+
+    void answerRows_data()
+    {
+        QTest::addColumn<int>("skipped");
+        QTest::addColumn<int>("inRow");
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("badge");
+        QTest::newRow("skipped 3, run 4") << 3 << 4 << "Пропущено 3 дня" << "4 подряд";
+        QTest::newRow("skipped 1, run 1") << 1 << 1 << "" << "";
+        QTest::newRow("skipped 2, run 2") << 2 << 2 << "Пропущено 2 дня" << "2 подряд";
+        QTest::newRow("skipped 5, run 0") << 5 << 0 << "Пропущено 5 дней" << "";
+    }
+    void answerRows()
+    {
+        QFETCH(int, skipped);
+        QFETCH(int, inRow);
+        QFETCH(QString, line);
+        QFETCH(QString, badge);
+        const QuizAnswer answer = QuizAnswer::fromJson(
+            QJsonObject{{"is_correct", 1}, {"quiz_date", "2024-03-05 09:00:00"}, {"skipped", skipped}, {"in_row", inRow}});
+        QCOMPARE(skippedLine(answer), line);
+        QCOMPARE(inRowBadge(answer), badge);
+        QCOMPARE(answerDate(answer), QStringLiteral("5 мар. 2024\u202Fг."));
+        QuizAnswerRow row(answer, [] { return QColor(Qt::gray); });
+        QCOMPARE(row.skippedText(), line);
+        QCOMPARE(row.badgeText(), badge);
+        QVERIFY(row.isCorrect());
+        // the skipped-days line adds its own height
+        QuizAnswerRow plainRow(QuizAnswer::fromJson(QJsonObject{{"is_correct", 0}}), [] { return QColor(Qt::gray); });
+        QCOMPARE(row.height() > plainRow.height(), !line.isEmpty());
+        QVERIFY(!plainRow.isCorrect());
+    }
+
+    void battleTexts_data()
+    {
+        QTest::addColumn<int>("wins");
+        QTest::addColumn<int>("loses");
+        QTest::addColumn<int>("points");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("no win") << 0 << 4 << 0 << "Пока ни одной победы в викторине" << "Пока ни одного ответа";
+        QTest::newRow("1 and 0") << 1 << 0 << 30 << "1 победа, из 1 игр.\nУспешность составляет 100 %"
+                                 << "Очков за правильные ответы заработано: 30";
+        QTest::newRow("2 and 3") << 2 << 3 << 5 << "2 победы из 5 игр.\nУспешность составляет 40 %"
+                                 << "Очков за правильные ответы заработано: 5";
+    }
+    void battleTexts()
+    {
+        QFETCH(int, wins);
+        QFETCH(int, loses);
+        QFETCH(int, points);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        const Profile profile =
+            profileWith({{"quiz_battle_wins", wins}, {"quiz_battle_loses", loses}, {"quiz_battle_points", points}});
+        QCOMPARE(plain(battlesWinsRow(profile)), first);
+        QCOMPARE(plain(battlesPointsRow(profile)), second);
+        if (wins == 2)
+            QVERIFY(battlesWinsRow(profile).contains("#ff5252"));
     }
 };
 

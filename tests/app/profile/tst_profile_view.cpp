@@ -3,6 +3,10 @@
 #include "profile_fixture.h"
 #include "src/profile/parts/profile_info.h"
 #include "src/profile/parts/profile_link_modal.h"
+#include "src/profile/parts/profile_more_tiles.h"
+#include "src/profile/parts/profile_quiz.h"
+#include "src/profile/parts/profile_stat_tile.h"
+#include "src/shared/alert_title.h"
 #include "src/profile/parts/profile_rows.h"
 #include "src/profile/parts/profile_stats_list.h"
 #include "src/profile/profile_view.h"
@@ -464,6 +468,81 @@ private slots:
         m_signIn.release(); // nothing left to answer
         settle();
         QVERIFY(m_service.requestsTo("/api/mobile/v2/profile/vk/attach").isEmpty());
+    }
+
+    void drivingHistoryButtonClosesTheSheetAndOpensTheHistory()
+    {
+        signIn(profileJson(5, "Иван Петров"));
+        serveProfile(profileJson(5, "Иван Петров", {{"driving_stats", QJsonObject{{"max", 20}, {"finished", 4}}}}));
+        ProfileView *view = openProfile();
+        waitForFirstFetch();
+        auto *driving = view->statsList()->findChild<ProfileDriving *>();
+        driving->tile()->tap();
+        OverlayRoute *sheet = openRoute();
+        QVERIFY(sheet);
+        buttonTitled(sheet, "Посмотреть историю вождения")->press();
+        QTRY_COMPARE(router()->currentPath(), QStringLiteral("/schedule/calendar/history"));
+        QTRY_VERIFY(!openRoute());
+    }
+
+    void battleHistoryButtonOpensTheRelativePage()
+    {
+        signIn(profileJson(5, "Иван Петров"));
+        serveProfile(profileJson(5, "Иван Петров", {{"quiz_battle_wins", 2}, {"quiz_battle_loses", 3}}));
+        ProfileView *view = openProfile();
+        waitForFirstFetch();
+        view->statsList()->findChild<stats::ProfileQuizBattles *>()->tile()->tap();
+        OverlayRoute *sheet = openRoute();
+        QVERIFY(allText(sheet).contains("2 победы из 5 игр."));
+        buttonTitled(sheet, "Посмотреть историю игр")->press();
+        QTRY_COMPARE(router()->currentPath(), QStringLiteral("/home/profile/quiz_battles"));
+        QTRY_VERIFY(!openRoute());
+    }
+
+    void battleHistoryButtonHidesAwayFromTheOwnProfile()
+    {
+        signIn(profileJson(5, "Иван Петров"));
+        QWidget window;
+        window.resize(1000, 700);
+        auto *tile = new stats::ProfileQuizBattles(Profile::fromJson(profileJson(9, "Другой")), &window);
+        window.show();
+        OverlayRoute *sheet = tile->showQuizExplain();
+        QVERIFY(sheet);
+        QVERIFY(!buttonTitled(sheet, "Посмотреть историю игр"));
+    }
+
+    void answersSheetClosesBackToTheQuizSheet()
+    {
+        const QJsonObject stats{{"successed", 1}, {"failed", 1}, {"longest", 1},
+                                {"answers", QJsonArray{QJsonObject{{"is_correct", 1}, {"quiz_date", "2024-03-05 09:00:00"}}}}};
+        signIn(profileJson(5, "Иван Петров"));
+        serveProfile(profileJson(5, "Иван Петров", {{"quiz_stats", stats}}));
+        ProfileView *view = openProfile();
+        waitForFirstFetch();
+        view->statsList()->findChild<ProfileQuiz *>()->tile()->tap();
+        OverlayRoute *first = openRoute();
+        QVERIFY(allText(first).contains("1 правильный ответ, из 2 вопросов."));
+        QVERIFY(first->findChild<IconRow *>("largeIconRow"));
+        buttonTitled(first, "Посмотреть историю ответов")->press();
+        OverlayRoute *second = openRoute();
+        QVERIFY(second && second != first);
+        QCOMPARE(second->findChild<AlertTitle *>()->title(), QStringLiteral("Ответы на вопросы дня"));
+        QCOMPARE(second->findChildren<QuizAnswerRow *>().size(), 1);
+        second->close();
+        QTRY_COMPARE(openRoute(), first);
+    }
+
+    void answersSheetWithoutAnswersSaysSo()
+    {
+        signIn(profileJson(5, "Иван Петров"));
+        serveProfile(profileJson(5, "Иван Петров"));
+        ProfileView *view = openProfile();
+        waitForFirstFetch();
+        auto *quiz = view->statsList()->findChild<ProfileQuiz *>();
+        quiz->tile()->tap();
+        QVERIFY(allText(openRoute()).contains("Не было еще ни одного ответа на вопрос дня"));
+        quiz->showAnswers();
+        QVERIFY(allText(openRoute()).contains("Нет ответов"));
     }
 };
 

@@ -3,9 +3,41 @@
 
 const crypto = require('crypto');
 
+// A long history of answers ending today: runs of right answers, wrong ones and skipped days.
+function quizHistory(count) {
+  const answers = [];
+  const day = new Date();
+  day.setUTCHours(9, 0, 0, 0);
+  let run = 0;
+  let longest = 0;
+  let successed = 0;
+  for (let i = 0; i < count; i++) {
+    const skipped = i % 9 === 4 ? 2 + (i % 3) : 0;
+    day.setUTCDate(day.getUTCDate() - 1 - skipped);
+    const correct = i % 5 !== 3;
+    if (skipped) run = 0;
+    run = correct ? run + 1 : 0;
+    longest = Math.max(longest, run);
+    successed += correct ? 1 : 0;
+    answers.push({
+      is_correct: correct ? 1 : 0,
+      quiz_date: day.toISOString().slice(0, 19).replace('T', ' '),
+      skipped,
+      in_row: run,
+    });
+  }
+  return { longest, successed, failed: count - successed, answers };
+}
+
 module.exports = function (service) {
   const overlay = (service.data.profile_stats || {}).profiles || {};
-  for (const user of service.users()) Object.assign(user.profile, overlay[String(user.profile.id)] || {});
+  for (const user of service.users()) {
+    const extra = { ...(overlay[String(user.profile.id)] || {}) };
+    const generated = extra.quiz_answers_generated;
+    delete extra.quiz_answers_generated;
+    Object.assign(user.profile, extra);
+    if (generated) user.profile.quiz_stats = quizHistory(generated);
+  }
 
   service.get('/api/mobile/v2/profile', (req, res) => {
     const user = service.requireUser(req, res);

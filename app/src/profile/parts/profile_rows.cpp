@@ -9,6 +9,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPropertyAnimation>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -36,7 +37,7 @@ void ProfileTapRow::tap()
 
 void ProfileTapRow::paintEvent(QPaintEvent *)
 {
-    if (!m_onTap || (!m_hover && !m_down && !hasFocus()))
+    if (!m_onTap || (!m_hover && !m_down && !m_keyboardFocus))
         return;
     QColor wash = Theme::of(this)->colors().text;
     wash.setAlphaF(m_down ? 0.10 : 0.05);
@@ -83,16 +84,36 @@ void ProfileTapRow::leaveEvent(QEvent *event)
     QWidget::leaveEvent(event);
 }
 
-ProfileDivider::ProfileDivider(QWidget *parent) : QWidget(parent)
+void ProfileTapRow::focusInEvent(QFocusEvent *event)
+{
+    // Only a focus the keyboard moved here is shown; a click or the window's first focus is not.
+    m_keyboardFocus = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void ProfileTapRow::focusOutEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = false;
+    update();
+    QWidget::focusOutEvent(event);
+}
+
+ProfileDivider::ProfileDivider(std::function<QColor()> color, QWidget *parent) : QWidget(parent), m_color(std::move(color))
 {
     setFixedHeight(1);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     Theme::watch(this);
 }
 
+QColor ProfileDivider::color() const
+{
+    return m_color ? m_color() : Theme::of(this)->colors().divider;
+}
+
 void ProfileDivider::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), Theme::of(this)->colors().divider);
+    QPainter(this).fillRect(rect(), color());
 }
 
 ProfileModalEntry::ProfileModalEntry(QWidget *leading, const QString &title, std::function<QColor()> color,

@@ -26,22 +26,29 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void enterEvent(QEnterEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     std::function<void()> m_onTap;
+    bool m_keyboardFocus = false;
     bool m_hover = false;
     bool m_down = false;
 };
 
-// A one-pixel line in the theme's divider colour.
+// A one-pixel line in the theme's divider colour, or in `color` when given.
 class ProfileDivider : public QWidget
 {
     Q_OBJECT
 public:
-    explicit ProfileDivider(QWidget *parent = nullptr);
+    explicit ProfileDivider(std::function<QColor()> color = {}, QWidget *parent = nullptr);
+    QColor color() const;
 
 protected:
     void paintEvent(QPaintEvent *) override;
+
+private:
+    std::function<QColor()> m_color;
 };
 
 // One entry of a dialog list: an optional leading picture, the title and an icon at its end.

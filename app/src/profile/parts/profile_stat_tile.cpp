@@ -3,6 +3,7 @@
 #include "src/shared/alert_title.h"
 #include "src/shared/dialogs.h"
 #include "src/shared/fonts.h"
+#include "src/shared/primary_button.h"
 #include "src/shared/surface.h"
 #include "src/shared/theme.h"
 #include "toolkit/fitting_scroll_area.h"
@@ -56,7 +57,7 @@ void ProfileStatBar::paintEvent(QPaintEvent *)
 }
 
 ProfileStatTile::ProfileStatTile(const profile_stats::Tile &tile, std::function<void()> onTap, QWidget *middle,
-                                 QWidget *parent)
+                                 QWidget *end, bool fixedName, QWidget *parent)
     : ProfileTapRow(std::move(onTap), parent), m_tile(tile)
 {
     auto *row = new QHBoxLayout(this);
@@ -64,8 +65,9 @@ ProfileStatTile::ProfileStatTile(const profile_stats::Tile &tile, std::function<
     row->setSpacing(12);
     const Tone nameTone = tile.nameTone;
     m_name = new TextLabel(tile.name, fonts::text(14, 500), [this, nameTone] { return profileToneColor(nameTone, this); });
-    m_name->setElide(true);
-    m_name->setFixedWidth(100);
+    m_name->setElide(fixedName);
+    if (fixedName)
+        m_name->setFixedWidth(100);
     row->addWidget(m_name);
     if (middle) {
         row->addWidget(middle, 1);
@@ -75,12 +77,16 @@ ProfileStatTile::ProfileStatTile(const profile_stats::Tile &tile, std::function<
     } else {
         row->addStretch(1);
     }
-    const Tone figureTone = tile.figureTone;
-    m_figure = new TextLabel(tile.figure, fonts::text(14, 600),
-                             [this, figureTone] { return profileToneColor(figureTone, this); });
-    m_figure->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_figure->setMinimumWidth(44);
-    row->addWidget(m_figure);
+    if (end) {
+        row->addWidget(end);
+    } else if (!tile.figure.isEmpty()) {
+        const Tone figureTone = tile.figureTone;
+        m_figure = new TextLabel(tile.figure, fonts::text(14, 600),
+                                 [this, figureTone] { return profileToneColor(figureTone, this); });
+        m_figure->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        m_figure->setMinimumWidth(44);
+        row->addWidget(m_figure);
+    }
     setMinimumHeight(48);
 }
 
@@ -97,6 +103,24 @@ QWidget *profileSheetRow(const QString &html, QWidget *leading)
     text->setWordWrap(true);
     text->setObjectName(QStringLiteral("sheetRowText"));
     layout->addWidget(text, 1);
+    return row;
+}
+
+QWidget *profileSheetButton(const QString &title, std::function<void(QWidget *button)> onPressed)
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(20, 14, 20, 14);
+    PrimaryButtonOptions options;
+    options.title = title;
+    options.height = 48;
+    auto *button = new PrimaryButton({}, options);
+    button->setOnPressed([button, onPressed] {
+        if (onPressed)
+            onPressed(button);
+    });
+    button->setObjectName(QStringLiteral("sheetButton"));
+    layout->addWidget(button, 1);
     return row;
 }
 

@@ -34,9 +34,10 @@ class ProfileStatTile : public ProfileTapRow
 {
     Q_OBJECT
 public:
-    // `middle` replaces the bar when given (tiles with figures of their own).
+    // `middle` replaces the bar when given (tiles with figures of their own), `end` the figure;
+    // `fixedName` false lets the name take its own width.
     ProfileStatTile(const profile_stats::Tile &tile, std::function<void()> onTap, QWidget *middle = nullptr,
-                    QWidget *parent = nullptr);
+                    QWidget *end = nullptr, bool fixedName = true, QWidget *parent = nullptr);
     const profile_stats::Tile &tile() const { return m_tile; }
     TextLabel *nameLabel() const { return m_name; }
     TextLabel *figureLabel() const { return m_figure; }
@@ -45,12 +46,16 @@ public:
 private:
     profile_stats::Tile m_tile;
     TextLabel *m_name;
-    TextLabel *m_figure;
+    TextLabel *m_figure = nullptr;
     ProfileStatBar *m_bar = nullptr;
 };
 
 // One explanation row of a sheet: rich text in the body colour, with an optional leading icon.
 QWidget *profileSheetRow(const QString &html, QWidget *leading = nullptr);
+
+// A row with a full-width primary button 48 high for the bottom of a sheet; `onPressed` gets
+// the button (to close the sheet that holds it).
+QWidget *profileSheetButton(const QString &title, std::function<void(QWidget *button)> onPressed);
 
 // The sheet: a scrollable column of the title row and the rows with dividers between them, on
 // the root navigator. `fullHeight` lets it grow to the window's height.

@@ -1,5 +1,7 @@
 #include "src/profile/parts/profile_stats_list.h"
 
+#include "src/profile/parts/profile_more_tiles.h"
+#include "src/profile/parts/profile_quiz.h"
 #include "src/profile/parts/profile_stat_tile.h"
 #include "src/profile/parts/profile_rows.h"
 #include "src/shared/icons.h"
@@ -90,7 +92,9 @@ ProfileStatsList::ProfileStatsList(const Profile &profile, QWidget *parent) : QW
     m_topDivider = new ProfileDivider;
     m_layout->addWidget(m_topDivider);
     // In this order: level, answers, exams, driving, question of the day, quiz battles, comments.
-    m_tiles << new ProfileLevel(profile) << new ProfileAnswers(profile) << new ProfileExams(profile);
+    m_tiles << new ProfileLevel(profile) << new ProfileAnswers(profile) << new ProfileExams(profile)
+            << new ProfileDriving(profile) << new ProfileQuiz(profile) << new stats::ProfileQuizBattles(profile)
+            << new ProfileComments(profile);
     for (int i = 0; i < m_tiles.size(); ++i) {
         if (i > 0)
             m_layout->addWidget(new ProfileDivider);

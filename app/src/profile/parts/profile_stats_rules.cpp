@@ -1,6 +1,9 @@
 #include "src/profile/parts/profile_stats_rules.h"
 
 #include "src/classes/classes.h"
+#include "src/classes/date_format.h"
+
+#include <cmath>
 
 namespace profile_stats {
 
@@ -108,6 +111,167 @@ QStringList examsSheetRows(const Profile &profile)
                 + bold(QString::number(profile.sumExamsFail) + QStringLiteral(" неправильно"), Tone::Red),
             QStringLiteral("Cоотношение правильно решенных тестирований к неправильным составляет ")
                 + ratio(profile.examsPercentage)};
+}
+
+int successRate(qint64 successes, qint64 failures)
+{
+    if (successes > 0 && failures == 0)
+        return 100;
+    if (successes > 0 && failures > 0)
+        return int(100.0 / (double(successes + failures) / double(successes)));
+    return 0;
+}
+
+QString rateHtml(int rate)
+{
+    return bold(QString::number(rate) + QStringLiteral(" %"), rate > 49 ? Tone::Success : Tone::Red);
+}
+
+CommentsLook commentsLook(const Profile &profile)
+{
+    const CommentsStats stats = profile.commentsStats.value_or(CommentsStats{0, 0, 0});
+    CommentsLook look;
+    if (stats.comments != 0) {
+        look.middle = declOfNum(stats.comments, {QStringLiteral("комментарий"), QStringLiteral("комментария"),
+                                                 QStringLiteral("комментариев")});
+    } else {
+        look.middle = QStringLiteral("Нет комментариев");
+        look.middleDisabled = true;
+    }
+    const qint64 delta = stats.likes - stats.dislikes;
+    if (delta > 0) {
+        look.rating = CommentsLook::Rating::Positive;
+        look.ratingText = QLatin1Char('+') + QString::number(delta);
+    } else if (delta < 0) {
+        look.rating = CommentsLook::Rating::Negative;
+        look.ratingText = QString::number(delta);
+    } else {
+        look.ratingText = QStringLiteral("0");
+    }
+    return look;
+}
+
+QString commentsSheetRow(const Profile &profile)
+{
+    const CommentsStats stats = profile.commentsStats.value_or(CommentsStats{0, 0, 0});
+    if (stats.comments == 0)
+        return QStringLiteral("Нет ни одного комментария");
+    if (stats.likes == 0 && stats.dislikes == 0)
+        return QStringLiteral("Комментарии пока не получили отзывов");
+    QString html = QStringLiteral("Комментарии получили ")
+                   + declOfNum(stats.likes + stats.dislikes,
+                               {QStringLiteral("отзыв"), QStringLiteral("отзыва"), QStringLiteral("отзывов")})
+                   + QStringLiteral("<br>");
+    if (stats.likes >= 1)
+        html += bold(declOfNum(stats.likes, {QStringLiteral("положительный"), QStringLiteral("положительных"),
+                                             QStringLiteral("положительных")}),
+                     Tone::Success);
+    if (stats.likes > 0 && stats.dislikes > 0)
+        html += QStringLiteral(" и ");
+    if (stats.dislikes > 0)
+        html += bold(declOfNum(stats.dislikes, {QStringLiteral("отрицательный"), QStringLiteral("отрицательных"),
+                                                QStringLiteral("отрицательных")}),
+                     Tone::Red);
+    return html;
+}
+
+DrivingLook drivingLook(const Profile &profile)
+{
+    DrivingLook look;
+    const qint64 finished = profile.drivingStats ? profile.drivingStats->finished : 0;
+    const qint64 max = profile.drivingStats ? profile.drivingStats->max : 0;
+    if (profile.drivingStats && max != 0) {
+        // The remaining share R = 100 / (M / (M - F)), truncated. F = M gives an infinite
+        // quotient and R = 0; a result that is no number never reaches an integer.
+        const double remaining = 100.0 / (double(max) / double(max - finished));
+        look.bar = std::isfinite(remaining) ? 1.0 - std::trunc(remaining) / 100.0 : 1.0;
+    } else {
+        look.bar = 1.0; // no statistics, or no allowed lessons: a full bar
+    }
+    look.figure = QString::number(finished) + QLatin1Char('/') + QString::number(max);
+    look.figureDisabled = finished == 0;
+    look.signUpsDisabled = profile.drivingDisabled;
+    look.sheetRow = QStringLiteral("Проведено %1 из %2 занятий").arg(finished).arg(max);
+    return look;
+}
+
+QuizLook quizLook(const Profile &profile)
+{
+    QuizLook look;
+    if (profile.quizStats) {
+        look.successed = profile.quizStats->successed;
+        look.failed = profile.quizStats->failed;
+        look.longest = profile.quizStats->longest;
+    }
+    const qint64 total = look.successed + look.failed;
+    look.figure = QString::number(look.successed) + QLatin1Char('/') + QString::number(total);
+    look.figureDisabled = total == 0;
+    return look;
+}
+
+QString quizSheetRow(const QuizLook &look)
+{
+    if (look.successed == 0 && look.failed == 0)
+        return QStringLiteral("Не было еще ни одного ответа на вопрос дня");
+    return declOfNum(look.successed, {QStringLiteral("правильный ответ,"), QStringLiteral("правильных ответа"),
+                                      QStringLiteral("правильных ответов")})
+           + QStringLiteral(" из ") + QString::number(look.successed + look.failed) + QStringLiteral(" вопросов.")
+           + QStringLiteral("<br>Успешность составляет ") + rateHtml(successRate(look.successed, look.failed));
+}
+
+QString quizStreakRow(const QuizLook &look, const QColor &disabled)
+{
+    const QString run = declOfNum(look.longest, {QStringLiteral("день"), QStringLiteral("дня"), QStringLiteral("дней")})
+                        + QStringLiteral(" подряд");
+    return QStringLiteral("Самая длинная серия правильных ответов:<br>")
+           + (look.longest >= 1 ? bold(run, Tone::Success) : QStringLiteral("<span style=\"color:%1\">%2</span>")
+                                                                  .arg(disabled.name(QColor::HexArgb), run.toHtmlEscaped()));
+}
+
+int iconRowSize(double windowWidth, bool large)
+{
+    const double width = std::isfinite(windowWidth) ? std::min(windowWidth, 500.0) : windowWidth;
+    const double size = (width - (large ? 0 : 190)) * 0.1;
+    // Narrow windows would give no size at all: the icons keep a size that stays readable.
+    if (!std::isfinite(size) || size < 10)
+        return 10;
+    return int(std::lround(size));
+}
+
+QString skippedLine(const QuizAnswer &answer)
+{
+    if (answer.skipped <= 1)
+        return QString();
+    return QStringLiteral("Пропущено ")
+           + declOfNum(answer.skipped, {QStringLiteral("день"), QStringLiteral("дня"), QStringLiteral("дней")});
+}
+
+QString inRowBadge(const QuizAnswer &answer)
+{
+    return answer.inRow >= 2 ? QString::number(answer.inRow) + QStringLiteral(" подряд") : QString();
+}
+
+QString answerDate(const QuizAnswer &answer)
+{
+    return ru_date::yMMMd(answer.quizDate.date());
+}
+
+QString battlesWinsRow(const Profile &profile)
+{
+    const qint64 wins = profile.quizBattleWins;
+    if (wins == 0)
+        return QStringLiteral("Пока ни одной победы в викторине");
+    return declOfNum(wins, {QStringLiteral("победа,"), QStringLiteral("победы"), QStringLiteral("побед")})
+           + QStringLiteral(" из ") + QString::number(wins + profile.quizBattleLoses) + QStringLiteral(" игр.")
+           + QStringLiteral("<br>Успешность составляет ") + rateHtml(successRate(wins, profile.quizBattleLoses));
+}
+
+QString battlesPointsRow(const Profile &profile)
+{
+    if (profile.quizBattlePoints == 0)
+        return QStringLiteral("Пока ни одного ответа");
+    return QStringLiteral("Очков за правильные ответы заработано: ")
+           + bold(QString::number(profile.quizBattlePoints), Tone::Success);
 }
 
 } // namespace profile_stats

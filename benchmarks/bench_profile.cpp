@@ -1,0 +1,89 @@
+// The question-of-the-day history with 1,000 stored answers at a 1280-pixel window: time from
+// opening the page to its first painted frame.
+#include "src/profile/parts/profile_quiz.h"
+#include "src/profile/profile_quiz_list.h"
+#include "support/fake_service.h"
+#include "support/store_fixture.h"
+#include "support/test_main.h"
+#include "toolkit/key_value_store.h"
+#include "toolkit/router/router.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct PaintWatch : QObject
+{
+    QElapsedTimer *clock = nullptr;
+    qint64 firstPaint = -1;
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (firstPaint < 0 && event->type() == QEvent::Paint && qobject_cast<QuizAnswerRow *>(watched))
+            firstPaint = clock->nsecsElapsed();
+        return false;
+    }
+};
+
+void BM_QuizHistoryOf1000(benchmark::State &state)
+{
+    static FakeService service;
+    static bool ready = false;
+    if (!ready) {
+        ready = true;
+        QJsonArray answers;
+        const QDateTime start(QDate(2023, 1, 1), QTime(9, 0));
+        for (int i = 0; i < 1000; ++i)
+            answers.append(QJsonObject{{"is_correct", i % 4 ? 1 : 0},
+                                       {"quiz_date", start.addDays(i).toString("yyyy-MM-dd HH:mm:ss")},
+                                       {"skipped", i % 7 == 0 ? 2 : 0},
+                                       {"in_row", i % 4}});
+        const QJsonObject profile{{"id", 5}, {"name", "Иван"}, {"image", ""},
+                                  {"quiz_stats", QJsonObject{{"successed", 750}, {"failed", 250}, {"longest", 3}, {"answers", answers}}}};
+        store_fixture::reset();
+        KeyValueStore &store = KeyValueStore::get("default");
+        store.write("token", QStringLiteral("t"));
+        store.write("profile", QString::fromUtf8(QJsonDocument(profile).toJson(QJsonDocument::Compact)));
+        // The service answers late: the figure is the stored rows' first frame.
+        service.onResponse("GET", "/api/mobile/v2/profile",
+                           FakeResponse::json(QJsonObject{{"profile", profile}}).delayed(10000));
+    }
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        PaintWatch watch;
+        watch.clock = &clock;
+        qApp->installEventFilter(&watch);
+        Router router;
+        RouteMap map;
+        map.add("/home/profile/quiz", [](const RouteData &) {
+            return Page::plain("quiz", [](QWidget *parent) { return new ProfileQuizList(parent); });
+        });
+        router.setRouteMap(map);
+        router.resize(1280, 800);
+        router.show();
+        clock.start();
+        router.push("/home/profile/quiz");
+        while (watch.firstPaint < 0 && clock.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        qApp->removeEventFilter(&watch);
+        state.SetIterationTime(watch.firstPaint / 1e9);
+    }
+}
+BENCHMARK(BM_QuizHistoryOf1000)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    test_env::prepare();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("VELORA_SECURE_STORAGE", "file");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
