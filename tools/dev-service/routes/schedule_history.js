@@ -37,6 +37,19 @@ module.exports = function (service) {
     return user;
   }
 
+  // The rows of a month's selection, newest first; the PDF report lists the same.
+  function monthRows(req, user) {
+    const s = schedule();
+    const year = Number(req.query.year);
+    const month = Number(req.query.month);
+    const inMonth = selection(req, user).filter((l) => {
+      const t = s.parseLocal(l.start);
+      return t.getFullYear() === year && t.getMonth() + 1 === month;
+    });
+    return bySegment(inMonth, req.query.filter || 'base', user).sort((a, b) => (a.start < b.start ? 1 : -1));
+  }
+  service.history = { monthRows };
+
   service.get('/api/mobile/v2/schedule/history', (req, res) => {
     const user = ready(req, res);
     if (!user) return;
@@ -44,11 +57,7 @@ module.exports = function (service) {
     const year = Number(req.query.year);
     const month = Number(req.query.month);
     if (!year || !month) return res.error(400, 'Не указан месяц');
-    const inMonth = selection(req, user).filter((l) => {
-      const t = s.parseLocal(l.start);
-      return t.getFullYear() === year && t.getMonth() + 1 === month;
-    });
-    const rows = bySegment(inMonth, req.query.filter || 'base', user).sort((a, b) => (a.start < b.start ? 1 : -1));
+    const rows = monthRows(req, user);
     const offset = Math.max(0, Number(req.query.offset) || 0);
     return { status: 'success', total: rows.length, notify: s.notifyFor(user),
       events: rows.slice(offset, offset + PAGE).map((l) => s.itemJson(l, user)) };

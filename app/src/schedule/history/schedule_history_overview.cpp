@@ -17,6 +17,7 @@
 #include <QGridLayout>
 #include <QJsonArray>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include "src/classes/classes.h"
 
+#include <algorithm>
+
 QList<QPair<QString, QString>> historySegments(int level)
 {
     if (level <= 0)
@@ -41,7 +43,7 @@ HistoryEventStatus historyEventStatus(const ScheduleItem &item, const QDateTime 
     if (ended && item.canBeScored)
         return {K::NoScore, QStringLiteral("Ожидает оценки!"), QColor::fromRgba(0xFFFF5252)};
     if (ended && item.studentToDriverPoints)
-        return {K::Stars, QString(), QColor(), int(qBound<qint64>(0, *item.studentToDriverPoints, 5))};
+        return {K::Stars, QString(), QColor(), int(std::clamp<qint64>(*item.studentToDriverPoints, 0, 5))};
     if (ended)
         return {K::Text, QStringLiteral("Завершено ") + getDateDifference(item.scheduledEnd), QColor::fromRgba(0xFF66BB6A)};
     if (item.scheduledStart > now)
