@@ -3,11 +3,27 @@
 #include "src/exams/parts/exam_issue_view_v2.h"
 #include "support/test_main.h"
 
+#include "src/exams/exam_view.h"
+#include "support/fake_service.h"
+#include "toolkit/card_stack.h"
+
+#include <QElapsedTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QPixmap>
 #include <benchmark/benchmark.h>
 
 namespace {
+
+double residentMb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return 0;
+}
 
 ExamIssue sampleIssue()
 {
@@ -53,6 +69,48 @@ BENCHMARK(BM_BuildQuestionCard)->Unit(benchmark::kMillisecond)->UseRealTime()->R
         std::sort(s.begin(), s.end());
         return s[s.size() / 2];
     });
+
+// With a 40-question run: from the end of a swipe to the painted next card, and resident memory
+// growth over 200 swipes.
+void BM_SwipeToNextCard(benchmark::State &state)
+{
+    FakeService service;
+    QJsonArray issues;
+    for (int i = 1; i <= 40; ++i) {
+        ExamIssue q = sampleIssue();
+        q.id = i;
+        q.answered.clear();
+        q.images = i % 3 == 0 ? QStringList{} : QStringList{QStringLiteral("/p/%1.svg").arg(i)};
+        issues.append(q.toJson());
+    }
+    service.onJson("GET", "/api/mobile/v2/start/:id",
+                   QJsonObject{{"exam", QJsonObject{{"time", 40}, {"type", "theme"}}}, {"issues", issues}});
+    ExamView view("101", false, false, std::nullopt);
+    view.resize(1000, 800);
+    view.show();
+    QTest::qWaitFor([&] { return view.cardStack() != nullptr; }, 5000);
+    CardStack *stack = view.cardStack();
+    QElapsedTimer clock;
+    std::vector<double> times;
+    const double before = residentMb();
+    for (auto _ : state) {
+        clock.start();
+        stack->onSwipe(CardStack::Direction::Left);
+        stack->topCard()->repaint();
+        times.push_back(clock.nsecsElapsed() / 1e6);
+        QCoreApplication::processEvents();
+    }
+    for (int i = 0; i < 200; ++i) {
+        stack->onSwipe(CardStack::Direction::Left);
+        stack->topCard()->repaint();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times[times.size() / 2];
+    state.counters["rss_growth_mb_200_swipes"] = residentMb() - before;
+}
+BENCHMARK(BM_SwipeToNextCard)->Iterations(40)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

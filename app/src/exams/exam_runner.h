@@ -119,6 +119,8 @@ signals:
     void swipeLeftRequested();
     // The stack is to show its first card again after its list changed.
     void backToFirstCardRequested();
+    // "Результат" was pressed: the result sheet is to open.
+    void showResultsRequested();
     // The count of wrong answers shown in the title bar is to play its change.
     void failedCountChanged();
 

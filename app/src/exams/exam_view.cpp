@@ -10,7 +10,17 @@
 #include "src/shared/scaffold_unifed.h"
 #include "src/shared/surface.h"
 #include "src/shared/theme.h"
+#include "src/shared/dialogs.h"
+#include "src/shared/primary_button.h"
+#include "toolkit/flow_layout.h"
+#include "toolkit/overlay.h"
+#include "toolkit/card_stack.h"
 #include "toolkit/spinner.h"
+#include "toolkit/timer_source.h"
+
+#include <QPainterPath>
+#include <QVariantAnimation>
+#include <QSet>
 
 #include <QPainter>
 #include <QScrollArea>
@@ -20,6 +30,8 @@ namespace {
 
 constexpr char32_t kTimer = 61398;
 constexpr int kMaxBodyWidth = 600;
+constexpr char32_t kGrid = 0xE9B0;
+constexpr char32_t kErrorIcon = 0xE000;
 
 // A question's panel: corners of radius 20, a soft shadow, its content scrolling.
 class CardFrame : public QWidget
@@ -66,7 +78,103 @@ private:
     QPointer<QWidget> m_child;
 };
 
+// The body of the cards: the stack with the bottom button over its lower edge.
+class StackBox : public QWidget
+{
+public:
+    std::function<void()> onResize;
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        if (onResize)
+            onResize();
+    }
+};
+
+// The translucent bar that fills "Далее" while the automatic move waits; taps pass through.
+class AutoNextBar : public QWidget
+{
+public:
+    AutoNextBar(ExamRunner *runner, QWidget *parent) : QWidget(parent), m_runner(runner)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        m_ticker = TimerSource::periodic(16, this);
+        connect(m_ticker, &SourceTimer::timeout, this, [this] { update(); });
+        m_ticker->start();
+    }
+    // How far the bar is filled, 0 to 1.
+    double fraction() const
+    {
+        SourceTimer *timer = m_runner ? m_runner->autoNextTimer() : nullptr;
+        if (!timer || !timer->isActive())
+            return 0;
+        return std::clamp(1.0 - timer->remaining() / double(timer->interval()), 0.0, 1.0);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(rect()), 12, 12);
+        p.setClipPath(clip);
+        p.fillRect(QRectF(0, 0, width() * fraction(), height()), QColor(255, 255, 255, 70));
+    }
+
+private:
+    QPointer<ExamRunner> m_runner;
+    SourceTimer *m_ticker;
+};
+
 } // namespace
+
+FailureBadge::FailureBadge(QWidget *parent) : QWidget(parent), m_animation(new QVariantAnimation(this))
+{
+    setFixedHeight(26);
+    m_animation->setDuration(500);
+    m_animation->setStartValue(0.0);
+    m_animation->setEndValue(1.0);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    hide();
+}
+
+void FailureBadge::setCount(int count)
+{
+    m_count = count;
+    setFixedWidth(count > 0 ? 44 + 8 * int(QString::number(count).size()) : 0);
+    setVisible(count > 0);
+    update();
+}
+
+void FailureBadge::play()
+{
+    m_animation->stop();
+    m_animation->start();
+}
+
+void FailureBadge::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double t = m_animation->state() == QAbstractAnimation::Running ? m_animation->currentValue().toDouble() : 1.0;
+    // Fades in over the first 350 ms while it shrinks from twice its size with a bounce.
+    const double fade = std::min(1.0, t * 500.0 / 350.0);
+    const double scale = 1.0 + QEasingCurve(QEasingCurve::OutBounce).valueForProgress(1.0 - t);
+    p.setOpacity(fade);
+    p.translate(width() / 2.0, height() / 2.0);
+    p.scale(scale, scale);
+    p.translate(-width() / 2.0, -height() / 2.0);
+    const QRectF pill = QRectF(rect()).adjusted(2, 1, -2, -1);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromRgba(0xFFE53935));
+    p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+    Icons::paint(&p, QRectF(pill.left() + 4, pill.top(), 20, pill.height()), Icons::outlined(kErrorIcon), 16, Qt::white);
+    p.setPen(Qt::white);
+    p.setFont(fonts::text(13, 600));
+    p.drawText(pill.adjusted(24, 0, -6, 0), Qt::AlignCenter, QString::number(m_count));
+}
 
 ExamView::ExamView(const QString &id, bool trial, bool inner, const std::optional<QString> &categoryId, QWidget *parent)
     : QWidget(parent), m_id(id), m_trial(trial), m_inner(inner), m_categoryId(categoryId),
@@ -87,6 +195,15 @@ ExamView::ExamView(const QString &id, bool trial, bool inner, const std::optiona
     m_layout->addWidget(m_body, 1);
     Theme::watch(this);
     connect(m_runner, &ExamRunner::changed, this, [this] { m_rebuild.request(); });
+    connect(m_runner, &ExamRunner::failedCountChanged, this, [this] {
+        build();
+        if (m_badge)
+            m_badge->play();
+    });
+    connect(m_runner, &ExamRunner::swipeLeftRequested, this, [this] {
+        if (m_stack)
+            m_stack->swipe(CardStack::Direction::Left);
+    });
     build();
     m_runner->fetch();
 }
@@ -194,12 +311,47 @@ void ExamView::buildTitle()
 
     QList<QWidget *> actions;
     m_settings = nullptr;
+    m_counter = nullptr;
+    if (m_runner->exam() && m_runner->showCorrect()) {
+        if (!m_badge) {
+            m_badge = new FailureBadge;
+            m_badge->setObjectName(QStringLiteral("examFailureBadge"));
+        }
+        m_badge->setCount(m_runner->failedCount());
+        actions << m_badge;
+    } else if (m_badge) {
+        m_badge->deleteLater();
+        m_badge = nullptr;
+    }
+    if (m_runner->exam()) {
+        PrimaryButtonOptions options;
+        options.title = QString::number(m_runner->answeredCount()) + QStringLiteral(" / ")
+                        + QString::number(m_runner->issues().size());
+        options.titleSize = 15;
+        options.fill = false;
+        options.color = QColor(Qt::transparent);
+        options.borderColor = QColor(Qt::transparent);
+        options.textColor = QColor(Qt::white);
+        if (m_runner->listEnabled()) {
+            options.icon = Icons::rounded(kGrid);
+            options.iconAfter = true;
+        }
+        options.isEnabled = m_runner->listEnabled();
+        options.height = 34;
+        m_counter = new PrimaryButton([this] { showIssues(); }, options);
+        m_counter->setObjectName(QStringLiteral("examCounter"));
+        actions << m_counter;
+    }
     if (m_runner->exam() && m_runner->isPlain()) {
-        QPointer<ExamRunner> runner = m_runner;
-        m_settings = new ExamSettingsButton([runner] {
-            if (runner)
-                runner->onSettingsClosed();
-        });
+        // Kept across rebuilds: its open sheet reports the close to it.
+        if (!m_settingsKept) {
+            QPointer<ExamRunner> runner = m_runner;
+            m_settingsKept = new ExamSettingsButton([runner] {
+                if (runner)
+                    runner->onSettingsClosed();
+            });
+        }
+        m_settings = m_settingsKept;
         actions << m_settings;
     }
     m_appBar->setActions(actions);
@@ -223,6 +375,10 @@ void ExamView::buildBody()
         }
         m_cards.clear();
         m_notice = nullptr;
+        m_stack = nullptr;
+        m_stackBox = nullptr;
+        m_button = nullptr;
+        m_progress = nullptr;
         auto *column = new CentredColumn(kMaxBodyWidth);
         if (key == QLatin1String("notice")) {
             m_notice = new ExamInavailable(m_runner->id(), m_runner->forbidden(), m_runner->notFound(),
@@ -236,47 +392,136 @@ void ExamView::buildBody()
             l->addStretch();
             column->setChild(box);
         } else {
-            auto *box = new QWidget;
-            auto *l = new QVBoxLayout(box);
-            l->setContentsMargins(10, 10, 10, 10);
-            column->setChild(box);
+            m_stackBox = new StackBox;
+            CardStack::Options options;
+            m_stack = new CardStack(options, m_stackBox);
+            m_stack->setObjectName(QStringLiteral("examCardStack"));
+            QPointer<ExamRunner> runner = m_runner;
+            m_stack->onDirectionChange = [runner](const QString &h, const QString &v) {
+                qInfo().noquote() << h + QStringLiteral(" -> ") + v;
+                if (runner)
+                    runner->onDragDirection(h);
+            };
+            m_stack->onSwipe = [this](CardStack::Direction d) {
+                m_runner->onSwiped(d == CardStack::Direction::Left);
+                // The new list is in place before the stack shows its top card again.
+                build();
+                return false;
+            };
+            m_button = new PrimaryButton([] {}, {}, m_stackBox);
+            m_button->setObjectName(QStringLiteral("examBottomButton"));
+            m_button->hide();
+            m_progress = new AutoNextBar(m_runner, m_stackBox);
+            m_progress->hide();
+            static_cast<StackBox *>(m_stackBox)->onResize = [this] {
+                m_stack->setGeometry(m_stackBox->rect().adjusted(10, 10, -10, 0));
+                placeButton();
+            };
+            column->setChild(m_stackBox);
         }
         m_bodyContent = column;
         m_bodyLayout->addWidget(column);
     }
     if (key != QLatin1String("cards"))
         return;
+    buildCards();
+}
 
-    // One card: the current question's.
-    auto *box = m_bodyContent->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly);
-    auto *boxLayout = static_cast<QVBoxLayout *>(box->layout());
-    const int position = m_runner->issuesStack().value(0, m_runner->currentIndex());
-    const ExamIssue &issue = m_runner->issues().at(position);
-    QHash<qint64, Card> kept;
-    for (auto it = m_cards.begin(); it != m_cards.end(); ++it) {
-        if (it.key() == issue.id)
-            kept.insert(it.key(), it.value());
-        else
-            it->frame->deleteLater();
-    }
-    m_cards = kept;
-    if (!m_cards.contains(issue.id)) {
-        while (QLayoutItem *item = boxLayout->takeAt(0)) {
-            if (item->widget())
-                item->widget()->hide();
-            delete item;
+void ExamView::buildCards()
+{
+    // The two cards of the stack; a question's card is kept while it stays on the stack.
+    const QList<int> stack = m_runner->issuesStack();
+    QList<QWidget *> frames;
+    QSet<qint64> shown;
+    for (int position : stack) {
+        const ExamIssue &issue = m_runner->issues().at(position);
+        shown.insert(issue.id);
+        if (!m_cards.contains(issue.id)) {
+            makeCard(position);
+        } else {
+            const ExamIssue *current = m_runner->current();
+            ExamIssueViewValues values;
+            values.issue = issue;
+            values.selectedAnswers = current && current->id == issue.id ? m_runner->selectedAnswers() : QList<qint64>();
+            values.showCorrect = m_runner->showCorrect();
+            values.isDone = m_runner->isDone();
+            values.showComment = m_runner->showCommentFor(position);
+            ExamIssueViewV2 *view = m_cards.value(issue.id).view;
+            if (!(view->values().issue == values.issue) || view->values().selectedAnswers != values.selectedAnswers
+                || view->values().showCorrect != values.showCorrect || view->values().isDone != values.isDone
+                || view->values().showComment != values.showComment)
+                view->setValues(values);
         }
-        makeCard(position);
-        boxLayout->addWidget(m_cards.value(issue.id).frame);
-    } else {
-        ExamIssueViewValues values;
-        values.issue = issue;
-        values.selectedAnswers = issue.id == m_runner->current()->id ? m_runner->selectedAnswers() : QList<qint64>();
-        values.showCorrect = m_runner->showCorrect();
-        values.isDone = m_runner->isDone();
-        values.showComment = m_runner->showCommentFor(position);
-        m_cards.value(issue.id).view->setValues(values);
+        frames << m_cards.value(issue.id).frame;
     }
+    for (auto it = m_cards.begin(); it != m_cards.end();) {
+        if (!shown.contains(it.key())) {
+            it->frame->hide();
+            it->frame->deleteLater();
+            it = m_cards.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    m_stack->setCards(frames);
+    const ExamIssue *current = m_runner->current();
+    m_stack->setSwipingEnabled(current && (!current->answered.isEmpty() || m_runner->freeSwipe()));
+    buildButton();
+}
+
+void ExamView::buildButton()
+{
+    const ExamIssue *current = m_runner->current();
+    QString kind;
+    if (m_runner->isDone())
+        kind = QStringLiteral("Результат");
+    else if (current && current->answered.isEmpty() && !m_runner->selectedAnswers().isEmpty())
+        kind = QStringLiteral("Подтвердить");
+    else if (current && !current->answered.isEmpty())
+        kind = QStringLiteral("Далее");
+    if (kind.isEmpty()) {
+        m_button->hide();
+        m_progress->hide();
+        return;
+    }
+    PrimaryButtonOptions options;
+    options.title = kind;
+    options.width = 200;
+    options.height = 48;
+    QPointer<ExamRunner> runner = m_runner;
+    if (kind == QStringLiteral("Подтвердить")) {
+        options.color = QColor::fromRgba(0xFFFFA726);
+        options.textColor = QColor::fromRgba(0xDE000000);
+        m_button->setOnPressed([runner] {
+            if (runner)
+                runner->confirmAnswers();
+        });
+    } else if (kind == QStringLiteral("Далее")) {
+        options.icon = Icons::rounded(Icons::chevronRight);
+        options.iconAfter = true;
+        m_button->setOnPressed([runner] {
+            if (runner)
+                runner->nextIssue();
+        });
+    } else {
+        m_button->setOnPressed([this] { m_runner->showResultsRequested(); });
+    }
+    m_button->setOptions(options);
+    m_button->show();
+    m_button->raise();
+    m_progress->setVisible(kind == QStringLiteral("Далее") && m_runner->autoNextTimer());
+    m_progress->raise();
+    placeButton();
+}
+
+void ExamView::placeButton()
+{
+    if (!m_stackBox)
+        return;
+    const QRect area = m_stackBox->rect();
+    const QRect button(area.center().x() - 100, area.bottom() - 6 - 48 - m_stack->options().backCardOffset + 1, 200, 48);
+    m_button->setGeometry(button);
+    m_progress->setGeometry(button);
 }
 
 QWidget *ExamView::makeCard(int position)
@@ -324,4 +569,129 @@ QWidget *ExamView::makeCard(int position)
     frameLayout->addWidget(scroll);
     m_cards.insert(issue.id, Card{frame, view});
     return frame;
+}
+
+ExamIssueViewV2 *ExamView::cardBeneath() const
+{
+    if (!m_stack || m_stack->cards().size() < 2)
+        return nullptr;
+    QWidget *frame = m_stack->cards().at(1);
+    for (const Card &card : m_cards)
+        if (card.frame == frame)
+            return card.view;
+    return nullptr;
+}
+
+PrimaryButton *ExamView::bottomButton() const { return m_button && !m_button->isHidden() ? m_button : nullptr; }
+
+bool ExamView::autoNextBarShown() const { return m_progress && !m_progress->isHidden(); }
+
+namespace {
+
+// One numbered tile of the question list.
+class IssueTile : public QWidget
+{
+public:
+    IssueTile(int number, QColor fill, QColor text, std::function<void()> onTap)
+        : m_number(number), m_fill(fill), m_text(text), m_onTap(std::move(onTap))
+    {
+        setCursor(Qt::PointingHandCursor);
+    }
+    QColor fill() const { return m_fill; }
+    QColor textColor() const { return m_text; }
+    void tap()
+    {
+        if (m_onTap)
+            m_onTap();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(m_fill.alpha() == 0 ? QPen(QColor(128, 128, 128, 90), 1) : Qt::NoPen);
+        p.setBrush(m_fill);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        p.setPen(m_text);
+        p.setFont(fonts::text(15, 600));
+        p.drawText(rect(), Qt::AlignCenter, QString::number(m_number));
+    }
+    void mouseReleaseEvent(QMouseEvent *) override { tap(); }
+
+private:
+    int m_number;
+    QColor m_fill;
+    QColor m_text;
+    std::function<void()> m_onTap;
+};
+
+// The grey handle at the top of the list sheet.
+class DragHandle : public QWidget
+{
+public:
+    DragHandle() { setFixedHeight(24); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(128, 128, 128, 120));
+        p.drawRoundedRect(QRectF(width() / 2.0 - 20, 10, 40, 4), 2, 2);
+    }
+};
+
+} // namespace
+
+void ExamView::showIssues()
+{
+    if (!m_runner->listEnabled() || m_runner->issues().isEmpty())
+        return;
+    const bool dark = Theme::instance()->isDark();
+    const int screenWidth = window() ? window()->width() : width();
+    const int tileWidth = (std::min(screenWidth, 700) - 90) / 6;
+    auto *sheet = new QWidget;
+    sheet->setObjectName(QStringLiteral("examIssuesSheet"));
+    auto *column = new QVBoxLayout(sheet);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new DragHandle);
+    auto *tiles = new QWidget;
+    auto *flow = new FlowLayout(tiles, 10, 10);
+    flow->setContentsMargins(20, 0, 20, 20);
+    const QList<ExamIssue> &issues = m_runner->issues();
+    QPointer<ExamRunner> runner = m_runner;
+    QPointer<QWidget> sheetGuard = sheet;
+    for (int i = 0; i < issues.size(); ++i) {
+        const ExamIssue &issue = issues.at(i);
+        const bool isCurrent = i == m_runner->currentIndex();
+        QColor fill = Qt::transparent;
+        QColor text = dark ? QColor(Qt::white) : QColor::fromRgba(0xDE000000);
+        if (issue.answered.isEmpty()) {
+            if (isCurrent)
+                fill = dark ? QColor(255, 255, 255, 30) : QColor(0, 0, 0, 20);
+        } else if (m_runner->showCorrect()) {
+            fill = issue.isSuccess() ? QColor::fromRgba(isCurrent ? 0xFF388E3C : 0xFF66BB6A)
+                                     : QColor::fromRgba(isCurrent ? 0xFFC62828 : 0xFFEF5350);
+            text = Qt::white;
+        } else {
+            text = QColor(Qt::gray);
+        }
+        auto *tile = new IssueTile(i + 1, fill, text, [runner, sheetGuard, i] {
+            if (runner)
+                runner->selectIssue(i);
+            if (sheetGuard)
+                if (OverlayRoute *route = OverlayRoute::of(sheetGuard))
+                    route->close();
+        });
+        tile->setObjectName(QStringLiteral("examIssueTile%1").arg(i + 1));
+        tile->setFixedSize(tileWidth, 44);
+        flow->addWidget(tile);
+    }
+    column->addWidget(tiles);
+    BottomSheetOptions options;
+    options.useRootNavigator = true;
+    showAppBottomSheet(this, sheet, options);
 }

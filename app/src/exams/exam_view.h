@@ -9,6 +9,8 @@
 #include <optional>
 
 class AppBar;
+class CardStack;
+class PrimaryButton;
 class ExamInavailable;
 class ExamIssueViewV2;
 class ExamRunner;
@@ -17,6 +19,25 @@ class ExamTimer;
 class ExamTimerRow;
 class QScrollArea;
 class QVBoxLayout;
+class QVariantAnimation;
+
+// The red pill with the count of wrong answers; it plays its entrance when the count changes.
+class FailureBadge : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit FailureBadge(QWidget *parent = nullptr);
+    int count() const { return m_count; }
+    void setCount(int count);
+    void play();
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    int m_count = 0;
+    QVariantAnimation *m_animation;
+};
 
 class ExamView : public QWidget
 {
@@ -38,8 +59,19 @@ public:
     QString titleText() const;
     ExamInavailable *notice() const { return m_notice; }
     ExamSettingsButton *settingsButton() const { return m_settings; }
+    FailureBadge *failureBadge() const { return m_badge; }
+    PrimaryButton *counter() const { return m_counter; }
+    // The question list sheet.
+    void showIssues();
     // The card of the current question, or nullptr.
     ExamIssueViewV2 *currentCard() const;
+    // The card on the stack beneath the top one, or nullptr.
+    ExamIssueViewV2 *cardBeneath() const;
+    CardStack *cardStack() const { return m_stack; }
+    // The button over the cards ("Результат", "Подтвердить", "Далее"), or nullptr when none shows.
+    PrimaryButton *bottomButton() const;
+    // The fill of "Далее" while the automatic move waits (0 to 1; 0 when none waits).
+    bool autoNextBarShown() const;
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -48,6 +80,9 @@ private:
     void build();
     void buildTitle();
     void buildBody();
+    void buildCards();
+    void buildButton();
+    void placeButton();
     QWidget *makeCard(int position);
 
     QString m_id;
@@ -66,7 +101,14 @@ private:
     ExamTimer *m_timer = nullptr;
     ExamTimerRow *m_staticTime = nullptr;
     ExamSettingsButton *m_settings = nullptr;
+    QPointer<ExamSettingsButton> m_settingsKept;
+    QPointer<FailureBadge> m_badge;
+    PrimaryButton *m_counter = nullptr;
     ExamInavailable *m_notice = nullptr;
+    QWidget *m_stackBox = nullptr;
+    CardStack *m_stack = nullptr;
+    PrimaryButton *m_button = nullptr;
+    QWidget *m_progress = nullptr;
     QWidget *m_bodyContent = nullptr;
     QString m_bodyKey;
     struct Card
