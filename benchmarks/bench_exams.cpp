@@ -92,14 +92,18 @@ void BM_SwipeToNextCard(benchmark::State &state)
     CardStack *stack = view.cardStack();
     QElapsedTimer clock;
     std::vector<double> times;
-    const double before = residentMb();
     for (auto _ : state) {
         clock.start();
         stack->onSwipe(CardStack::Direction::Left);
+        const double swiped = clock.nsecsElapsed() / 1e6;
         stack->topCard()->repaint();
         times.push_back(clock.nsecsElapsed() / 1e6);
+        benchmark::DoNotOptimize(swiped);
         QCoreApplication::processEvents();
     }
+    // Growth is counted after the timed swipes have warmed the font and glyph caches.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const double before = residentMb();
     for (int i = 0; i < 200; ++i) {
         stack->onSwipe(CardStack::Direction::Left);
         stack->topCard()->repaint();

@@ -45,9 +45,45 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         p.setPen(Qt::NoPen);
+        // A soft shadow from one small picture stretched along the edges: a blur effect, or
+        // painting the rings at full size, costs a frame on every move of the stack.
+        const QRectF body = QRectF(rect()).adjusted(kShadow, kShadow / 2.0, -kShadow, -kShadow * 1.5);
+        static const QPixmap tile = [] {
+            const int side = 2 * (20 + kShadow) + 4;
+            QPixmap pm(side, side);
+            pm.fill(Qt::transparent);
+            QPainter tp(&pm);
+            tp.setRenderHint(QPainter::Antialiasing);
+            tp.setPen(Qt::NoPen);
+            const QRectF inner = QRectF(0, 0, side, side).adjusted(kShadow, kShadow, -kShadow, -kShadow);
+            for (int i = kShadow; i > 0; --i) {
+                tp.setBrush(QColor(0, 0, 0, 6));
+                tp.drawRoundedRect(inner.adjusted(-i, -i, i, i), 20 + i, 20 + i);
+            }
+            return pm;
+        }();
+        const int m = 20 + kShadow;
+        const QRect t = body.adjusted(-kShadow, -kShadow + 2, kShadow, kShadow + 2).toRect();
+        const int side = tile.width();
+        const int mid = side - 2 * m;
+        // Corners, then the four edges; the middle lies under the card and is not drawn.
+        p.drawPixmap(QRect(t.left(), t.top(), m, m), tile, QRect(0, 0, m, m));
+        p.drawPixmap(QRect(t.right() - m + 1, t.top(), m, m), tile, QRect(side - m, 0, m, m));
+        p.drawPixmap(QRect(t.left(), t.bottom() - m + 1, m, m), tile, QRect(0, side - m, m, m));
+        p.drawPixmap(QRect(t.right() - m + 1, t.bottom() - m + 1, m, m), tile, QRect(side - m, side - m, m, m));
+        p.drawPixmap(QRect(t.left() + m, t.top(), t.width() - 2 * m, kShadow), tile, QRect(m, 0, mid, kShadow));
+        p.drawPixmap(QRect(t.left() + m, t.bottom() - kShadow + 1, t.width() - 2 * m, kShadow), tile,
+                     QRect(m, side - kShadow, mid, kShadow));
+        p.drawPixmap(QRect(t.left(), t.top() + m, kShadow, t.height() - 2 * m), tile, QRect(0, m, kShadow, mid));
+        p.drawPixmap(QRect(t.right() - kShadow + 1, t.top() + m, kShadow, t.height() - 2 * m), tile,
+                     QRect(side - kShadow, m, kShadow, mid));
+        p.setPen(Qt::NoPen);
         p.setBrush(Theme::instance()->colors().surface);
-        p.drawRoundedRect(QRectF(rect()), 20, 20);
+        p.drawRoundedRect(body, 20, 20);
     }
+
+public:
+    static constexpr int kShadow = 6;
 };
 
 // Keeps its one child at most `max` wide, centred.
@@ -529,10 +565,10 @@ QWidget *ExamView::makeCard(int position)
     const ExamIssue &issue = m_runner->issues().at(position);
     auto *frame = new CardFrame;
     frame->setObjectName(QStringLiteral("card%1").arg(issue.id));
-    surface::setElevation(frame, 8, QColor(0, 0, 0, 60));
     auto *frameLayout = new QVBoxLayout(frame);
-    // The corners stay free so the scrolled content never covers the rounding.
-    frameLayout->setContentsMargins(0, 12, 0, 12);
+    // The corners and the shadow stay free so the scrolled content never covers them.
+    frameLayout->setContentsMargins(CardFrame::kShadow, 12 + CardFrame::kShadow / 2, CardFrame::kShadow,
+                                    12 + CardFrame::kShadow * 3 / 2);
     auto *scroll = new QScrollArea(frame);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
