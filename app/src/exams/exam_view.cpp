@@ -365,9 +365,8 @@ void ExamView::buildTitle()
                         + QString::number(m_runner->issues().size());
         options.titleSize = 15;
         options.fill = false;
-        options.color = QColor(Qt::transparent);
+        options.color = m_runner->listEnabled() ? QColor(Qt::white) : QColor(255, 255, 255, 150);
         options.borderColor = QColor(Qt::transparent);
-        options.textColor = QColor(Qt::white);
         if (m_runner->listEnabled()) {
             options.icon = Icons::rounded(kGrid);
             options.iconAfter = true;
@@ -573,10 +572,17 @@ QWidget *ExamView::makeCard(int position)
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
+    // The viewport fills itself with the card's colour: the frame beneath it is not painted again.
+    scroll->viewport()->setAutoFillBackground(true);
+    const auto paintViewport = [viewport = scroll->viewport()] {
+        QPalette palette = viewport->palette();
+        palette.setColor(QPalette::Window, Theme::instance()->colors().surface);
+        viewport->setPalette(palette);
+    };
+    paintViewport();
+    connect(Theme::instance(), &Theme::changed, scroll->viewport(), paintViewport);
     auto *content = new QWidget;
     content->setAutoFillBackground(false);
-    content->setAttribute(Qt::WA_TranslucentBackground);
     auto *contentLayout = new QVBoxLayout(content);
     contentLayout->setContentsMargins(15, 5, 15, 60);
 
@@ -694,7 +700,9 @@ void ExamView::showIssues()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(new DragHandle);
+    // Six tiles a row: the tiles keep to the width they were measured for, centred in the sheet.
     auto *tiles = new QWidget;
+    tiles->setFixedWidth(std::min(screenWidth, 700));
     auto *flow = new FlowLayout(tiles, 10, 10);
     flow->setContentsMargins(20, 0, 20, 20);
     const QList<ExamIssue> &issues = m_runner->issues();
@@ -726,7 +734,11 @@ void ExamView::showIssues()
         tile->setFixedSize(tileWidth, 44);
         flow->addWidget(tile);
     }
-    column->addWidget(tiles);
+    // The sheet is sized to its content: the rows' height is known before the first layout.
+    const int perRow = std::max(1, (std::min(screenWidth, 700) - 40 + 10) / (tileWidth + 10));
+    const int rows = int((issues.size() + perRow - 1) / perRow);
+    tiles->setFixedHeight(rows * 44 + (rows - 1) * 10 + 20);
+    column->addWidget(tiles, 0, Qt::AlignHCenter);
     BottomSheetOptions options;
     options.useRootNavigator = true;
     showAppBottomSheet(this, sheet, options);

@@ -75,12 +75,15 @@ module.exports = function (service) {
 
   function runOf(id, kind) {
     const known = data.runs[id];
-    const gibdd = String(id).startsWith('gibdd');
+    // The catalogue's tickets (1000 * category + 500 + n) run under the state-examination rules.
+    const numeric = /^\d+$/.test(String(id)) ? Number(id) : null;
+    const ticket = numeric !== null && numeric >= 1000 && numeric % 1000 > 500;
+    const gibdd = String(id).startsWith('gibdd') || (ticket && kind === 'plain');
     let type = known ? known.type : gibdd ? 'gibdd' : 'theme';
     if (kind === 'trial') type = gibdd ? 'gibdd' : 'trial';
     if (kind === 'inner') type = gibdd ? 'inner_gibdd_exam' : 'inner_exam';
     const run = { title: `Тест ${id}`, time: 20, max_fails: 2, count: 20, ...(known || {}), type };
-    if (gibdd && !known) run.title = `Билет ${id.slice(5) || 1}`;
+    if (gibdd && !known) run.title = ticket ? `Билет ${numeric % 500}` : `Билет ${String(id).slice(5) || 1}`;
     return run;
   }
 

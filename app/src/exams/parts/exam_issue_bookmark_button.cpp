@@ -15,8 +15,7 @@ ExamIssueBookmarkButton::ExamIssueBookmarkButton(qint64 id, bool bookmarked, std
     PrimaryButtonOptions options;
     options.icon = Icons::rounded(bookmarked ? kBookmarked : kNotBookmarked);
     options.fill = false;
-    options.color = QColor(Qt::transparent);
-    options.textColor = Theme::instance()->colors().text;
+    options.color = Theme::instance()->colors().text;
     options.borderColor = QColor(Qt::transparent);
     options.width = 44;
     options.height = 44;

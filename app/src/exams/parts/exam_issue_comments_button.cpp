@@ -19,8 +19,7 @@ ExamIssueCommentsButton::ExamIssueCommentsButton(qint64 id, qint64 count, bool i
     options.title = count >= 1 ? QString::number(count) : QString();
     options.icon = Icons::outlined(kComment);
     options.fill = false;
-    options.color = QColor(Qt::transparent);
-    options.textColor = Theme::instance()->colors().text;
+    options.color = Theme::instance()->colors().text;
     options.borderColor = QColor(Qt::transparent);
     options.height = 44;
     m_button = new PrimaryButton([] {}, options, this);
