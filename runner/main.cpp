@@ -1,11 +1,12 @@
-// The host program: opens the main window and runs the application module from data/.
-#include "toolkit/module_entry.h"
+// The program: the main window over the platform layer's Qt side, the application module as
+// its engine, Qt's event loop as the message loop.
+#include "runner/core/engine_host_window.h"
+#include "runner/qt/module_view_controller.h"
+#include "runner/qt/qt_platform.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QLibrary>
-#include <QMainWindow>
 #include <QTimer>
+#include <QWidget>
 #include <cstdio>
 
 int main(int argc, char **argv)
@@ -13,37 +14,33 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Velora"));
     QApplication::setOrganizationName(QStringLiteral("Velora"));
     QApplication app(argc, argv);
+    // The frame's own rule ends the loop: the quit posted when it is destroyed.
+    QApplication::setQuitOnLastWindowClosed(false);
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Velora"));
-    window.setGeometry(10, 10, 1280, 720);
-
-    // Only the program's own folder: a module in the current folder is never loaded.
-    const QString modulePath = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(QStringLiteral("data/libapp.so"));
-    QLibrary module(modulePath);
-    if (!module.load()) {
-        std::fprintf(stderr, "Velora could not load its module %s: %s\n", qPrintable(modulePath),
-                     qPrintable(module.errorString()));
+    runner::EngineProject project;
+    project.modulePath = "data/libapp.so";
+    for (int i = 1; i < argc; ++i)
+        project.arguments.emplace_back(argv[i]);
+    const QString programDir = QCoreApplication::applicationDirPath();
+    runner::EngineHostWindow window(project, [programDir](int width, int height, const runner::EngineProject &p) {
+        return std::make_unique<runner::ModuleViewController>(width, height, p, programDir);
+    });
+    if (!window.OpenWindow(u"Velora", {10, 10}, {1280, 720}))
         return 1;
-    }
-    auto entry = reinterpret_cast<VeloraModuleEntry>(module.resolve(kVeloraModuleEntrySymbol));
-    if (!entry) {
-        std::fprintf(stderr, "Velora module %s has no entry point\n", qPrintable(modulePath));
-        return 1;
-    }
-    if (const int rc = entry(&window, argc - 1, argv + 1); rc != 0)
-        return rc;
-    window.show();
+    window.SetQuitWhenClosed(true);
 
-    // Smoke runs: report the window and leave after the given time.
+    // Smoke runs: report the window, then close it as the user would.
     const int smokeMs = qEnvironmentVariableIntValue("VELORA_SMOKE_EXIT_MS");
     if (smokeMs > 0) {
-        QTimer::singleShot(smokeMs, &app, [&] {
-            std::printf("window title: %s\n", window.windowTitle().toUtf8().constData());
-            std::printf("window size: %dx%d\n", window.width(), window.height());
-            std::fflush(stdout);
-            app.quit();
+        QTimer::singleShot(smokeMs, &app, [&window] {
+            if (QWidget *frame = runner::qtWidget(window.GetHandle())) {
+                std::printf("window title: %s\n", frame->windowTitle().toUtf8().constData());
+                std::printf("window size: %dx%d\n", frame->width(), frame->height());
+                std::fflush(stdout);
+                frame->close();
+            }
         });
     }
-    return app.exec();
+    const int rc = app.exec();
+    return rc == 0 ? 0 : 1;
 }

@@ -8,7 +8,7 @@
 
 namespace {
 
-// Watches the widget until it has a native window, then that window until it is exposed.
+// Watches the widget until its top-level has a native window, then that window until exposed.
 class FirstFrameWatch : public QObject
 {
 public:
@@ -31,7 +31,7 @@ protected:
 private:
     void watchHandle()
     {
-        QWindow *handle = m_window->windowHandle();
+        QWindow *handle = m_window->window()->windowHandle();
         if (!handle || handle == m_handle)
             return;
         m_handle = handle;

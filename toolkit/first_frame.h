@@ -5,6 +5,6 @@
 
 class QWidget;
 
-// Runs `work` once, on the event-loop turn after `window` (a top-level widget) is first exposed;
+// Runs `work` once, on the event-loop turn after the top-level window of `window` is first exposed;
 // at once on the next turn when it is exposed already. Nothing runs if the window goes first.
 void afterFirstFrame(QWidget *window, std::function<void()> work);

@@ -11,6 +11,7 @@ PACKAGES=(
   libbenchmark-dev libgtest-dev
   xvfb xauth imagemagick
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav gstreamer1.0-tools yt-dlp
+  g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64 wine64
 
 )
 

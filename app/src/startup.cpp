@@ -26,8 +26,9 @@ bool openStores(QString *error)
 
 bool run(QWidget *hostWindow, QString *error)
 {
-    // The title request is not awaited.
-    QTimer::singleShot(0, hostWindow, [hostWindow] { hostWindow->setWindowTitle(QStringLiteral("Велора")); });
+    // The title request is not awaited. It names the top-level window, which holds the host as
+    // its child by then.
+    QTimer::singleShot(0, hostWindow, [hostWindow] { hostWindow->window()->setWindowTitle(QStringLiteral("Велора")); });
 
     const QUrl feed(settings::serviceBase() + QStringLiteral("/appcast.xml"));
     if (!feed.isValid()) {
