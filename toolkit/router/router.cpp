@@ -178,6 +178,35 @@ void Router::push(const QString &path, Completion onClosed) { navigate(path, std
 
 void Router::replace(const QString &path) { navigate(path, {}); }
 
+void Router::pushKeepingOverlays(const QString &path, Completion onClosed)
+{
+    overlay();
+    QVector<QPointer<OverlayRoute>> hidden;
+    if (m_overlay)
+        for (OverlayRoute *route : m_overlay->routes())
+            if (route->isVisible() && !route->isClosing()) {
+                route->hide();
+                hidden.append(route);
+                m_keptOverlays.append(route);
+            }
+    m_keepOverlays = true;
+    navigate(path, [this, hidden, onClosed = std::move(onClosed)](const QVariant &result) {
+        for (const QPointer<OverlayRoute> &route : hidden) {
+            m_keptOverlays.removeAll(route);
+            if (route && !route->isClosing()) {
+                route->show();
+                route->raise();
+            }
+        }
+        m_keptOverlays.removeAll(nullptr);
+        if (m_overlay)
+            emit m_overlay->routesChanged();
+        if (onClosed)
+            onClosed(result);
+    });
+    m_keepOverlays = false;
+}
+
 void Router::navigate(const QString &path, Completion onClosed)
 {
     if (m_navigating) {
@@ -189,7 +218,8 @@ void Router::navigate(const QString &path, Completion onClosed)
     // Relative to the page shown now, which for a queued push is the one its navigation made.
     QString target = resolvePath(currentPath(), path);
     // Dialogs and sheets lie above every page: a new page must not open beneath them.
-    closeOverlayRoutes();
+    if (!m_keepOverlays)
+        closeOverlayRoutes();
     for (int hops = 0; hops < 16; ++hops) {
         Plan plan = resolve(target);
         if (!plan.redirect.isEmpty()) {
@@ -803,6 +833,9 @@ void Router::syncOverlay()
 bool Router::popOverlay(const QVariant &result)
 {
     overlay();
+    // Routes kept under a page wait for it: the back key closes the page first.
+    if (m_overlay && m_overlay->topRoute() && m_keptOverlays.contains(m_overlay->topRoute()))
+        return false;
     if (!m_overlay || !m_overlay->popTopRoute(result))
         return false;
     syncOverlay();

@@ -52,6 +52,9 @@ public:
     void push(const QString &path) override;
     void push(const QString &path, Completion onClosed);
     void replace(const QString &path);
+    // Like push(), but the dialogs and sheets open now stay: hidden while the new page shows,
+    // back when it closes (the back key closes the page, not them).
+    void pushKeepingOverlays(const QString &path, Completion onClosed = {});
     bool pop(const QVariant &result = {});
     void popUntil(const std::function<bool(const RouteData &)> &test);
     bool canPop() const;
@@ -144,6 +147,9 @@ private:
     QVector<std::pair<Completion, QVariant>> m_completions;
     QPointer<Overlay> m_overlay;
     QVector<QPointer<OverlayRoute>> m_overlayRoutes;
+    // Overlay routes hidden under a page pushed with pushKeepingOverlays.
+    QVector<QPointer<OverlayRoute>> m_keptOverlays;
+    bool m_keepOverlays = false;
     std::weak_ptr<Entry> m_reported;
     QString m_reportedPath;
 };

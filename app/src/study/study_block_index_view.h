@@ -1,18 +1,24 @@
 // One block of the study plan: its elements, progress and the way to the next block.
 #pragma once
 
-#include "src/shared/placeholder_page.h"
+#include "toolkit/coalesced_rebuild.h"
 
 #include <QJsonObject>
 #include <QList>
+#include <QWidget>
 #include <optional>
 
+class IconButton;
+class PageCurrentWatch;
+class QVBoxLayout;
 class RefreshController;
+class ScaffoldUnifed;
+class TextLabel;
 
 // solved / to solve as a share; 0 below one solved, 1 when nothing is left to solve.
 double studyBlockProgress(qint64 solved, qint64 toSolve);
 
-class StudyBlockIndexView : public PlaceholderPage
+class StudyBlockIndexView : public QWidget
 {
     Q_OBJECT
 public:
@@ -32,9 +38,16 @@ public:
     std::optional<qint64> toSolve() const { return m_toSolve; }
     std::optional<double> progress() const { return m_progress; }
     std::optional<qint64> nextBlock() const { return m_nextBlock; }
+    ScaffoldUnifed *scaffold() const { return m_scaffold; }
+    RefreshController *refreshController() const { return m_refreshController; }
+    // The badge's text ("75%"), empty before a load set the progress.
+    QString badgeText() const;
+    IconButton *nextButton() const { return m_nextButton; }
+    void openNextBlock();
 
 private:
-    void rebuild();
+    void build();
+    void rebuild() { m_rebuild.request(); }
 
     int m_categoryId;
     int m_block;
@@ -48,4 +61,15 @@ private:
     std::optional<qint64> m_nextBlock;
     // Answers of an earlier block's load are dropped.
     int m_generation = 0;
+
+    ScaffoldUnifed *m_scaffold = nullptr;
+    QWidget *m_body = nullptr;
+    QVBoxLayout *m_bodyLayout = nullptr;
+    TextLabel *m_title = nullptr;
+    class ProgressBadge *m_badge = nullptr;
+    IconButton *m_nextButton = nullptr;
+    // Stands in for the focus holder: loads whenever the page becomes current.
+    PageCurrentWatch *m_focus = nullptr;
+    bool m_elementsShown = false;
+    CoalescedRebuild m_rebuild{this, [this] { build(); }};
 };

@@ -1,26 +1,269 @@
 #include "src/study/study_index_view.h"
 
+#include "src/classes/classes.h"
 #include "src/classes/dio_client.h"
 #include "src/classes/error_text.h"
 #include "src/classes/json_kit.h"
 #include "src/testings/testings_index_view.h"
+#include "src/shared/category_block.h"
+#include "src/shared/empty_folder.h"
+#include "src/shared/error_container.h"
+#include "src/shared/fade_in.h"
+#include "src/shared/fonts.h"
+#include "src/shared/guest_notify.h"
+#include "src/shared/panel_buttons.h"
+#include "src/shared/scaffold_unifed.h"
+#include "src/shared/shimmer_placeholders.h"
+#include "src/shared/surface.h"
+#include "src/shared/svg_picture.h"
+#include "src/shared/theme.h"
 #include "toolkit/key_value_store.h"
 #include "toolkit/refresh_scroll_area.h"
+#include "toolkit/spinner.h"
 
 #include <QJsonArray>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QVBoxLayout>
 
-StudyIndexView::StudyIndexView(GlobalKey<StudyIndexView> &key, QWidget *parent)
-    : PlaceholderPage(QStringLiteral("Занятия"), parent), m_key(key)
+namespace {
+
+qint64 intOf(const QJsonObject &block, const char *key) { return block.value(QLatin1String(key)).toInteger(0); }
+
+// The introduction: a rich text that folds and unfolds on a tap anywhere on it.
+class StudyIntroduction : public QLabel
+{
+public:
+    StudyIntroduction(bool expanded, std::function<void()> onTap, QWidget *parent) : QLabel(parent), m_onTap(std::move(onTap))
+    {
+        setObjectName(QStringLiteral("studyIntroduction"));
+        setWordWrap(true);
+        setTextFormat(Qt::RichText);
+        setCursor(Qt::PointingHandCursor);
+        setFont(fonts::text(14));
+        const bool dark = Theme::instance()->isDark();
+        const QString text = dark ? QStringLiteral("rgba(255,255,255,0.54)") : QStringLiteral("rgba(0,0,0,0.87)");
+        const QString accent = dark ? QStringLiteral("#319EF4") : QStringLiteral("#0098B9");
+        const auto mark = [&](const QString &glyph) {
+            return QStringLiteral("<span style=\"font-family:'%1'; font-size:14px; color:%2\">%3</span>").arg(fonts::kSymbolsRounded, accent, glyph);
+        };
+        const auto link = [&](const QString &word) { return QStringLiteral("<span style=\"color:%1\">%2</span>").arg(accent, word); };
+        QString html = QStringLiteral("<div style=\"line-height:150%; color:%1\">").arg(text)
+            + QStringLiteral("Для допуска к внутренним экзаменам, Вам необходимо последовательно пройти все занятия курса. ");
+        if (!expanded) {
+            html += link(QStringLiteral("Еще")) + mark(QString(QChar(0xE5CF)));
+        } else {
+            html += QStringLiteral("<br>Занятия состоят из тем и зачетов. Допуск к зачету осуществляется только после успешной сдачи всех "
+                                   "входящих в зачет тем.<br>Рекомендуется прорабатывать занятия синхронно с изучением на занятиях в "
+                                   "классе, или по 2-3 занятия в неделю.<br>")
+                + link(QStringLiteral("Свернуть")) + mark(QString(QChar(0xE5CE)));
+        }
+        html += QStringLiteral("</div>");
+        setText(html);
+    }
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (event->button() == Qt::LeftButton && m_onTap)
+            m_onTap();
+    }
+
+private:
+    std::function<void()> m_onTap;
+};
+
+// The count lines under a block's title.
+QWidget *countLines(const QJsonObject &block, QWidget *parent)
+{
+    const qint64 themesToSolve = intOf(block, "themes_to_solve");
+    const qint64 trials = intOf(block, "trials");
+    if (themesToSolve <= 0 && trials <= 0)
+        return nullptr;
+    auto *box = new QWidget(parent);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 3, 0, 0);
+    column->setSpacing(0);
+    const bool dark = Theme::instance()->isDark();
+    const auto line = [&](qint64 solved, qint64 total, const QString &words) {
+        const QString count = dark ? QStringLiteral("rgba(255,255,255,0.6)") : QStringLiteral("rgba(0,0,0,0.54)");
+        const QString color = solved > 0 && solved == total ? QStringLiteral("#28A745") : count;
+        const QString rest = dark ? QStringLiteral("rgba(255,255,255,0.54)") : QStringLiteral("rgba(0,0,0,0.87)");
+        auto *label = new QLabel(box);
+        label->setObjectName(QStringLiteral("countLine"));
+        label->setTextFormat(Qt::RichText);
+        label->setFont(fonts::text(13));
+        label->setText(QStringLiteral("<span style=\"line-height:125%\"><span style=\"color:%1\">%2 из %3</span><span style=\"color:%4\">%5</span></span>")
+                           .arg(color, QString::number(solved), QString::number(total), rest, words));
+        label->setProperty("plainText", QString::number(solved) + QStringLiteral(" из ") + QString::number(total) + words);
+        label->setProperty("complete", solved > 0 && solved == total);
+        column->addWidget(label);
+    };
+    if (themesToSolve > 0)
+        line(intOf(block, "themes_solved"), themesToSolve, QStringLiteral(" тем изучено"));
+    if (trials > 0)
+        line(intOf(block, "trials_solved"), trials, QStringLiteral(" зачетов сдано"));
+    return box;
+}
+
+} // namespace
+
+bool isStudyBlockOpen(const QJsonObject &block, bool skipable, int lastSolvedBlock)
+{
+    if (!block.value(QStringLiteral("available")).toBool(false))
+        return false;
+    return skipable || intOf(block, "num") <= lastSolvedBlock + 1;
+}
+
+StudyIndexView::StudyIndexView(GlobalKey<StudyIndexView> &key, QWidget *parent) : QWidget(parent), m_key(key)
 {
     m_key.attach(this);
     m_store = &KeyValueStore::get(QStringLiteral("default"));
     m_refreshController = new RefreshController(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_body = new QWidget;
+    m_bodyLayout = new QVBoxLayout(m_body);
+    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
+    m_bodyLayout->setSpacing(0);
+    ScaffoldUnifedOptions options;
+    options.onRefresh = [this] { fetch(m_category ? int(m_category->id) : 0); };
+    m_scaffold = new ScaffoldUnifed({m_body}, m_refreshController, QStringLiteral("Обучение по занятиям"), options, this);
+    layout->addWidget(m_scaffold);
+    build();
     fetch();
 }
 
 StudyIndexView::~StudyIndexView() { m_key.detach(this); }
 
-void StudyIndexView::rebuild() {}
+QLabel *StudyIndexView::introduction() const { return m_introduction.data(); }
+
+void StudyIndexView::toggleExpanded()
+{
+    m_isExpanded = !m_isExpanded;
+    rebuild();
+}
+
+QWidget *StudyIndexView::blockTile(const QJsonObject &block)
+{
+    const bool available = block.value(QStringLiteral("available")).toBool(false);
+    const qint64 num = intOf(block, "num");
+    const qint64 total = intOf(block, "themes_to_solve") + intOf(block, "trials");
+    PanelButtonMOptions options;
+    options.subtitleWidget = countLines(block, m_body);
+    if (!available)
+        options.icon = QStringLiteral("assets/icons/lock-light.svg");
+    else if (total > 0)
+        options.progress = double(intOf(block, "themes_solved") + intOf(block, "trials_solved")) / double(total);
+    if (isStudyBlockOpen(block, m_skipable, m_lastSolvedBlock))
+        options.route = QStringLiteral("/study/") + urlSegment(m_category ? m_category->id : 0) + QLatin1Char('/') + urlSegment(num);
+    return new PanelButtonM(QStringLiteral("Занятие ") + QString::number(num), 1, options, m_body);
+}
+
+void StudyIndexView::build()
+{
+    if (m_spinnerShown != m_isLoading) {
+        m_spinnerShown = m_isLoading;
+        QList<QWidget *> actions;
+        if (m_isLoading) {
+            auto *spinner = new Spinner(15, 1.8, [] { return QColor(Qt::white); });
+            spinner->setObjectName(QStringLiteral("appBarSpinner"));
+            spinner->setFixedSize(15, 15);
+            actions.append(spinner);
+        }
+        m_scaffold->appBar()->setActions(actions);
+    }
+
+    // The category block lives across rebuilds so its changes can animate.
+    if (m_categoryBlock)
+        m_bodyLayout->removeWidget(m_categoryBlock);
+    while (QLayoutItem *item = m_bodyLayout->takeAt(0)) {
+        if (QWidget *w = item->widget(); w && w != m_categoryBlock) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+
+    QList<QWidget *> blocks;
+    if (m_errorText) {
+        auto *error = new ErrorContainer(*m_errorText, false, {}, m_body);
+        if (!m_errorShown)
+            fadeIn(error);
+        blocks.append(error);
+    }
+    m_errorShown = m_errorText.has_value();
+    if (m_category) {
+        const auto pick = [self = QPointer<StudyIndexView>(this)](int id) {
+            if (self)
+                self->fetch(id);
+        };
+        if (!m_categoryBlock)
+            m_categoryBlock = new CategoryBlock(*m_category, pick, m_isSwitching, m_solvedPercent, m_toSolve, m_body);
+        else
+            m_categoryBlock->setValues(*m_category, m_isSwitching, m_solvedPercent, m_toSolve);
+        blocks.append(m_categoryBlock);
+    } else if (m_categoryBlock) {
+        m_categoryBlock->hide();
+        m_categoryBlock->deleteLater();
+        m_categoryBlock = nullptr;
+    }
+    if (!isLoggedIn())
+        blocks.append(new GuestNotify(
+            QStringLiteral("Обучение по занятиям – удобный способ изучения курса небольшими блоками правильном логическом порядке."), {},
+            m_body));
+    m_introduction = new StudyIntroduction(m_isExpanded, [self = QPointer<StudyIndexView>(this)] {
+        if (self)
+            self->toggleExpanded();
+    }, m_body);
+    blocks.append(m_introduction);
+
+    for (int i = 0; i < blocks.size(); ++i) {
+        if (i > 0)
+            m_bodyLayout->addSpacing(20);
+        m_bodyLayout->addWidget(blocks[i]);
+        blocks[i]->show();
+    }
+
+    if (m_blocks.isEmpty()) {
+        m_blocksShown = false;
+        if (m_isLoading) {
+            m_bodyLayout->addSpacing(20);
+            auto *shimmers = new QWidget(m_body);
+            shimmers->setObjectName(QStringLiteral("planShimmers"));
+            auto *column = new QVBoxLayout(shimmers);
+            column->setContentsMargins(0, 0, 0, 0);
+            column->setSpacing(10);
+            for (int i = 0; i < 4; ++i)
+                column->addWidget(new TextShimmerPlaceholder(Theme::instance()->isDark(), 80, 0, shimmers));
+            m_bodyLayout->addWidget(shimmers);
+        } else {
+            auto *empty = new EmptyFolder(QStringLiteral("Нет плана для этой категории"), QStringLiteral("Выберите другую категорию"),
+                                          QMargins(0, 40, 0, 20), m_body);
+            empty->setObjectName(QStringLiteral("noPlan"));
+            empty->picture()->setNames(QStringLiteral("empty-folder.svg"), QStringLiteral("empty-folder-dark.svg"));
+            m_bodyLayout->addWidget(empty);
+        }
+    } else {
+        m_bodyLayout->addSpacing(20);
+        auto *column = new QWidget(m_body);
+        column->setObjectName(QStringLiteral("planBlocks"));
+        auto *layout = new QVBoxLayout(column);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(10);
+        for (const QJsonObject &block : m_blocks) {
+            QWidget *tile = blockTile(block);
+            tile->setParent(column);
+            layout->addWidget(tile);
+        }
+        if (!m_blocksShown)
+            fadeIn(column);
+        m_blocksShown = true;
+        m_bodyLayout->addWidget(column);
+        m_bodyLayout->addSpacing(30);
+    }
+    m_bodyLayout->addStretch(1);
+}
 
 void StudyIndexView::fetch(int categoryId)
 {

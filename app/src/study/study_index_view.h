@@ -2,17 +2,27 @@
 #pragma once
 
 #include "src/classes/exam_records.h"
-#include "src/shared/placeholder_page.h"
+#include "toolkit/coalesced_rebuild.h"
 #include "toolkit/global_key.h"
 
 #include <QJsonObject>
 #include <QList>
+#include <QPointer>
+#include <QWidget>
 #include <optional>
 
+class CategoryBlock;
 class KeyValueStore;
+class QLabel;
+class QVBoxLayout;
 class RefreshController;
+class ScaffoldUnifed;
 
-class StudyIndexView : public PlaceholderPage
+// Whether block `num` opens: marked available and either skipping is allowed or it is at most
+// one past the last solved block.
+bool isStudyBlockOpen(const QJsonObject &block, bool skipable, int lastSolvedBlock);
+
+class StudyIndexView : public QWidget
 {
     Q_OBJECT
 public:
@@ -21,6 +31,8 @@ public:
 
     // Loads the plan of `categoryId` (0: the stored category); nothing while a load runs.
     void fetch(int categoryId = 0);
+    // Folds or unfolds the introduction.
+    void toggleExpanded();
 
     // For tests.
     int fetchCount() const { return m_fetchCount; }
@@ -34,9 +46,15 @@ public:
     int solved() const { return m_solved; }
     int solvedPercent() const { return m_solvedPercent; }
     bool skipable() const { return m_skipable; }
+    bool isExpanded() const { return m_isExpanded; }
+    QLabel *introduction() const;
+    ScaffoldUnifed *scaffold() const { return m_scaffold; }
+    RefreshController *refreshController() const { return m_refreshController; }
 
 private:
-    void rebuild();
+    void build();
+    void rebuild() { m_rebuild.request(); }
+    QWidget *blockTile(const QJsonObject &block);
 
     GlobalKey<StudyIndexView> &m_key;
     KeyValueStore *m_store;
@@ -50,6 +68,17 @@ private:
     int m_solved = 0;
     int m_solvedPercent = 0;
     bool m_skipable = true;
+    bool m_isExpanded = false;
     RefreshController *m_refreshController;
     int m_fetchCount = 0;
+
+    ScaffoldUnifed *m_scaffold = nullptr;
+    QWidget *m_body = nullptr;
+    QVBoxLayout *m_bodyLayout = nullptr;
+    QPointer<CategoryBlock> m_categoryBlock;
+    QPointer<QLabel> m_introduction;
+    bool m_spinnerShown = false;
+    bool m_errorShown = false;
+    bool m_blocksShown = false;
+    CoalescedRebuild m_rebuild{this, [this] { build(); }};
 };
