@@ -1,5 +1,7 @@
 // The question-of-the-day history with 1,000 stored answers at a 1280-pixel window: time from
-// opening the page to its first painted frame.
+// opening the page to its first painted frame. And the city suggestions per keystroke, over the
+// built-in list and over a list of 2505 names (the built-in one repeated).
+#include "src/profile/parts/profile_city_selector.h"
 #include "src/profile/parts/profile_quiz.h"
 #include "src/profile/profile_quiz_list.h"
 #include "support/fake_service.h"
@@ -72,6 +74,34 @@ void BM_QuizHistoryOf1000(benchmark::State &state)
     }
 }
 BENCHMARK(BM_QuizHistoryOf1000)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// One keystroke each: the texts a user types on the way to a name, and a miss.
+const QStringList kKeystrokes{"Ж", "Же", "Жел", "Желе", "Желез", "Железн", "Железно", "Железног", "ск", "ов", "щщ"};
+
+void suggestBench(benchmark::State &state, const QStringList &cities)
+{
+    int i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(city_list::suggest(cities, kKeystrokes.at(i++ % kKeystrokes.size())));
+    }
+    state.counters["names"] = double(cities.size());
+}
+
+void BM_SuggestCityBuiltIn(benchmark::State &state)
+{
+    suggestBench(state, city_list::cities());
+}
+BENCHMARK(BM_SuggestCityBuiltIn)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void BM_SuggestCity2505(benchmark::State &state)
+{
+    QStringList cities;
+    while (cities.size() < 2505)
+        cities << city_list::cities().mid(0, 2505 - cities.size());
+    // A miss walks the whole list: the worst keystroke.
+    suggestBench(state, cities);
+}
+BENCHMARK(BM_SuggestCity2505)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -1,5 +1,350 @@
 #include "src/profile/profile_edit.h"
 
+#include "src/classes/dio_client.h"
+#include "src/classes/error_text.h"
+#include "src/profile/parts/profile_city_selector.h"
+#include "src/profile/parts/profile_email_info_modal.h"
+#include "src/profile/parts/profile_rows.h"
+#include "src/shared/app_text_input_control.h"
+#include "src/shared/avatar.h"
+#include "src/shared/dialogs.h"
+#include "src/shared/error_container.h"
+#include "src/shared/fonts.h"
+#include "src/shared/icon_button.h"
+#include "src/shared/primary_button.h"
+#include "src/shared/scaffold_unifed.h"
+#include "src/shared/shimmer_placeholders.h"
+#include "src/shared/surface.h"
+#include "src/shared/theme.h"
+#include "toolkit/image_picker.h"
+#include "toolkit/refresh_scroll_area.h"
+#include "toolkit/router/router.h"
+#include "toolkit/text_controller.h"
+#include "toolkit/timer_source.h"
+
+#include <QDebug>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+constexpr char32_t kKey = 0xE73C;
+constexpr char32_t kDelete = 0xE92E;
+const QColor kRed = QColor::fromRgba(0xFFEF5350);
+const QColor kBlue = QColor::fromRgba(0xFF0098B8);
+
+QString flag(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
+
+// A file name for the form's header: quotes and line breaks would end the header early.
+QString safeFileName(QString name)
+{
+    for (QChar &c : name)
+        if (c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\\'))
+            c = QLatin1Char('_');
+    return name.isEmpty() ? QStringLiteral("photo") : name;
+}
+
+void clear(QVBoxLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+}
+
+QWidget *errorBox(const QString &text)
+{
+    auto *box = new QWidget;
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 8, 0, 0);
+    layout->addWidget(new ErrorContainer(text));
+    return box;
+}
+} // namespace
+
 ProfileEdit::ProfileEdit(QWidget *parent)
-    : PlaceholderPage(QStringLiteral("Редактирование профиля"), parent)
-{}
+    : QWidget(parent), m_nameController(new TextEditingController(this)), m_phoneController(new TextEditingController(this)),
+      m_cityController(new TextEditingController(this)), m_rebuild(this, [this] { build(); })
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const auto barColor = [this] { return Theme::of(this)->colors().appBarForeground; };
+    auto *key = new IconButton(Icons::rounded(kKey), 24, barColor, [this] { openEmailInfo(); });
+    key->setObjectName(QStringLiteral("keyAction"));
+    auto *remove = new IconButton(Icons::rounded(kDelete), 24, barColor,
+                                  [this] { Router::of(this)->push(QStringLiteral("/delete_account")); });
+    remove->setObjectName(QStringLiteral("deleteAccountAction"));
+
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(12);
+
+    m_photoHolder = new QWidget;
+    auto *photo = new QHBoxLayout(m_photoHolder);
+    photo->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_photoHolder, 0, Qt::AlignHCenter);
+
+    auto *photoButtons = new QWidget;
+    auto *buttons = new QHBoxLayout(photoButtons);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(8);
+    PrimaryButtonOptions upload;
+    upload.title = QStringLiteral("Загрузить фото");
+    upload.fill = false; // text only, in the button's colour
+    upload.color = kBlue;
+    m_upload = new PrimaryButton([this] { selectImage(); }, upload);
+    buttons->addWidget(m_upload);
+    PrimaryButtonOptions del;
+    del.title = QStringLiteral("Удалить фото");
+    del.fill = false;
+    del.color = kRed;
+    del.confirmationButtonText = QStringLiteral("Удалить фотографию");
+    del.confirmationAlertTitle = QStringLiteral("Подтвердите действие");
+    del.confirmationButtonColor = kRed;
+    m_deletePhoto = new PrimaryButton([this] { deletePhoto(); }, del);
+    buttons->addWidget(m_deletePhoto);
+    column->addWidget(photoButtons, 0, Qt::AlignHCenter);
+    auto *photoErrorHolder = new QWidget;
+    m_photoErrorBox = new QVBoxLayout(photoErrorHolder);
+    m_photoErrorBox->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(photoErrorHolder);
+    column->addWidget(new ProfileDivider);
+
+    const auto caption = [this](const QString &text) {
+        return new TextLabel(text, fonts::text(14, 600), [this] { return Theme::of(this)->colors().text; });
+    };
+    column->addWidget(caption(QStringLiteral("Фамилия, имя и отчество")));
+    m_name = new AppTextInputControl(m_nameController, QString(), TextInputType::name);
+    m_name->field()->setMaxLength(100);
+    column->addWidget(m_name);
+    column->addWidget(caption(QStringLiteral("Контактный телефон")));
+    m_phone = new AppTextInputControl(m_phoneController, QString(), TextInputType::phone);
+    m_phone->field()->setMaxLength(100);
+    column->addWidget(m_phone);
+    column->addWidget(caption(QStringLiteral("Город")));
+    m_city = new ProfileCitySelector(true, m_cityController);
+    column->addWidget(m_city);
+    auto *errorHolder = new QWidget;
+    m_errorBox = new QVBoxLayout(errorHolder);
+    m_errorBox->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(errorHolder);
+    PrimaryButtonOptions save;
+    save.title = QStringLiteral("Сохранить");
+    save.height = 52;
+    m_save = new PrimaryButton([this] { submit(); }, save);
+    column->addWidget(m_save);
+    column->addStretch();
+
+    ScaffoldUnifedOptions options;
+    options.actions = {key, remove};
+    options.disablePadding = true;
+    m_page = new ScaffoldUnifed({content}, new RefreshController(this), QStringLiteral("Изменить данные"), options);
+    layout->addWidget(m_page);
+    build();
+    fetch();
+}
+
+void ProfileEdit::fetch()
+{
+    m_error.reset();
+    m_isLoading = true;
+    build();
+    DioClient::get(this)
+        ->get(serviceUrl(QStringLiteral("/api/mobile/v2/profile")), {{QStringLiteral("mini"), QStringLiteral("true")}})
+        ->then(
+            this,
+            [this](const http::Response &response) {
+                m_profile = Profile::fromJson(response.object().value(QLatin1String("profile")).toObject());
+                m_nameController->setText(m_profile->name);
+                m_phoneController->setText(m_profile->phone);
+                m_cityController->setText(m_profile->city);
+                // Listeners only now: filling the fields is no change.
+                if (!m_listening) {
+                    m_listening = true;
+                    for (TextEditingController *c : {m_nameController, m_phoneController, m_cityController})
+                        connect(c, &TextEditingController::textChanged, this, &ProfileEdit::setProfileChanged);
+                }
+            },
+            [this](const ServiceError &error) {
+                const QString body = error.bodyError();
+                m_error = body.isEmpty() ? error_texts::unknown : body;
+            })
+        ->finally(this, [this] {
+            m_isLoading = false;
+            build();
+        });
+}
+
+void ProfileEdit::setProfileChanged()
+{
+    if (!m_profile)
+        return;
+    const bool nameChanged = m_profile->name != m_nameController->text();
+    const bool phoneChanged = m_profile->phone != m_phoneController->text();
+    const bool cityChanged = m_profile->city != m_cityController->text();
+    qInfo().noquote() << flag(nameChanged) + QStringLiteral(" || ") + flag(phoneChanged) + QStringLiteral(" || ")
+                             + flag(cityChanged);
+    m_profileChanged = nameChanged || phoneChanged || cityChanged;
+    m_rebuild.request();
+}
+
+void ProfileEdit::submit()
+{
+    if (m_isLoading)
+        return;
+    m_error.reset();
+    m_isLoading = true;
+    build();
+    DioClient::get(this)
+        ->post(serviceUrl(QStringLiteral("/api/mobile/v2/profile")),
+               QJsonObject{{QStringLiteral("name"), m_nameController->text()},
+                           {QStringLiteral("phone"), m_phoneController->text()},
+                           {QStringLiteral("city"), m_cityController->text()}})
+        ->then(
+            this,
+            [this](const http::Response &response) {
+                if (response.object().value(QLatin1String("status")).toString() != QLatin1String("success")) {
+                    m_error = error_texts::unknown;
+                    return;
+                }
+                showSnackbar(this, snack::success(), snack::successIcon(), QStringLiteral("Данные обновлены"));
+                pushProfileLater();
+            },
+            [this](const ServiceError &error) {
+                const QString body = error.bodyError();
+                m_error = body.isEmpty() ? error_texts::unknown : body;
+            })
+        ->finally(this, [this] {
+            m_isLoading = false;
+            build();
+        });
+}
+
+void ProfileEdit::pushProfileLater()
+{
+    // Half a second later; the push closes this page (nothing happens once it has closed).
+    TimerSource::callLater(500, this, [this] { Router::of(this)->push(QStringLiteral("/home/profile")); });
+}
+
+void ProfileEdit::selectImage()
+{
+    if (!m_profile || m_isUploadingPhoto)
+        return;
+    QPointer<ProfileEdit> self(this);
+    ImagePicker::current().pickImage(window(), [self](const std::optional<PickedImage> &picked) {
+        if (self && picked)
+            self->uploadImage(picked->bytes, picked->fileName);
+    });
+}
+
+void ProfileEdit::uploadImage(const QByteArray &bytes, const QString &fileName)
+{
+    m_photoError.reset();
+    m_isUploadingPhoto = true;
+    build();
+    // The form keeps its boundary in "Content-Type": the client writes the header itself.
+    http::Multipart form{{QStringLiteral("file"), bytes, safeFileName(fileName), QByteArray()}};
+    DioClient::get(this)
+        ->post(serviceUrl(QStringLiteral("/api/mobile/v2/profile/photo")), form)
+        ->then(
+            this,
+            [this](const http::Response &response) {
+                const QJsonObject answer = response.object();
+                if (answer.value(QLatin1String("status")).toString() != QLatin1String("success")) {
+                    m_photoError = error_texts::unknown;
+                    return;
+                }
+                showSnackbar(this, snack::success(), snack::successIcon(), QStringLiteral("Фото обновлено"));
+                if (m_profile)
+                    m_profile->image = answer.value(QLatin1String("file")).toString();
+            },
+            [this](const ServiceError &error) {
+                const QString body = error.is(ServiceError::Kind::Http) || error.is(ServiceError::Kind::Connection)
+                                         ? error.bodyError()
+                                         : QString();
+                m_photoError = body.isEmpty() ? error_texts::unknown : body;
+            })
+        ->finally(this, [this] {
+            m_isUploadingPhoto = false;
+            build();
+        });
+}
+
+void ProfileEdit::deletePhoto()
+{
+    if (m_isDeletingPhoto)
+        return;
+    m_photoError.reset();
+    m_isDeletingPhoto = true;
+    build();
+    DioClient::get(this)
+        ->post(serviceUrl(QStringLiteral("/api/mobile/v2/profile/photo")), QJsonObject{{QStringLiteral("delete"), true}})
+        ->then(
+            this,
+            [this](const http::Response &response) {
+                if (response.object().value(QLatin1String("status")).toString() != QLatin1String("success")) {
+                    m_photoError = error_texts::unknown;
+                    return;
+                }
+                showSnackbar(this, snack::success(), snack::successIcon(), QStringLiteral("Фото удалено"));
+                pushProfileLater();
+            },
+            [this](const ServiceError &error) {
+                const QString body = error.bodyError();
+                m_photoError = body.isEmpty() ? error_texts::unknown : body;
+            })
+        ->finally(this, [this] {
+            m_isDeletingPhoto = false;
+            build();
+        });
+}
+
+void ProfileEdit::openEmailInfo()
+{
+    if (!m_profile)
+        return;
+    ProfileEmailInfoModal::open(std::nullopt, m_profile->email, this);
+}
+
+void ProfileEdit::build()
+{
+    auto *photo = static_cast<QHBoxLayout *>(m_photoHolder->layout());
+    const QString image = m_profile ? m_profile->image : QString();
+    if (m_profile && (!m_avatar || m_avatar->property("image").toString() != image)) {
+        while (QLayoutItem *item = photo->takeAt(0)) {
+            if (QWidget *w = item->widget())
+                w->deleteLater();
+            delete item;
+        }
+        m_placeholder = nullptr;
+        m_avatar = new Avatar(image, 120);
+        m_avatar->setProperty("image", image);
+        photo->addWidget(m_avatar);
+    } else if (!m_profile && !m_placeholder) {
+        m_placeholder = new TextShimmerPlaceholder(Theme::of(this)->isDark(), 120, 120);
+        photo->addWidget(m_placeholder);
+    }
+    m_upload->setIsEnabled(m_profile.has_value());
+    m_upload->setIsLoading(m_isUploadingPhoto);
+    m_deletePhoto->setVisible(m_profile && !m_profile->image.isEmpty());
+    m_deletePhoto->setIsEnabled(m_profile.has_value());
+    m_deletePhoto->setIsLoading(m_isDeletingPhoto);
+    clear(m_photoErrorBox);
+    if (m_photoError)
+        m_photoErrorBox->addWidget(errorBox(*m_photoError));
+
+    for (AppTextInputControl *field : {m_name, m_phone})
+        field->setEnabled(!m_isLoading);
+    m_name->field()->setPlaceholderText(m_isLoading ? QStringLiteral("Загрузка")
+                                                    : QStringLiteral("Например: Иванов Иван Иванович"));
+    m_phone->field()->setPlaceholderText(m_isLoading ? QStringLiteral("Загрузка") : QStringLiteral("Например: +79001230000"));
+    m_city->setIsLoading(m_isLoading);
+    clear(m_errorBox);
+    if (m_error)
+        m_errorBox->addWidget(errorBox(*m_error));
+    m_save->setIsLoading(m_isLoading);
+    m_save->setIsEnabled(m_profileChanged);
+}

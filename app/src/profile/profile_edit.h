@@ -1,13 +1,80 @@
-// The profile editor (placeholder until its screen is built).
+// The page "Изменить данные": name, phone and city with exact change tracking, the photo
+// upload and deletion, the login e-mail dialog and the way to the account deletion.
 #pragma once
 
-#include "src/shared/placeholder_page.h"
+#include "src/classes/structures.h"
+#include "toolkit/coalesced_rebuild.h"
 
-class ProfileEdit : public PlaceholderPage
+#include <QWidget>
+#include <optional>
+
+class AppTextInputControl;
+class Avatar;
+class PrimaryButton;
+class ProfileCitySelector;
+class QVBoxLayout;
+class ScaffoldUnifed;
+class TextEditingController;
+
+class ProfileEdit : public QWidget
 {
     Q_OBJECT
 public:
     explicit ProfileEdit(QWidget *parent = nullptr);
 
+    bool isLoading() const { return m_isLoading; }
+    bool isDeletingPhoto() const { return m_isDeletingPhoto; }
+    bool isUploadingPhoto() const { return m_isUploadingPhoto; }
+    bool profileChanged() const { return m_profileChanged; }
+    const std::optional<Profile> &profile() const { return m_profile; }
+    std::optional<QString> error() const { return m_error; }
+    std::optional<QString> photoError() const { return m_photoError; }
+    TextEditingController *nameController() const { return m_nameController; }
+    TextEditingController *phoneController() const { return m_phoneController; }
+    TextEditingController *cityController() const { return m_cityController; }
+    ScaffoldUnifed *page() const { return m_page; }
+    PrimaryButton *saveButton() const { return m_save; }
+    PrimaryButton *uploadButton() const { return m_upload; }
+    PrimaryButton *deletePhotoButton() const { return m_deletePhoto; }
+    ProfileCitySelector *citySelector() const { return m_city; }
+    Avatar *avatar() const { return m_avatar; }
+
+    void fetch();
+    void setProfileChanged();
+    void submit();
+    void selectImage();
+    void uploadImage(const QByteArray &bytes, const QString &fileName);
+    void deletePhoto();
+    // The key action: the login e-mail dialog once the profile is loaded.
+    void openEmailInfo();
+
 private:
+    void build();
+    void pushProfileLater();
+
+    bool m_isLoading = false;
+    bool m_isDeletingPhoto = false;
+    bool m_isUploadingPhoto = false;
+    bool m_profileChanged = false;
+    std::optional<Profile> m_profile;
+    TextEditingController *m_nameController;
+    TextEditingController *m_phoneController;
+    TextEditingController *m_cityController;
+    std::optional<QString> m_error;
+    std::optional<QString> m_photoError;
+
+    ScaffoldUnifed *m_page;
+    QWidget *m_photoHolder;
+    Avatar *m_avatar = nullptr;
+    QWidget *m_placeholder = nullptr;
+    PrimaryButton *m_upload;
+    PrimaryButton *m_deletePhoto;
+    QVBoxLayout *m_photoErrorBox;
+    AppTextInputControl *m_name;
+    AppTextInputControl *m_phone;
+    ProfileCitySelector *m_city;
+    QVBoxLayout *m_errorBox;
+    PrimaryButton *m_save;
+    bool m_listening = false;
+    CoalescedRebuild m_rebuild;
 };

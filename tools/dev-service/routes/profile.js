@@ -42,7 +42,78 @@ module.exports = function (service) {
   service.get('/api/mobile/v2/profile', (req, res) => {
     const user = service.requireUser(req, res);
     if (!user) return;
+    if (req.query.mini === 'true') {
+      const p = user.profile;
+      return { status: 'success', profile: { id: p.id, name: p.name, image: p.image || '', phone: p.phone || '',
+        email: p.email, city: p.city || '', permission_level: p.permission_level } };
+    }
     return { status: 'success', profile: user.profile };
+  });
+
+  // Editing: the three texts, the photo (kept in memory, served from the content host) and the password.
+  service.post('/api/mobile/v2/profile', (req, res) => {
+    const user = service.requireUser(req, res);
+    if (!user) return;
+    const body = req.json || {};
+    for (const key of ['name', 'phone', 'city'])
+      if (typeof body[key] !== 'string') return res.error(422, 'Некорректные данные');
+    if (!body.name.trim()) return res.error(422, 'Укажите фамилию, имя и отчество');
+    Object.assign(user.profile, { name: body.name, phone: body.phone, city: body.city });
+    return { status: 'success' };
+  });
+
+  const photos = new Map();
+  let photoSeq = 1;
+  const filePart = (req) => {
+    const m = /boundary=(?:"([^"]+)"|([^;]+))/.exec(String(req.headers['content-type'] || ''));
+    if (!m) return null;
+    const boundary = Buffer.from('--' + (m[1] || m[2]));
+    const body = req.body;
+    let at = body.indexOf(boundary);
+    while (at >= 0) {
+      const next = body.indexOf(boundary, at + boundary.length);
+      if (next < 0) break;
+      const part = body.subarray(at + boundary.length + 2, next - 2);
+      const split = part.indexOf('\r\n\r\n');
+      const head = part.subarray(0, split).toString('utf8');
+      if (/name="file"/.test(head)) {
+        const name = (/filename="([^"]*)"/.exec(head) || [])[1] || 'photo';
+        return { name, data: part.subarray(split + 4) };
+      }
+      at = next;
+    }
+    return null;
+  };
+  service.post('/api/mobile/v2/profile/photo', (req, res) => {
+    const user = service.requireUser(req, res);
+    if (!user) return;
+    if (req.json && req.json.delete === true) {
+      user.profile.image = '';
+      return { status: 'success' };
+    }
+    const file = filePart(req);
+    if (!file || !file.data.length) return res.error(422, 'Файл не получен');
+    const ext = (/\.(png|jpe?g|gif|webp|bmp)$/i.exec(file.name) || [null, 'jpg'])[1].toLowerCase();
+    const path = `/uploads/avatars/${user.profile.id}-${photoSeq++}.${ext}`;
+    photos.set(path, { data: Buffer.from(file.data), type: ext === 'jpg' ? 'image/jpeg' : `image/${ext}` });
+    user.profile.image = service.baseUrl.replace('127.0.0.1', 'localhost') + path;
+    return { status: 'success', file: user.profile.image };
+  });
+  service.get('/uploads/avatars/:name', (req, res) => {
+    const photo = photos.get(req.path);
+    if (!photo) return res.error(404, 'not_found');
+    return res.send(200, photo.data, photo.type);
+  });
+
+  service.post('/api/mobile/v2/profile/password', (req, res) => {
+    const user = service.requireUser(req, res);
+    if (!user) return;
+    const body = req.json || {};
+    const password = typeof body.password === 'string' ? body.password : '';
+    if (password.length < 6 || password.length > 20) return res.error(422, 'Пароль должен быть от 6 до 20 символов');
+    if (password !== body.password_confirmation) return res.error(422, 'Пароли не совпадают');
+    user.password = password;
+    return { status: 'success' };
   });
 
   // Outside logins: a token the local provider issued names the outside account it stands for.
