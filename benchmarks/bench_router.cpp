@@ -52,7 +52,7 @@ protected:
 
 void entryPointToFirstPaintedTabFrame(benchmark::State &state)
 {
-    QLibrary module(QCoreApplication::applicationDirPath() + QStringLiteral("/data/libapp.so"));
+    QLibrary module(QCoreApplication::applicationDirPath() + QStringLiteral("/data/app.so"));
     auto entry = reinterpret_cast<VeloraModuleEntry>(module.resolve("velora_module_main"));
     if (!entry) {
         state.SkipWithError("the application module is not built");

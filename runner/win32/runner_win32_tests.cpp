@@ -1,6 +1,8 @@
 // The runner's window classes over the real Win32 layer, run under wine: the registry read, a real
 // window with a stub view, the class's lifetime, the quit on destroy, and the program's resources.
 #include "runner/core/engine_host_window.h"
+#include "runner/core/runner_main.h"
+#include "runner/win32/win32_process.h"
 
 #include "expected_key.h"
 
@@ -171,6 +173,57 @@ void resources()
           "DSAPUB of type DSAPEM holds the update key's bytes");
 }
 
+void commandLine()
+{
+    check(WideToUtf8(nullptr).empty(), "WideToUtf8 gives \"\" for null");
+    check(WideToUtf8(L"").empty(), "WideToUtf8 gives \"\" for \"\"");
+    const wchar_t unpaired[] = {L'a', wchar_t(0xD800), L'b', 0};
+    check(WideToUtf8(unpaired).empty(), "WideToUtf8 gives \"\" for an unpaired surrogate");
+    const std::string cyrillic = WideToUtf8(L"\x041f\x0440\x0438\x0432\x0435\x0442");
+    check(cyrillic == "\xd0\x9f\xd1\x80\xd0\xb8\xd0\xb2\xd0\xb5\xd1\x82", "Cyrillic text converts to UTF-8");
+    wchar_t back[16]{};
+    MultiByteToWideChar(CP_UTF8, 0, cyrillic.c_str(), -1, back, 16);
+    check(std::wcscmp(back, L"\x041f\x0440\x0438\x0432\x0435\x0442") == 0, "and back again");
+    const auto none = CollectCommandLineArguments(L"\"C:\\Program Files\\tarnwick_app.exe\"");
+    check(none.empty(), "CollectCommandLineArguments skips the program path");
+    const auto two = CollectCommandLineArguments(L"\"C:\\Program Files\\tarnwick_app.exe\" \"\" x");
+    check(two.size() == 2 && two[0].empty() && two[1] == "x", "an empty argument keeps its place before x");
+    const auto own = CollectCommandLineArguments();
+    check(own.empty(), "this program's own command line has no arguments");
+}
+
+// The console decision over a recording fake.
+class FakeConsole : public Console
+{
+public:
+    bool parent = false, debugger = false;
+    std::string calls;
+    bool attachToParent() override { calls += "attach "; return parent; }
+    bool debuggerPresent() override { return debugger; }
+    bool allocate() override { calls += "allocate "; return true; }
+    bool reopenStdout() override { calls += "stdout "; return false; }
+    bool reopenStderr() override { calls += "stderr "; return true; }
+    void duplicateStdoutOnto(int d) override { calls += "dup" + std::to_string(d) + " "; }
+    void resynchronise() override { calls += "resync"; }
+};
+
+void consoleTable()
+{
+    struct Row { bool parent, debugger; const char *calls, *what; };
+    const Row rows[] = {
+        {true, false, "attach ", "a parent console attaches"},
+        {false, true, "attach allocate stdout dup1 stderr resync", "a debugger without one allocates"},
+        {false, false, "attach ", "otherwise no console"},
+    };
+    for (const Row &row : rows) {
+        FakeConsole console;
+        console.parent = row.parent;
+        console.debugger = row.debugger;
+        PrepareConsole(console);
+        check(console.calls == row.calls, row.what);
+    }
+}
+
 } // namespace
 
 int wmain()
@@ -178,6 +231,8 @@ int wmain()
     registryRead();
     realWindow();
     resources();
+    commandLine();
+    consoleTable();
     std::printf("%d failed\n", g_failures);
     return g_failures ? 1 : 0;
 }
