@@ -1,5 +1,134 @@
 #include "src/school/school_view.h"
 
+#include "src/classes/classes.h"
+#include "src/classes/dio_client.h"
+#include "src/classes/json_kit.h"
+#include "src/school/parts/school_details.h"
+#include "src/school/parts/school_users_button.h"
+#include "src/shared/loading_indicator.h"
+#include "src/shared/scaffold_unifed.h"
+#include "toolkit/key_value_store.h"
+#include "toolkit/refresh_scroll_area.h"
+#include "toolkit/tile_map.h"
+
+#include <QEvent>
+#include <QJsonDocument>
+#include <QVBoxLayout>
+
 SchoolView::SchoolView(QWidget *parent)
-    : PlaceholderPage(QStringLiteral("Моя автошкола"), parent)
-{}
+    : QWidget(parent), m_refresh(new RefreshController(this)), m_store(&KeyValueStore::get(QStringLiteral("default"))),
+      m_rebuild(this, [this] { build(); })
+{
+    setObjectName(QStringLiteral("schoolView"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    ScaffoldUnifedOptions options;
+    options.titleSpacing = 0;
+    options.disablePadding = true;
+    options.onRefresh = [this] { fetch(); };
+    m_page = new ScaffoldUnifed({}, m_refresh, QStringLiteral("Автошкола"), options);
+    layout->addWidget(m_page);
+    m_listener = m_store->listen(QStringLiteral("school"), [this](const QJsonValue &) { initData(); }, this);
+    initData();
+    fetch();
+}
+
+SchoolView::~SchoolView()
+{
+    if (m_listener >= 0)
+        m_store->unlisten(m_listener);
+}
+
+MapController *SchoolView::mapController()
+{
+    if (!m_mapController)
+        m_mapController = new MapController(this);
+    return m_mapController;
+}
+
+void SchoolView::initData()
+{
+    const QJsonValue stored = m_store->read(QStringLiteral("school"));
+    m_school.reset();
+    if (!stored.isUndefined() && !stored.isNull()) {
+        try {
+            m_school = DrivingSchool::fromJson(jsonkit::objectFromText(stored, QStringLiteral("school")));
+        } catch (const FormatException &) {
+        }
+    }
+    m_rebuild.request();
+}
+
+void SchoolView::fetch()
+{
+    m_loading = true;
+    m_rebuild.request();
+    KeyValueStore *store = m_store;
+    // The answer is written to the store even when this page has closed meanwhile.
+    DioClient::get(this)
+        ->get(serviceUrl(QStringLiteral("/api/mobile/v2/school")))
+        ->then(store, [store](const http::Response &response) {
+            const QJsonValue school = response.object().value(QStringLiteral("school"));
+            if (!school.isObject())
+                throw FormatException(QStringLiteral("school"), QStringLiteral("not an object"));
+            const DrivingSchool record = DrivingSchool::fromJson(school.toObject());
+            store->write(QStringLiteral("school"),
+                         QString::fromUtf8(QJsonDocument(record.toJson()).toJson(QJsonDocument::Compact)));
+        })
+        ->finally(this, [this] {
+            m_loading = false;
+            initData();
+            m_refresh->refreshCompleted();
+            emit fetched();
+        });
+}
+
+bool SchoolView::wide() const
+{
+    const QWidget *w = window();
+    return (w ? w->width() : width()) >= 700;
+}
+
+void SchoolView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (window() != m_watchedWindow) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = window();
+        if (m_watchedWindow != this)
+            m_watchedWindow->installEventFilter(this);
+    }
+    if (wide() != m_builtWide)
+        m_rebuild.request();
+}
+
+bool SchoolView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watchedWindow && event->type() == QEvent::Resize && wide() != m_builtWide)
+        m_rebuild.request();
+    return QWidget::eventFilter(watched, event);
+}
+
+void SchoolView::build()
+{
+    m_builtWide = wide();
+    QList<QWidget *> actions;
+    if (isLoggedIn() && getProfileLevel() > 1 && m_school) {
+        if (QWidget *users = schoolUsersButton(m_school->usersCount.value_or(0)))
+            actions << users;
+    }
+    m_page->appBar()->setActions(actions);
+    QList<QWidget *> children;
+    if (!m_school) {
+        // Nothing stored yet: the first load shows its progress, a failed one an empty page.
+        if (m_loading)
+            children << new LoadingIndicator;
+        m_page->setChildren(children);
+        return;
+    }
+    children << school_details::schoolCard(*m_school, m_builtWide);
+    if (QWidget *map = school_details::mapBlock(school_details::markers(*m_school, this), mapController()))
+        children << map;
+    m_page->setChildren(children);
+}

@@ -1,13 +1,55 @@
-// The user's driving school (placeholder until its screen is built).
+// The user's driving school "Автошкола": banner, contact rows and the map of its locations,
+// from the stored school, refreshed from the service.
 #pragma once
 
-#include "src/shared/placeholder_page.h"
+#include "src/classes/school_records.h"
+#include "toolkit/coalesced_rebuild.h"
 
-class SchoolView : public PlaceholderPage
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+
+class KeyValueStore;
+class MapController;
+class RefreshController;
+class ScaffoldUnifed;
+
+class SchoolView : public QWidget
 {
     Q_OBJECT
 public:
     explicit SchoolView(QWidget *parent = nullptr);
+    ~SchoolView() override;
+
+    void fetch();
+    // Reads the stored school again and rebuilds.
+    void initData();
+
+    const std::optional<DrivingSchool> &school() const { return m_school; }
+    bool isLoading() const { return m_loading; }
+    RefreshController *refreshController() const { return m_refresh; }
+    ScaffoldUnifed *page() const { return m_page; }
+
+signals:
+    void fetched();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    void build();
+    MapController *mapController();
+    bool wide() const;
+
+    std::optional<DrivingSchool> m_school;
+    MapController *m_mapController = nullptr;
+    RefreshController *m_refresh;
+    KeyValueStore *m_store;
+    int m_listener = -1;
+    bool m_loading = false;
+    bool m_builtWide = false;
+    ScaffoldUnifed *m_page;
+    QPointer<QWidget> m_watchedWindow;
+    CoalescedRebuild m_rebuild;
 };

@@ -1,5 +1,96 @@
 #include "src/schools/school_external_view.h"
 
+#include "src/classes/dio_client.h"
+#include "src/classes/json_kit.h"
+#include "src/school/parts/school_details.h"
+#include "src/shared/loading_indicator.h"
+#include "src/shared/scaffold_unifed.h"
+#include "toolkit/refresh_scroll_area.h"
+#include "toolkit/tile_map.h"
+
+#include <QEvent>
+#include <QVBoxLayout>
+
 SchoolExternalView::SchoolExternalView(int schoolId, QWidget *parent)
-    : PlaceholderPage(QStringLiteral("Автошкола"), parent), m_schoolId(schoolId)
-{}
+    : QWidget(parent), m_schoolId(schoolId), m_refresh(new RefreshController(this)), m_rebuild(this, [this] { build(); })
+{
+    setObjectName(QStringLiteral("schoolExternalView"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    ScaffoldUnifedOptions options;
+    options.titleSpacing = 0;
+    options.disablePadding = true;
+    options.onRefresh = [this] { fetch(); };
+    m_page = new ScaffoldUnifed({}, m_refresh, QStringLiteral("Сведения об автошколе"), options);
+    layout->addWidget(m_page);
+    fetch();
+}
+
+MapController *SchoolExternalView::mapController()
+{
+    if (!m_mapController)
+        m_mapController = new MapController(this);
+    return m_mapController;
+}
+
+void SchoolExternalView::fetch()
+{
+    m_loading = true;
+    m_rebuild.request();
+    DioClient::get(this)
+        ->get(serviceUrl(QStringLiteral("/api/mobile/v2/schools/") + QString::number(m_schoolId)))
+        ->then(this, [this](const http::Response &response) {
+            const QJsonValue school = response.object().value(QStringLiteral("school"));
+            if (!school.isObject())
+                throw FormatException(QStringLiteral("school"), QStringLiteral("not an object"));
+            m_school = DrivingSchool::fromJson(school.toObject());
+        })
+        ->finally(this, [this] {
+            m_loading = false;
+            m_refresh->refreshCompleted();
+            m_rebuild.request();
+            emit fetched();
+        });
+}
+
+bool SchoolExternalView::wide() const
+{
+    const QWidget *w = window();
+    return (w ? w->width() : width()) >= 700;
+}
+
+void SchoolExternalView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (window() != m_watchedWindow) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = window();
+        if (m_watchedWindow != this)
+            m_watchedWindow->installEventFilter(this);
+    }
+    if (wide() != m_builtWide)
+        m_rebuild.request();
+}
+
+bool SchoolExternalView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watchedWindow && event->type() == QEvent::Resize && wide() != m_builtWide)
+        m_rebuild.request();
+    return QWidget::eventFilter(watched, event);
+}
+
+void SchoolExternalView::build()
+{
+    m_builtWide = wide();
+    QList<QWidget *> children;
+    // The indicator stands above whatever is shown, also during a pull-down.
+    if (m_loading)
+        children << new LoadingIndicator;
+    if (m_school) {
+        children << school_details::schoolCard(*m_school, m_builtWide);
+        if (QWidget *map = school_details::mapBlock(school_details::markers(*m_school, this), mapController()))
+            children << map;
+    }
+    m_page->setChildren(children);
+}

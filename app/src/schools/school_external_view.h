@@ -1,15 +1,49 @@
-// The card of another driving school (placeholder until its screen is built).
+// Another driving school's card "Сведения об автошколе", fetched by id every time and never stored.
 #pragma once
 
-#include "src/shared/placeholder_page.h"
+#include "src/classes/school_records.h"
+#include "toolkit/coalesced_rebuild.h"
 
-class SchoolExternalView : public PlaceholderPage
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+
+class MapController;
+class RefreshController;
+class ScaffoldUnifed;
+
+class SchoolExternalView : public QWidget
 {
     Q_OBJECT
 public:
     explicit SchoolExternalView(int schoolId, QWidget *parent = nullptr);
     int schoolId() const { return m_schoolId; }
 
+    void fetch();
+    bool isLoading() const { return m_loading; }
+    const std::optional<DrivingSchool> &school() const { return m_school; }
+    RefreshController *refreshController() const { return m_refresh; }
+    ScaffoldUnifed *page() const { return m_page; }
+
+signals:
+    void fetched();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
+    void build();
+    MapController *mapController();
+    bool wide() const;
+
     int m_schoolId;
+    bool m_loading = false;
+    std::optional<DrivingSchool> m_school;
+    MapController *m_mapController = nullptr;
+    RefreshController *m_refresh;
+    bool m_builtWide = false;
+    ScaffoldUnifed *m_page;
+    QPointer<QWidget> m_watchedWindow;
+    CoalescedRebuild m_rebuild;
 };

@@ -18,12 +18,21 @@ const QColor kPrimary = QColor::fromRgba(0xFF0098B8);
 constexpr int kRadius = 16;
 constexpr int kLogo = 56;
 
-QPainterPath shapeOf(const QRectF &r) { return squircle::path(r, kRadius); }
+QPainterPath shapeOf(const QRectF &r, bool square = false)
+{
+    if (square) {
+        QPainterPath p;
+        p.addRect(r);
+        return p;
+    }
+    return squircle::path(r, kRadius);
+}
 
 // The tint and the row, above the background picture.
 class Front : public QWidget
 {
 public:
+    bool square = false;
     Front(bool tinted, QWidget *parent) : QWidget(parent), m_tinted(tinted)
     {
         setAttribute(Qt::WA_TranslucentBackground);
@@ -39,7 +48,7 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         QColor tint = kPrimary;
         tint.setAlphaF(0.5);
-        p.fillPath(shapeOf(QRectF(rect())), tint);
+        p.fillPath(shapeOf(QRectF(rect()), square), tint);
     }
 
 private:
@@ -125,12 +134,13 @@ void ClampedText::paintEvent(QPaintEvent *)
 bool SchoolBanner::present(const std::optional<QString> &picture) { return picture && !picture->trimmed().isEmpty(); }
 
 SchoolBanner::SchoolBanner(const DrivingSchool &school, int titleMaxLines, QWidget *figures, std::function<void()> onTap,
-                           QWidget *parent)
+                           QWidget *parent, Arrangement arrangement)
     : QWidget(parent), m_onTap(std::move(onTap)), m_figures(figures)
 {
     setObjectName(QStringLiteral("schoolBanner"));
     setAttribute(Qt::WA_TranslucentBackground);
-    setCursor(Qt::PointingHandCursor);
+    if (m_onTap)
+        setCursor(Qt::PointingHandCursor);
     setAccessibleName(school.title);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     if (present(school.background)) {
@@ -145,14 +155,15 @@ SchoolBanner::SchoolBanner(const DrivingSchool &school, int titleMaxLines, QWidg
         m_background->setUrl(QUrl(*school.background));
     }
     m_front = new Front(m_background != nullptr, this);
-    auto *row = new QHBoxLayout(m_front);
-    row->setContentsMargins(16, 16, 16, m_figures ? 34 : 16);
+    const bool column = arrangement == Arrangement::Column;
+    QBoxLayout *row = column ? static_cast<QBoxLayout *>(new QVBoxLayout(m_front)) : new QHBoxLayout(m_front);
+    row->setContentsMargins(16, column ? 20 : 16, 16, m_figures ? 34 : (column ? 20 : 16));
     row->setSpacing(14);
     m_hasLogo = present(school.logo);
     if (m_hasLogo)
-        row->addWidget(new LogoCard(*school.logo), 0, Qt::AlignVCenter);
+        row->addWidget(new LogoCard(*school.logo), 0, column ? Qt::AlignHCenter : Qt::AlignVCenter);
     m_title = new ClampedText(school.title, fonts::montserrat(17, 700), titleMaxLines,
-                              m_hasLogo ? Qt::AlignLeft : Qt::AlignHCenter, Qt::white);
+                              m_hasLogo && !column ? Qt::AlignLeft : Qt::AlignHCenter, Qt::white);
     m_title->setObjectName(QStringLiteral("schoolTitle"));
     row->addWidget(m_title, 1);
     if (m_figures) {
@@ -167,6 +178,14 @@ SchoolBanner::SchoolBanner(const DrivingSchool &school, int titleMaxLines, QWidg
     setMinimumHeight(88);
 }
 
+void SchoolBanner::setSquare(bool square)
+{
+    m_square = square;
+    static_cast<Front *>(m_front)->square = square;
+    update();
+    m_front->update();
+}
+
 void SchoolBanner::tap()
 {
     if (m_onTap)
@@ -177,7 +196,7 @@ void SchoolBanner::resizeEvent(QResizeEvent *)
 {
     if (m_background) {
         m_background->setGeometry(rect());
-        const QPainterPath shape = shapeOf(QRectF(rect()));
+        const QPainterPath shape = shapeOf(QRectF(rect()), m_square);
         m_background->setMask(QRegion(shape.toFillPolygon().toPolygon()));
     }
     if (m_figures) {
@@ -191,7 +210,7 @@ void SchoolBanner::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const QPainterPath shape = shapeOf(QRectF(rect()));
+    const QPainterPath shape = shapeOf(QRectF(rect()), m_square);
     p.fillPath(shape, kPrimary);
     if (m_down)
         p.fillPath(shape, QColor(0, 0, 0, 30));
@@ -199,7 +218,7 @@ void SchoolBanner::paintEvent(QPaintEvent *)
 
 void SchoolBanner::mousePressEvent(QMouseEvent *event)
 {
-    m_down = event->button() == Qt::LeftButton;
+    m_down = m_onTap && event->button() == Qt::LeftButton;
     update();
 }
 

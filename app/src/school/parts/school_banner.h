@@ -40,8 +40,9 @@ class SchoolBanner : public QWidget
     Q_OBJECT
 public:
     // `figures` (owned) sits in the bottom right corner and lets taps through.
+    enum class Arrangement { Row, Column }; // cards: logo beside the title; school screens: above it
     SchoolBanner(const DrivingSchool &school, int titleMaxLines, QWidget *figures, std::function<void()> onTap,
-                 QWidget *parent = nullptr);
+                 QWidget *parent = nullptr, Arrangement arrangement = Arrangement::Row);
     bool hasLogo() const { return m_hasLogo; }
     bool hasBackground() const { return m_background != nullptr; }
     ClampedText *title() const { return m_title; }
@@ -50,6 +51,8 @@ public:
 
     // "logo" and "background" that are absent or empty count as absent.
     static bool present(const std::optional<QString> &picture);
+    // Square corners (the school screens' narrow card).
+    void setSquare(bool square);
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -65,6 +68,7 @@ private:
     ClampedText *m_title;
     QWidget *m_figures;
     bool m_down = false;
+    bool m_square = false;
 };
 
 // An icon and a number in white, as the banners' figures show them.

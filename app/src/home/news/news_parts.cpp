@@ -1,0 +1,66 @@
+#include "src/home/news/news_parts.h"
+
+#include "src/classes/date_format.h"
+#include "src/shared/theme.h"
+#include "toolkit/key_value_store.h"
+#include "toolkit/squircle.h"
+
+#include <QJsonValue>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace news_parts {
+
+QString dateText(const std::optional<QDateTime> &createdAt)
+{
+    if (!createdAt || !createdAt->isValid())
+        return QString();
+    return ru_date::format(createdAt->toLocalTime(), QStringLiteral("dd MMMM yyyy"));
+}
+
+void storeUnread(const QJsonValue &unread)
+{
+    if (!unread.isUndefined())
+        KeyValueStore::get(QStringLiteral("default")).write(QStringLiteral("news"), unread);
+}
+
+} // namespace news_parts
+
+namespace {
+class CardDivider : public QWidget
+{
+public:
+    CardDivider() { setFixedHeight(1); }
+
+protected:
+    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Theme::instance()->colors().divider); }
+};
+} // namespace
+
+NewsCard::NewsCard(QWidget *parent) : QWidget(parent), m_column(new QVBoxLayout(this))
+{
+    setObjectName(QStringLiteral("newsCard"));
+    setAttribute(Qt::WA_TranslucentBackground);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    Theme::watch(this);
+}
+
+void NewsCard::addDivider() { m_column->addWidget(new CardDivider); }
+
+bool NewsCard::wide() const { return window() && window()->width() >= 700; }
+
+void NewsCard::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const ThemeColors &c = Theme::instance()->colors();
+    if (!wide()) {
+        p.fillRect(rect(), c.surface);
+        return;
+    }
+    const QPainterPath path = squircle::path(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14);
+    p.fillPath(path, c.surface);
+    p.setPen(QPen(Theme::instance()->isDark() ? QColor(255, 255, 255, 30) : QColor(0, 0, 0, 30), 1));
+    p.drawPath(path);
+}
