@@ -53,8 +53,14 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const qreal radius = m_rounded ? 12 : 0;
+        const QRectF body = QRectF(rect()).adjusted(2.5, 0.5, -2.5, -4.5);
+        for (int i = 1; i <= 4; ++i) { // the raised look, softer further out
+            QPainterPath shade;
+            shade.addRoundedRect(body.adjusted(-i * 0.5, 0, i * 0.5, i), radius + i, radius + i);
+            p.fillPath(shade, QColor(0, 0, 0, 10));
+        }
         QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+        path.addRoundedRect(body, radius, radius);
         const auto &colors = Theme::of(this)->colors();
         p.fillPath(path, colors.surface);
         if (m_rounded) {
@@ -67,21 +73,25 @@ private:
     bool m_rounded = true;
 };
 
-QWidget *thinDivider()
+// Painted rather than filled: an opaque widget per row would join every repaint's clipping work.
+class ThinDivider : public QWidget
 {
-    auto *line = new QWidget;
-    line->setObjectName(QStringLiteral("historyDivider"));
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    auto apply = [line] {
-        QPalette pal = line->palette();
-        pal.setColor(QPalette::Window, Theme::instance()->colors().divider);
-        line->setPalette(pal);
-    };
-    apply();
-    QObject::connect(Theme::instance(), &Theme::changed, line, apply);
-    return line;
-}
+public:
+    ThinDivider()
+    {
+        setObjectName(QStringLiteral("historyDivider"));
+        setFixedHeight(1);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), Theme::instance()->colors().divider);
+    }
+};
+
+QWidget *thinDivider() { return new ThinDivider; }
 
 // The framed 80 by 48 button that opens the overview.
 class OverviewButton : public TapArea
@@ -182,10 +192,10 @@ ScheduleHistory::ScheduleHistory(const std::optional<QString> &filter, GlobalKey
 
     auto *card = new RowsCard;
     card->setObjectName(QStringLiteral("historyRows"));
-    surface::setElevation(card, 4);
+    // The card draws its own shadow: an effect would render the whole long list again on every paint.
     m_card = card;
     m_cardLayout = new QVBoxLayout(card);
-    m_cardLayout->setContentsMargins(0, 0, 0, 0);
+    m_cardLayout->setContentsMargins(3, 1, 3, 5);
     m_cardLayout->setSpacing(0);
     m_footer = new QWidget;
     auto *footerLayout = new QVBoxLayout(m_footer);
@@ -334,8 +344,9 @@ void ScheduleHistory::clearRows()
 {
     m_rows.lessons.clear();
     m_rows.total = 0;
-    for (QWidget *w : std::as_const(m_rowWidgets))
+    for (QWidget *w : std::as_const(m_pageBlocks))
         w->deleteLater();
+    m_pageBlocks.clear();
     m_rowWidgets.clear();
     // The header goes with the rows, and its PDF button with any download it runs.
     if (m_header)
@@ -372,18 +383,22 @@ void ScheduleHistory::appendRows(const QList<ScheduleItem> &lessons)
     }
     if (m_totalLabel && m_header)
         m_totalLabel->setText(QStringLiteral("Всего записей: ") + QString::number(m_rows.total));
-    // Only the new page is built: the rows already shown stay as they are.
-    int at = m_cardLayout->indexOf(m_footer);
+    // Only the new page is built, in a block of its own: the rows already shown are neither
+    // built nor laid out again.
+    auto *block = new QWidget;
+    block->setObjectName(QStringLiteral("historyPage"));
+    auto *blockLayout = new QVBoxLayout(block);
+    blockLayout->setContentsMargins(0, 0, 0, 0);
+    blockLayout->setSpacing(0);
     for (const ScheduleItem &item : lessons) {
-        if (!m_rowWidgets.isEmpty()) {
-            QWidget *line = thinDivider();
-            m_cardLayout->insertWidget(at++, line);
-            m_rowWidgets << line;
-        }
+        if (!m_rowWidgets.isEmpty())
+            blockLayout->addWidget(thinDivider());
         QWidget *row = rowFor(item);
-        m_cardLayout->insertWidget(at++, row);
+        blockLayout->addWidget(row);
         m_rowWidgets << row;
     }
+    m_cardLayout->insertWidget(m_cardLayout->indexOf(m_footer), block);
+    m_pageBlocks << block;
     updateBody();
 }
 
@@ -433,6 +448,7 @@ QWidget *ScheduleHistory::rowFor(const ScheduleItem &item)
         auto *badge = new TextLabel(QString::number(*item.finishedOrder) + QStringLiteral("/") + QString::number(item.maxTracks.value_or(0)),
                                     fonts::text(11, 700), [] { return Theme::instance()->colors().disabled; });
         badge->setObjectName(QStringLiteral("historyOrder"));
+        badge->setWordWrap(false);
         badge->setContentsMargins(6, 1, 6, 1);
         badge->setStyleSheet(QStringLiteral("border: 1px solid rgba(128,128,128,120); border-radius: 8px;"));
         second->addWidget(badge);

@@ -86,4 +86,5 @@ private:
     QWidget *m_footer;       // "Загрузить еще"
     PrimaryButton *m_more;
     QList<QWidget *> m_rowWidgets;
+    QList<QWidget *> m_pageBlocks; // one per loaded page
 };
