@@ -1,6 +1,8 @@
 #include "src/exams/exam_runner.h"
 
+#include "src/classes/classes.h"
 #include "src/classes/dio_client.h"
+#include "src/exams/exam_finish_rules.h"
 #include "src/classes/error_text.h"
 #include "src/classes/json_kit.h"
 #include "toolkit/key_value_store.h"
@@ -243,6 +245,7 @@ void ExamRunner::afterAnswerChecks()
     m_failedCount = failed;
     const ExamIssue &current = m_issues.at(m_currentIndex);
     m_answersBuffer.append({current.id, current.isSuccess() ? QStringLiteral("success") : QStringLiteral("fail")});
+    m_bufferSeqs.append(m_nextSeq++);
     const bool rightAnswer = current.isSuccess();
     emit changed();
     if (m_failedCount != m_shownFailedCount) {
@@ -344,19 +347,278 @@ void ExamRunner::onDragDirection(const QString &horizontal)
     }
 }
 
-void ExamRunner::checkForFinish()
+namespace {
+
+QString listText(const QList<qint64> &values)
 {
-    // Filled in by the finishing rules.
+    QStringList parts;
+    for (qint64 v : values)
+        parts << QString::number(v);
+    return QStringLiteral("[") + parts.join(QStringLiteral(", ")) + QStringLiteral("]");
 }
 
-void ExamRunner::uploadAnswers()
+QString listText(const QList<int> &values)
 {
-    // Filled in by the uploads.
+    QList<qint64> wide;
+    for (int v : values)
+        wide << v;
+    return listText(wide);
+}
+
+QString listText(const QStringList &values) { return QStringLiteral("[") + values.join(QStringLiteral(", ")) + QStringLiteral("]"); }
+
+} // namespace
+
+void ExamRunner::checkForFinish()
+{
+    if (m_closed || m_isChecking)
+        return;
+    m_isChecking = true;
+    int answered = 0, failed = 0;
+    for (const ExamIssue &issue : std::as_const(m_issues)) {
+        if (issue.answered.isEmpty())
+            continue;
+        ++answered;
+        if (!issue.isSuccess())
+            ++failed;
+    }
+    m_answeredCount = answered;
+    m_failedCount = failed;
+    if ((answered == m_issues.size() || m_timeOver) && !m_isExtraLoading && m_isRunning) {
+        if (m_isGibdd && m_extraIssuesCount == 0) {
+            for (ExamIssue &issue : m_issues)
+                if (issue.answered.isEmpty())
+                    issue.answered = {999};
+            const FinishDecision d = decideFinish(m_issues, true, 0, m_maxFails);
+            // The first pass writes its lines once, however often it is made.
+            if (!m_firstPassWritten) {
+                m_messages << d.messages;
+                m_firstPassWritten = true;
+            }
+            qInfo().noquote() << QStringLiteral("----- setsids ") + listText(d.setIds);
+            qInfo().noquote() << QStringLiteral("----- failedBlocks ") + listText(d.failedBlocks);
+            qInfo().noquote() << QStringLiteral("----- blocksToRepeat ") + listText(d.blocksToRepeat);
+            qInfo().noquote() << QStringLiteral("----- messages ") + listText(m_messages);
+            if (d.outcome == FinishDecision::Outcome::ExtraQuestions) {
+                m_pendingExtra = qMakePair(d.blocksToRepeat, d.setIds);
+                m_isChecking = false;
+                emit changed();
+                fetchExtraGibddIssues(d.blocksToRepeat, d.setIds);
+                return;
+            }
+            m_passed = d.outcome == FinishDecision::Outcome::Passed;
+            m_isChecking = false;
+            setDone();
+        } else {
+            const FinishDecision d = decideFinish(m_issues, m_isGibdd, m_extraIssuesCount, m_maxFails);
+            m_messages << d.messages;
+            for (const QString &line : d.messages)
+                qInfo().noquote() << line;
+            m_passed = d.outcome == FinishDecision::Outcome::Passed;
+            m_isChecking = false;
+            setDone();
+        }
+    }
+    qInfo().noquote() << listText(m_messages);
+    m_isChecking = false;
+    emit changed();
+}
+
+void ExamRunner::fetchExtraGibddIssues(const QList<int> &blocks, const QList<qint64> &setIds)
+{
+    if (m_closed || m_isExtraLoading)
+        return;
+    m_isExtraLoading = true;
+    emit changed();
+    QJsonArray blockList, notIn;
+    for (int b : blocks)
+        blockList.append(b);
+    for (qint64 id : setIds)
+        notIn.append(id);
+    QJsonObject body{{QStringLiteral("blocks"), blockList}, {QStringLiteral("not_in"), notIn}};
+    body.insert(m_inner ? QStringLiteral("inner_exam_id") : QStringLiteral("exam_id"), m_id);
+    QObject *context = m_context ? m_context.data() : this;
+    DioClient::get(context)
+        ->post(serviceUrl(QStringLiteral("/api/mobile/v2/start/extra_issues")), body)
+        ->then(
+            this,
+            [this](const http::Response &response) {
+                if (m_closed)
+                    return;
+                const QJsonObject answer = response.object();
+                QList<ExamIssue> extra;
+                const QJsonValue list = answer.value(QStringLiteral("issues"));
+                if (!list.isUndefined() && !list.isNull()) {
+                    if (!list.isArray())
+                        throw ServiceError::format(QStringLiteral("issues"));
+                    extra = jsonkit::recordList<ExamIssue>(list.toArray(), QStringLiteral("issues"));
+                }
+                const int count = int(extra.size());
+                emit snackRequested(false, QStringLiteral("Добавлено ")
+                                               + declOfNum(count, {QStringLiteral("вопрос"), QStringLiteral("вопроса"),
+                                                                   QStringLiteral("вопросов")}));
+                if (count == 0)
+                    return; // the same request goes again at the next "Далее" or the time-out
+                m_pendingExtra.reset();
+                m_issues << extra;
+                m_extraIssuesCount = count;
+                // The extra questions run under their own count-down.
+                m_timeOver = false;
+                emit changed();
+                nextIssue();
+            },
+            [this](const ServiceError &error) {
+                if (m_closed)
+                    return;
+                m_errorText = ::errorText(error, ErrorVariant::ExamUpload);
+                if (!m_errorText.isEmpty())
+                    emit snackRequested(true, m_errorText);
+            })
+        ->finally(this, [this] {
+            if (m_closed)
+                return;
+            m_isExtraLoading = false;
+            emit changed();
+        });
+}
+
+void ExamRunner::pressNext()
+{
+    if (m_closed)
+        return;
+    if (m_pendingExtra && !m_isExtraLoading && m_isRunning) {
+        fetchExtraGibddIssues(m_pendingExtra->first, m_pendingExtra->second);
+        return;
+    }
+    nextIssue();
+}
+
+void ExamRunner::uploadAnswers(bool final)
+{
+    if (m_closed || !isLoggedIn() || m_answersBuffer.isEmpty())
+        return;
+    if (m_runningUploads > 0 && !final)
+        return;
+    QJsonArray entries;
+    QList<quint64> sent;
+    for (int i = 0; i < m_answersBuffer.size(); ++i) {
+        if (m_inFlight.contains(m_bufferSeqs.at(i)))
+            continue;
+        entries.append(QJsonArray{m_answersBuffer.at(i).first, m_answersBuffer.at(i).second});
+        sent << m_bufferSeqs.at(i);
+    }
+    if (sent.isEmpty())
+        return;
+    for (quint64 seq : sent)
+        m_inFlight.insert(seq);
+    ++m_runningUploads;
+    m_isAnswersUploading = true;
+    emit changed();
+    QObject *context = m_context ? m_context.data() : this;
+    // The page may close right after the end: the upload still lands, its owner is the store.
+    QPointer<ExamRunner> self(this);
+    DioClient::get(context)
+        ->post(serviceUrl(QStringLiteral("/api/mobile/v2/stats/issues")), QJsonObject{{QStringLiteral("answers"), entries}})
+        ->then(
+            this,
+            [this, sent](const http::Response &response) {
+                const QJsonValue result = response.object().value(QStringLiteral("result"));
+                if (result.isUndefined() || result.isNull())
+                    return;
+                // Only the entries this upload sent leave the buffer.
+                for (int i = int(m_answersBuffer.size()) - 1; i >= 0; --i) {
+                    if (sent.contains(m_bufferSeqs.at(i))) {
+                        m_answersBuffer.removeAt(i);
+                        m_bufferSeqs.removeAt(i);
+                    }
+                }
+            },
+            [this](const ServiceError &error) { m_errorText = ::errorText(error, ErrorVariant::ExamUpload); })
+        ->finally(this, [this, sent] {
+            for (quint64 seq : sent)
+                m_inFlight.remove(seq);
+            --m_runningUploads;
+            m_isAnswersUploading = m_runningUploads > 0;
+            if (!m_closed)
+                emit changed();
+        });
+}
+
+QJsonArray ExamRunner::extResult() const
+{
+    QJsonArray rows;
+    for (const ExamIssue &issue : m_issues)
+        rows.append(QJsonArray::fromStringList(extResultRow(issue)));
+    return rows;
+}
+
+void ExamRunner::uploadResult()
+{
+    if (m_closed || m_isResultUploading || (m_trial && !m_passed))
+        return;
+    m_errorText.clear();
+    m_isResultUploading = true;
+    emit changed();
+    QString path;
+    QJsonObject body;
+    const QString result = m_passed ? QStringLiteral("success") : QStringLiteral("fail");
+    if (m_trial) {
+        path = QStringLiteral("/api/mobile/v2/stats/trials");
+        body = {{QStringLiteral("trial_id"), m_id},
+                {QStringLiteral("elapsed"), m_elapsed ? QJsonValue(*m_elapsed) : QJsonValue(QJsonValue::Null)},
+                {QStringLiteral("ext_result"), extResult()}};
+    } else if (m_inner) {
+        path = QStringLiteral("/api/mobile/v2/stats/inner_exams");
+        body = {{QStringLiteral("inner_exam_id"), m_id},
+                {QStringLiteral("result"), result},
+                {QStringLiteral("elapsed"), m_elapsed.value_or(QStringLiteral("00:00:00"))},
+                {QStringLiteral("elapsed_extra"), m_elapsedExtra.value_or(QString())},
+                {QStringLiteral("ext_result"), extResult()}};
+    } else {
+        path = QStringLiteral("/api/mobile/v2/stats/exams");
+        body = {{QStringLiteral("exam_id"), m_id}, {QStringLiteral("result"), result}};
+    }
+    QObject *context = m_context ? m_context.data() : this;
+    DioClient::get(context)
+        ->post(serviceUrl(path), body)
+        ->then(
+            this,
+            [](const http::Response &response) {
+                if (response.object().value(QStringLiteral("result")) != QJsonValue(true))
+                    throw ServiceError::format(QStringLiteral("Результат не сохранен"));
+            },
+            [this](const ServiceError &error) {
+                if (m_closed)
+                    return;
+                const QString text = ::errorText(error, ErrorVariant::ResultUpload);
+                if (!text.isEmpty())
+                    emit snackRequested(true, text);
+            })
+        ->finally(this, [this] {
+            m_isResultUploading = false;
+            if (!m_closed)
+                emit changed();
+        });
 }
 
 void ExamRunner::setDone()
 {
-    // Filled in by the finishing rules.
+    if (m_closed || !m_isRunning)
+        return;
+    m_isRunning = false;
+    m_isDone = true;
+    m_showCorrect = true;
+    m_commentMode = 1;
+    m_listEnabled = true;
+    cancelAutoNext();
+    emit changed();
+    if (isLoggedIn()) {
+        uploadAnswers(true);
+        uploadResult();
+        emit showResultsRequested();
+    } else {
+        emit guestResultRequested();
+    }
 }
 
 void ExamRunner::setElapsed(const QString &text)
@@ -375,10 +637,14 @@ void ExamRunner::setElapsedExtra(const QString &text)
 
 void ExamRunner::onFinishTimer()
 {
-    if (m_closed)
+    if (m_closed || !m_isRunning)
         return;
     m_timeOver = true;
+    for (ExamIssue &issue : m_issues)
+        if (issue.answered.isEmpty())
+            issue.answered = {999};
     emit changed();
+    afterAnswerChecks();
 }
 
 void ExamRunner::onSettingsClosed()

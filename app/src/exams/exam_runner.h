@@ -8,6 +8,8 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
+#include <QJsonArray>
 #include <QStringList>
 #include <functional>
 #include <optional>
@@ -96,8 +98,16 @@ public:
     // The drag on the card stack changed its horizontal direction: "left", "right" or "none".
     void onDragDirection(const QString &horizontal);
     void checkForFinish();
-    void uploadAnswers();
+    void fetchExtraGibddIssues(const QList<int> &blocks, const QList<qint64> &setIds);
+    // The learner pressed "Далее": a failed extra-question request goes again, then the move.
+    void pressNext();
+    // `final`: the end of the run sends every entry not already on its way, even while an
+    // earlier upload runs.
+    void uploadAnswers(bool final = false);
+    void uploadResult();
     void setDone();
+    // The "ext_result" rows of the run.
+    QJsonArray extResult() const;
 
     // Reports from the count-downs of the title bar.
     void setElapsed(const QString &text);
@@ -119,8 +129,12 @@ signals:
     void swipeLeftRequested();
     // The stack is to show its first card again after its list changed.
     void backToFirstCardRequested();
-    // "Результат" was pressed: the result sheet is to open.
+    // The result sheet is to open ("Результат", or the end of a signed-in run).
     void showResultsRequested();
+    // A guest's run ended: the sign-in invitation with the result is to open.
+    void guestResultRequested();
+    // A snack bar is to show: red (failure) or orange (warning).
+    void snackRequested(bool failure, const QString &text);
     // The count of wrong answers shown in the title bar is to play its change.
     void failedCountChanged();
 
@@ -173,4 +187,11 @@ private:
     SourceTimer *m_autoNextTimer = nullptr;
 
     bool m_closed = false;
+    // Entries of answersBuffer() on their way to the service, by sequence number.
+    QList<quint64> m_bufferSeqs;
+    QSet<quint64> m_inFlight;
+    quint64 m_nextSeq = 0;
+    int m_runningUploads = 0;
+    bool m_firstPassWritten = false;
+    std::optional<QPair<QList<int>, QList<qint64>>> m_pendingExtra;
 };

@@ -11,6 +11,8 @@
 #include "src/shared/surface.h"
 #include "src/shared/theme.h"
 #include "src/shared/dialogs.h"
+#include "src/shared/icon_button.h"
+#include "toolkit/router/router.h"
 #include "src/shared/primary_button.h"
 #include "toolkit/flow_layout.h"
 #include "toolkit/overlay.h"
@@ -212,6 +214,55 @@ void FailureBadge::paintEvent(QPaintEvent *)
     p.drawText(pill.adjusted(24, 0, -6, 0), Qt::AlignCenter, QString::number(m_count));
 }
 
+ExtraBadge::ExtraBadge(QWidget *parent) : QWidget(parent), m_animation(new QVariantAnimation(this))
+{
+    setFixedSize(0, 26);
+    m_animation->setDuration(500);
+    m_animation->setStartValue(0.0);
+    m_animation->setEndValue(1.0);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        // Widens to 44 in the first 250 ms.
+        setFixedWidth(int(44 * std::min(1.0, v.toDouble() * 2.0)));
+        update();
+    });
+}
+
+void ExtraBadge::setCount(int count)
+{
+    if (count == m_count)
+        return;
+    const bool arriving = m_count == 0 && count > 0;
+    m_count = count;
+    if (arriving)
+        m_animation->start();
+    else
+        setFixedWidth(count > 0 ? 44 : 0);
+    update();
+}
+
+QString ExtraBadge::text() const { return QStringLiteral("+") + QString::number(m_count); }
+
+void ExtraBadge::paintEvent(QPaintEvent *)
+{
+    if (m_count <= 0)
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const double t = m_animation->state() == QAbstractAnimation::Running ? m_animation->currentValue().toDouble() : 1.0;
+    const double scale = 1.0 + QEasingCurve(QEasingCurve::OutBounce).valueForProgress(1.0 - t);
+    p.setOpacity(std::min(1.0, t * 500.0 / 350.0));
+    p.translate(width() / 2.0, height() / 2.0);
+    p.scale(scale, scale);
+    p.translate(-width() / 2.0, -height() / 2.0);
+    const QRectF pill = QRectF(rect()).adjusted(2, 1, -2, -1);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor::fromRgba(0xFFFFA726));
+    p.drawRoundedRect(pill, pill.height() / 2, pill.height() / 2);
+    p.setPen(QColor::fromRgba(0xDE000000));
+    p.setFont(fonts::text(13, 700));
+    p.drawText(pill, Qt::AlignCenter, text());
+}
+
 ExamView::ExamView(const QString &id, bool trial, bool inner, const std::optional<QString> &categoryId, QWidget *parent)
     : QWidget(parent), m_id(id), m_trial(trial), m_inner(inner), m_categoryId(categoryId),
       m_runner(new ExamRunner(id, trial, inner, categoryId, this)), m_rebuild(this, [this] { build(); }),
@@ -235,6 +286,12 @@ ExamView::ExamView(const QString &id, bool trial, bool inner, const std::optiona
         build();
         if (m_badge)
             m_badge->play();
+    });
+    connect(m_runner, &ExamRunner::showResultsRequested, this, [this] { showResults(); });
+    connect(m_runner, &ExamRunner::guestResultRequested, this, [this] { showGuestResult(); });
+    connect(m_runner, &ExamRunner::snackRequested, this, [this](bool failure, const QString &text) {
+        showSnackbar(this, failure ? snack::failure() : snack::warning(), failure ? snack::failureIcon() : snack::warningIcon(),
+                     text);
     });
     connect(m_runner, &ExamRunner::swipeLeftRequested, this, [this] {
         if (m_stack)
@@ -376,6 +433,14 @@ void ExamView::buildTitle()
         m_counter = new PrimaryButton([this] { showIssues(); }, options);
         m_counter->setObjectName(QStringLiteral("examCounter"));
         actions << m_counter;
+    }
+    if (m_runner->exam() && m_runner->isGibdd()) {
+        if (!m_extraBadge) {
+            m_extraBadge = new ExtraBadge;
+            m_extraBadge->setObjectName(QStringLiteral("examExtraBadge"));
+        }
+        m_extraBadge->setCount(m_runner->extraIssuesCount());
+        actions << m_extraBadge;
     }
     if (m_runner->exam() && m_runner->isPlain()) {
         // Kept across rebuilds: its open sheet reports the close to it.
@@ -536,10 +601,10 @@ void ExamView::buildButton()
         options.iconAfter = true;
         m_button->setOnPressed([runner] {
             if (runner)
-                runner->nextIssue();
+                runner->pressNext();
         });
     } else {
-        m_button->setOnPressed([this] { m_runner->showResultsRequested(); });
+        m_button->setOnPressed([this] { showResults(); });
     }
     m_button->setOptions(options);
     m_button->show();
@@ -743,3 +808,182 @@ void ExamView::showIssues()
     options.useRootNavigator = true;
     showAppBottomSheet(this, sheet, options);
 }
+
+namespace {
+
+constexpr char32_t kList = 0xE896;
+
+// A white picture of the icon set, tinted.
+class TintedPicture : public QWidget
+{
+public:
+    TintedPicture(const QString &asset, int size) : m_asset(asset) { setFixedSize(size, size); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        Icons::paintTintedSvg(&p, QRectF(rect()), QStringLiteral(":/assets/icons/") + m_asset, Qt::white);
+    }
+
+private:
+    QString m_asset;
+};
+
+// The green or red block of a finished run.
+class ResultBlock : public QWidget
+{
+public:
+    explicit ResultBlock(bool passed) : m_passed(passed) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), QColor::fromRgba(m_passed ? 0xFF43A047 : 0xFFE53935));
+    }
+
+private:
+    bool m_passed;
+};
+
+// Shows `widget` after `ms`, as the block's entrances follow one another.
+void enterLater(QWidget *widget, int ms)
+{
+    if (ms <= 0)
+        return;
+    widget->setVisible(false);
+    QPointer<QWidget> guard = widget;
+    TimerSource::callLater(ms, widget, [guard] {
+        if (guard)
+            guard->setVisible(true);
+    });
+}
+
+// The result block: picture, outcome, time rows, result lines, close cross.
+QWidget *resultBlock(const ExamRunner *runner, bool sheet)
+{
+    auto *block = new ResultBlock(runner->passed());
+    block->setObjectName(QStringLiteral("examResultBlock"));
+    auto *column = new QVBoxLayout(block);
+    column->setContentsMargins(20, 20, 20, 20);
+    column->setSpacing(10);
+    auto *close = new IconButton(Icons::rounded(Icons::close), 24, [] { return QColor(Qt::white); }, {});
+    close->setObjectName(QStringLiteral("examResultClose"));
+    close->setOnTap([close] {
+        if (OverlayRoute *route = OverlayRoute::of(close))
+            route->close();
+    });
+    auto *top = new QHBoxLayout;
+    top->addStretch();
+    top->addWidget(close);
+    column->addLayout(top);
+    auto *picture = new TintedPicture(runner->passed() ? QStringLiteral("circle-check-thin.svg")
+                                                       : QStringLiteral("circle-xmark-thin.svg"),
+                                      sheet ? 48 : 50);
+    column->addWidget(picture, 0, Qt::AlignHCenter);
+    QString outcome = runner->passed() ? QStringLiteral("Сдано!") : QStringLiteral("Не сдано!");
+    QFont titleFont = fonts::montserrat(22, 700);
+    if (sheet) {
+        outcome = outcome.toUpper();
+        titleFont.setLetterSpacing(QFont::AbsoluteSpacing, 4);
+    }
+    auto *title = new TextLabel(outcome, titleFont, [] { return QColor(Qt::white); });
+    title->setObjectName(QStringLiteral("examResultTitle"));
+    title->setAlignment(Qt::AlignHCenter);
+    column->addWidget(title);
+    const QString elapsed = runner->elapsed().value_or(QStringLiteral("00:00:00"));
+    QList<QWidget *> times;
+    if (sheet) {
+        times << new ExamTimerRow(Icons::rounded(kTimer), elapsed);
+        if (runner->elapsedExtra())
+            times << new ExamTimerRow(Icons::rounded(kTimer), *runner->elapsedExtra());
+    } else {
+        times << new TextLabel(QStringLiteral("Время: ") + elapsed, fonts::text(15, 600), [] { return QColor(Qt::white); });
+    }
+    for (QWidget *row : times) {
+        row->setObjectName(QStringLiteral("examResultTime"));
+        column->addWidget(row, 0, Qt::AlignHCenter);
+    }
+    for (const QString &line : runner->messages()) {
+        auto *label = new TextLabel(line, fonts::text(14), [] { return QColor(Qt::white); });
+        label->setObjectName(QStringLiteral("examResultLine"));
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignHCenter);
+        column->addWidget(label);
+    }
+    if (!runner->messages().isEmpty())
+        column->addSpacing(20);
+    if (sheet) {
+        enterLater(title, 100);
+        for (QWidget *row : times)
+            enterLater(row, 200);
+        enterLater(close, 300);
+    } else {
+        enterLater(title, 250);
+        for (QWidget *row : times)
+            enterLater(row, 250);
+    }
+    return block;
+}
+
+// A row of the result sheet: icon and text, the whole row tappable.
+QWidget *sheetRow(const QString &text, IconData icon, std::function<void()> onTap)
+{
+    PrimaryButtonOptions options;
+    options.title = text;
+    options.icon = icon;
+    options.fill = false;
+    options.color = Theme::instance()->colors().text;
+    options.borderColor = QColor(Qt::transparent);
+    options.height = 52;
+    auto *row = new PrimaryButton(std::move(onTap), options);
+    return row;
+}
+
+} // namespace
+
+OverlayRoute *ExamView::showResults()
+{
+    auto *sheet = new QWidget;
+    sheet->setObjectName(QStringLiteral("examResultSheet"));
+    auto *column = new QVBoxLayout(sheet);
+    column->setContentsMargins(0, 0, 0, 10);
+    column->setSpacing(0);
+    column->addWidget(resultBlock(m_runner, true));
+    QPointer<ExamView> self(this);
+    QPointer<QWidget> guard = sheet;
+    auto *toList = sheetRow(QStringLiteral("Назад к списку"), Icons::rounded(kList), [self, guard] {
+        if (guard)
+            if (OverlayRoute *route = OverlayRoute::of(guard))
+                route->close();
+        if (self)
+            if (Router *router = Router::of(self))
+                router->pop();
+    });
+    toList->setObjectName(QStringLiteral("examBackToList"));
+    enterLater(toList, 900);
+    column->addWidget(toList);
+    auto *divider = new QWidget;
+    divider->setFixedHeight(1);
+    divider->setAutoFillBackground(true);
+    QPalette pal = divider->palette();
+    pal.setColor(QPalette::Window, Theme::instance()->colors().divider);
+    divider->setPalette(pal);
+    column->addWidget(divider);
+    auto *toRun = sheetRow(QStringLiteral("Назад к тестированию"), Icons::rounded(Icons::arrowBack), [guard] {
+        if (guard)
+            if (OverlayRoute *route = OverlayRoute::of(guard))
+                route->close();
+    });
+    toRun->setObjectName(QStringLiteral("examBackToRun"));
+    enterLater(toRun, 950);
+    column->addWidget(toRun);
+    BottomSheetOptions options;
+    options.useRootNavigator = true;
+    options.isDismissible = false;
+    return showAppBottomSheet(this, sheet, options);
+}
+
+OverlayRoute *ExamView::showGuestResult() { return showLoginAlert(this, resultBlock(m_runner, false)); }

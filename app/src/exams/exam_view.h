@@ -9,6 +9,7 @@
 #include <optional>
 
 class AppBar;
+class OverlayRoute;
 class CardStack;
 class PrimaryButton;
 class ExamInavailable;
@@ -30,6 +31,24 @@ public:
     int count() const { return m_count; }
     void setCount(int count);
     void play();
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    int m_count = 0;
+    QVariantAnimation *m_animation;
+};
+
+// The orange "+N" of the extra questions; it has no width while there are none.
+class ExtraBadge : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ExtraBadge(QWidget *parent = nullptr);
+    int count() const { return m_count; }
+    QString text() const;
+    void setCount(int count);
 
 protected:
     void paintEvent(QPaintEvent *) override;
@@ -63,6 +82,10 @@ public:
     PrimaryButton *counter() const { return m_counter; }
     // The question list sheet.
     void showIssues();
+    // The result sheet of a finished run (signed in), and the guest's sign-in invitation with it.
+    OverlayRoute *showResults();
+    OverlayRoute *showGuestResult();
+    ExtraBadge *extraBadge() const { return m_extraBadge; }
     // The card of the current question, or nullptr.
     ExamIssueViewV2 *currentCard() const;
     // The card on the stack beneath the top one, or nullptr.
@@ -103,6 +126,7 @@ private:
     ExamSettingsButton *m_settings = nullptr;
     QPointer<ExamSettingsButton> m_settingsKept;
     QPointer<FailureBadge> m_badge;
+    QPointer<ExtraBadge> m_extraBadge;
     PrimaryButton *m_counter = nullptr;
     ExamInavailable *m_notice = nullptr;
     QWidget *m_stackBox = nullptr;

@@ -123,6 +123,78 @@ module.exports = function (service) {
   service.get('/api/mobile/v2/start/trials/:id', (req, res) => answerFor(req, res, req.params.id, 'trial'));
   service.get('/api/mobile/v2/start/inner_exams/:id', (req, res) => answerFor(req, res, req.params.id, 'inner'));
 
+  // Statistics kept per user for this run: answers by question, results by kind.
+  const stats = new Map();
+  const statsOf = (user) => {
+    if (!stats.has(user.profile.id)) stats.set(user.profile.id, { answers: new Map(), exams: [], trials: [], inner: [] });
+    return stats.get(user.profile.id);
+  };
+  service.examHooks.mostFailedIds = (user) => {
+    const s = statsOf(user);
+    return [...s.answers.entries()].filter(([, a]) => a.fail > 0)
+      .sort((a, b) => b[1].fail - a[1].fail).slice(0, 20).map(([id]) => id);
+  };
+  service.examStats = statsOf;
+
+  // Five new questions per block; switches: VELORA_DEV_EXTRA_FAIL, VELORA_DEV_EXTRA_EMPTY.
+  let extraSerial = 0;
+  service.post('/api/mobile/v2/start/extra_issues', (req, res) => {
+    const body = req.json || {};
+    console.log(`extra_issues: ${JSON.stringify(body)}`);
+    if (process.env.VELORA_DEV_EXTRA_FAIL) return res.error(500, 'Не удалось подобрать дополнительные вопросы');
+    if (process.env.VELORA_DEV_EXTRA_EMPTY) return { issues: [] };
+    const blocks = Array.isArray(body.blocks) ? body.blocks : [];
+    const issues = [];
+    for (const block of blocks) {
+      for (let k = 0; k < 5; k++) {
+        const q = question(9000 + ((extraSerial++) % 500));
+        q.order = issues.length + 1;
+        issues.push(service.examHooks.decorate(q, req.user));
+      }
+    }
+    return { issues };
+  });
+
+  service.post('/api/mobile/v2/stats/issues', (req, res) => {
+    const user = service.requireUser(req, res);
+    if (!user) return undefined;
+    const answers = (req.json && Array.isArray(req.json.answers)) ? req.json.answers : [];
+    const s = statsOf(user);
+    for (const [id, verdict] of answers) {
+      const a = s.answers.get(Number(id)) || { success: 0, fail: 0 };
+      if (verdict === 'success') a.success += 1; else a.fail += 1;
+      s.answers.set(Number(id), a);
+    }
+    console.log(`stats/issues: ${answers.length} answers from user ${user.profile.id}`);
+    return { result: answers.length };
+  });
+  // VELORA_DEV_RESULT_NO_RESULT: result uploads answer without "result".
+  const resultAnswer = () => (process.env.VELORA_DEV_RESULT_NO_RESULT ? { status: 'success' } : { result: true });
+  service.post('/api/mobile/v2/stats/exams', (req, res) => {
+    const user = service.requireUser(req, res);
+    if (!user) return undefined;
+    statsOf(user).exams.push(req.json);
+    const p = user.profile;
+    if (req.json && req.json.result === 'success') p.sum_exams_success = (p.sum_exams_success || 0) + 1;
+    else p.sum_exams_fail = (p.sum_exams_fail || 0) + 1;
+    console.log(`stats/exams: ${JSON.stringify(req.json)}`);
+    return resultAnswer();
+  });
+  service.post('/api/mobile/v2/stats/trials', (req, res) => {
+    const user = service.requireUser(req, res);
+    if (!user) return undefined;
+    statsOf(user).trials.push(req.json);
+    console.log(`stats/trials: ${JSON.stringify(req.json)}`);
+    return resultAnswer();
+  });
+  service.post('/api/mobile/v2/stats/inner_exams', (req, res) => {
+    const user = service.requireUser(req, res);
+    if (!user) return undefined;
+    statsOf(user).inner.push(req.json);
+    console.log(`stats/inner_exams: ${JSON.stringify(req.json)}`);
+    return resultAnswer();
+  });
+
   service.get('/uploads/issues/:name', (req, res) => {
     const m = /^(\d+)-(\d+)\.svg$/.exec(req.params.name);
     if (!m) return res.error(404, 'not_found');
