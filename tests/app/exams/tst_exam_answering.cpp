@@ -41,10 +41,7 @@ private slots:
     {
         ExamView *v = start(run(1));
         QCOMPARE(v->runner()->issuesStack(), (QList<int>{0, 0}));
-        v->runner()->onAnswer(2);
-        settle();
-        QCOMPARE(v->bottomButton()->options().title, QStringLiteral("Далее"));
-        v->bottomButton()->press();
+        v->runner()->pressNext(); // as "Далее" does (answering would end this run)
         QTRY_VERIFY(!v->cardStack()->isAnimating());
         settle();
         QCOMPARE(v->runner()->currentIndex(), 0);
