@@ -3,11 +3,19 @@
 #include "toolkit/network_access.h"
 #include "toolkit/settings.h"
 
+#include <QDir>
+#include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QRegularExpression>
+#include <QUuid>
 #include <QXmlStreamReader>
 #include <QtDebug>
+
+#include <openssl/evp.h>
+#include <openssl/pem.h>
+#include <memory>
 
 DesktopUpdater &DesktopUpdater::instance()
 {
@@ -30,6 +38,15 @@ void DesktopUpdater::setScheduledCheckInterval(int seconds)
         m_timer.start(seconds * 1000);
 }
 
+QByteArray DesktopUpdater::publicKeyPem() const
+{
+    if (m_keyOverride)
+        return *m_keyOverride;
+    // Qt's resource table is one per process: this is what the runner carries.
+    QFile carried(QStringLiteral(":/DSAPEM/DSAPUB"));
+    return carried.open(QIODevice::ReadOnly) ? carried.readAll() : QByteArray();
+}
+
 void DesktopUpdater::checkForUpdates()
 {
     if (!m_feed.isValid() || m_feed.scheme() != QLatin1String("https")) {
@@ -44,36 +61,159 @@ void DesktopUpdater::checkForUpdates()
             emit failed(reply->errorString());
             return;
         }
-        const QString newest = newestVersion(reply->readAll());
-        const bool available = !newest.isEmpty() && isNewer(newest, settings::appVersion());
-        qInfo().noquote() << (available ? QStringLiteral("update available: ") + newest
+        const std::optional<Item> item = newestItem(reply->readAll());
+        const bool available = item && isNewer(item->version, settings::appVersion());
+        qInfo().noquote() << (available ? QStringLiteral("update available: ") + item->version
                                         : QStringLiteral("no update available"));
-        emit checked(available, newest);
+        emit checked(available, item ? item->version : QString());
+        if (available)
+            download(*item);
     });
+}
+
+void DesktopUpdater::refuse(const QString &version, const QString &reason, const QString &file)
+{
+    if (!file.isEmpty())
+        QFile::remove(file);
+    qWarning().noquote() << QStringLiteral("update package %1 refused: %2").arg(version, reason);
+    emit refused(version, reason, file);
+}
+
+void DesktopUpdater::download(const Item &item)
+{
+    if (m_fetched.contains(item.version))
+        return; // once per version
+    if (item.url.scheme() != QLatin1String("https") || item.url.host().isEmpty()) {
+        m_fetched.insert(item.version);
+        refuse(item.version, QStringLiteral("the package is not at an HTTPS address"), QString());
+        return;
+    }
+    m_fetched.insert(item.version);
+    const QString path = QDir::temp().filePath(QStringLiteral("velora-update-%1.part")
+                                                   .arg(QUuid::createUuid().toString(QUuid::Id128)));
+    auto file = std::make_shared<QFile>(path);
+    if (!file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        refuse(item.version, QStringLiteral("the package cannot be saved: ") + file->errorString(), QString());
+        return;
+    }
+    QNetworkReply *reply = network::manager()->get(QNetworkRequest(item.url));
+    connect(reply, &QNetworkReply::readyRead, this, [reply, file] { file->write(reply->readAll()); });
+    connect(reply, &QNetworkReply::finished, this, [this, reply, file, item, path] {
+        reply->deleteLater();
+        file->write(reply->readAll());
+        file->close();
+        if (reply->error() != QNetworkReply::NoError) {
+            refuse(item.version, QStringLiteral("the download failed: ") + reply->errorString(), path);
+            return;
+        }
+        // Nothing reads the file before this check.
+        const QByteArray key = publicKeyPem();
+        QString error;
+        if (key.trimmed().isEmpty())
+            error = QStringLiteral("the program carries no update key");
+        else if (!item.signatureValid)
+            error = QStringLiteral("the package is not signed");
+        else
+            verifyFile(path, item.signature, key, &error);
+        if (!error.isEmpty()) {
+            refuse(item.version, error, path);
+            return;
+        }
+        qInfo().noquote() << QStringLiteral("update package %1 verified (this build installs nothing)").arg(item.version);
+        emit verified(item.version, path);
+        QFile::remove(path);
+    });
+}
+
+bool DesktopUpdater::verifyFile(const QString &path, const QByteArray &derSignature, const QByteArray &publicKeyPem,
+                                QString *error)
+{
+    auto fail = [error](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    std::unique_ptr<BIO, decltype(&BIO_free)> bio(BIO_new_mem_buf(publicKeyPem.constData(), int(publicKeyPem.size())), BIO_free);
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(
+        bio ? PEM_read_bio_PUBKEY(bio.get(), nullptr, nullptr, nullptr) : nullptr, EVP_PKEY_free);
+    if (!key)
+        return fail(QStringLiteral("the update key does not load"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(QStringLiteral("the package cannot be read"));
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx(EVP_MD_CTX_new(), EVP_MD_CTX_free);
+    if (!ctx || EVP_DigestVerifyInit(ctx.get(), nullptr, EVP_sha256(), nullptr, key.get()) != 1)
+        return fail(QStringLiteral("the update key cannot verify"));
+    QByteArray chunk(1 << 20, Qt::Uninitialized);
+    while (true) {
+        const qint64 n = file.read(chunk.data(), chunk.size());
+        if (n < 0)
+            return fail(QStringLiteral("the package cannot be read"));
+        if (n == 0)
+            break;
+        if (EVP_DigestVerifyUpdate(ctx.get(), chunk.constData(), size_t(n)) != 1)
+            return fail(QStringLiteral("the package cannot be verified"));
+    }
+    if (EVP_DigestVerifyFinal(ctx.get(), reinterpret_cast<const unsigned char *>(derSignature.constData()),
+                              size_t(derSignature.size()))
+        != 1)
+        return fail(QStringLiteral("the signature does not match"));
+    return true;
+}
+
+std::optional<DesktopUpdater::Item> DesktopUpdater::newestItem(const QByteArray &appcastXml)
+{
+    QXmlStreamReader xml(appcastXml);
+    std::optional<Item> newest;
+    std::optional<Item> current; // the <item> being read
+    auto consider = [&](Item item) {
+        item.version = item.version.trimmed();
+        if (!item.version.isEmpty() && (!newest || isNewer(item.version, newest->version)))
+            newest = item;
+    };
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isEndElement() && xml.name() == QLatin1String("item") && current) {
+            consider(*current);
+            current.reset();
+            continue;
+        }
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == QLatin1String("item")) {
+            current = Item{};
+        } else if (xml.name() == QLatin1String("enclosure")) {
+            const QXmlStreamAttributes a = xml.attributes();
+            Item item = current.value_or(Item{});
+            const QString version = a.hasAttribute(QStringLiteral("version"))
+                                        ? a.value(QStringLiteral("version")).toString()
+                                        : a.value(QStringLiteral("shortVersionString")).toString();
+            if (!version.isEmpty())
+                item.version = version;
+            item.url = QUrl(a.value(QStringLiteral("url")).toString());
+            const QByteArray encoded = a.value(QStringLiteral("dsaSignature")).toLatin1().trimmed();
+            const auto decoded = QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors);
+            item.signatureValid = !encoded.isEmpty() && decoded && !decoded.decoded.isEmpty();
+            item.signature = item.signatureValid ? decoded.decoded : QByteArray();
+            if (current)
+                current = item;
+            else
+                consider(item);
+        } else if (xml.name() == QLatin1String("version") && current) {
+            const QString text = xml.readElementText();
+            if (current->version.isEmpty())
+                current->version = text;
+        }
+    }
+    if (xml.hasError())
+        return std::nullopt;
+    return newest;
 }
 
 QString DesktopUpdater::newestVersion(const QByteArray &appcastXml)
 {
-    QXmlStreamReader xml(appcastXml);
-    QString newest;
-    auto consider = [&](const QString &v) {
-        const QString trimmed = v.trimmed();
-        if (!trimmed.isEmpty() && (newest.isEmpty() || isNewer(trimmed, newest)))
-            newest = trimmed;
-    };
-    while (!xml.atEnd()) {
-        xml.readNext();
-        if (!xml.isStartElement())
-            continue;
-        if (xml.name() == QLatin1String("enclosure")) {
-            for (const QXmlStreamAttribute &a : xml.attributes())
-                if (a.name() == QLatin1String("version") || a.name() == QLatin1String("shortVersionString"))
-                    consider(a.value().toString());
-        } else if (xml.name() == QLatin1String("version")) {
-            consider(xml.readElementText());
-        }
-    }
-    return xml.hasError() ? QString() : newest;
+    const std::optional<Item> item = newestItem(appcastXml);
+    return item ? item->version : QString();
 }
 
 bool DesktopUpdater::isNewer(const QString &candidate, const QString &current)

@@ -1,11 +1,15 @@
-// Desktop updater: reads the update feed on a schedule and reports what it finds.
+// Desktop updater: reads the update feed on a schedule; a newer package is downloaded once per
+// version and verified against the update key the program carries before anything uses it.
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
+#include <QSet>
 #include <QTimer>
 #include <QUrl>
+#include <optional>
 
-// This build only checks and reports: it never downloads or runs a package.
+// This build never installs or runs a package: a verified one is reported, then deleted.
 class DesktopUpdater : public QObject
 {
     Q_OBJECT
@@ -14,24 +18,50 @@ public:
 
     void setFeedURL(const QUrl &url);
     QUrl feedURL() const { return m_feed; }
-    // One check now; its answer arrives later through checked() / failed().
+    // One check now; its answer arrives later through checked() / failed(), and for a newer
+    // package through verified() / refused().
     void checkForUpdates();
     // Scheduled checks every `seconds` from now on (0 stops them).
     void setScheduledCheckInterval(int seconds);
     int scheduledCheckInterval() const { return m_intervalSeconds; }
 
-    // The newest version the feed lists, or empty when the feed lists none.
+    // The public half of the update key (PEM): by default ":/DSAPEM/DSAPUB", which the program
+    // carries in its resources; empty means none, and every package is refused.
+    void setPublicKeyPem(const QByteArray &pem) { m_keyOverride = pem; }
+    void useCarriedKey() { m_keyOverride.reset(); }
+    QByteArray publicKeyPem() const;
+
+    struct Item {
+        QString version;
+        QUrl url;
+        QByteArray signature; // DER, decoded from the enclosure's "dsaSignature"
+        bool signatureValid = false; // present and base64
+    };
+    // The item of the newest version the feed lists.
+    static std::optional<Item> newestItem(const QByteArray &appcastXml);
     static QString newestVersion(const QByteArray &appcastXml);
     // True when `candidate` is newer than `current` ("1.3.6+1" > "1.3.5+26").
     static bool isNewer(const QString &candidate, const QString &current);
+    // A DSA (or other) signature over the file's SHA-256 digest, checked against the PEM key.
+    static bool verifyFile(const QString &path, const QByteArray &derSignature, const QByteArray &publicKeyPem,
+                           QString *error);
 
 signals:
     void checked(bool updateAvailable, const QString &newestVersion);
     void failed(const QString &reason);
+    // The package of `version` verified; its file is deleted right after.
+    void verified(const QString &version, const QString &file);
+    // The package was refused; `file` (when one was downloaded) is gone already.
+    void refused(const QString &version, const QString &reason, const QString &file);
 
 private:
     DesktopUpdater();
+    void download(const Item &item);
+    void refuse(const QString &version, const QString &reason, const QString &file);
+
     QUrl m_feed;
     QTimer m_timer;
     int m_intervalSeconds = 0;
+    std::optional<QByteArray> m_keyOverride;
+    QSet<QString> m_fetched; // versions downloaded already
 };

@@ -36,3 +36,13 @@ while IFS= read -r lock; do
     (cd "$dir" && npm ci --no-audit --no-fund)
   fi
 done < <(find . -name package-lock.json -not -path '*/node_modules/*' -not -path './build*')
+
+# The update key pair of the dev service (DSA); the program carries its public half by default.
+# The private key stays in .dev-run, which git ignores.
+if [ ! -f .dev-run/update_key.pem ]; then
+  mkdir -p .dev-run
+  openssl genpkey -genparam -algorithm DSA -pkeyopt dsa_paramgen_bits:2048 -out .dev-run/update_key_params.pem
+  openssl genpkey -paramfile .dev-run/update_key_params.pem -out .dev-run/update_key.pem
+  openssl pkey -in .dev-run/update_key.pem -pubout -out .dev-run/update_key_public.pem
+  rm -f .dev-run/update_key_params.pem
+fi

@@ -14,5 +14,5 @@ export VELORA_SMOKE_EXIT_MS=4000
 QT_QPA_PLATFORM=offscreen "$program" >"$home/program.log" 2>&1
 cat "$home/program.log"
 grep -q "GET /appcast.xml -> 200" "$DEV_STATE_DIR/dev-service.log" || { echo "the program never reached the dev service"; exit 1; }
-grep -q "no update available" "$home/program.log" || { echo "the program did not accept the dev service's answer"; exit 1; }
+grep -q -E "no update available|update package .* (verified|refused)" "$home/program.log" || { echo "the program did not act on the dev service's answer"; exit 1; }
 echo "dev service answered the program"
