@@ -21,6 +21,7 @@
 #include "toolkit/spinner.h"
 
 #include <QHBoxLayout>
+#include <QPointer>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
@@ -244,9 +245,11 @@ QWidget *CalendarIndexView::buildDayView(int width)
     if (m_dayView && m_dayInputs && *m_dayInputs == inputs)
         return m_dayView;
     m_dayInputs = inputs;
-    CalendarCallbacks callbacks{[this] { onEventCreated(); }, [this] { onEventUpdated(); },
-                                [this] { onEventDeleted(); }, [this] { onEventCanceled(); },
-                                [this] { onSignupApproved(); }};
+    // A dialog may report after the calendar has gone.
+    QPointer<CalendarIndexView> self(this);
+    CalendarCallbacks callbacks{[self] { if (self) self->onEventCreated(); }, [self] { if (self) self->onEventUpdated(); },
+                                [self] { if (self) self->onEventDeleted(); }, [self] { if (self) self->onEventCanceled(); },
+                                [self] { if (self) self->onSignupApproved(); }};
     QWidget *view;
     if (m_viewMode == 0)
         view = new CalendarTimeline(width, m_selectedDate, inputs.events, m_customDuration, m_customDayStart,

@@ -1,6 +1,9 @@
 #include "src/schedule/calendar/event/event_dialogs.h"
 
+#include "src/schedule/calendar/event/modals/event_create_modal.h"
+#include "src/schedule/calendar/event/modals/event_edit_modal.h"
 #include "src/shared/dialogs.h"
+#include "toolkit/fitting_scroll_area.h"
 #include "src/shared/fonts.h"
 #include "src/shared/surface.h"
 #include "src/shared/theme.h"
@@ -27,27 +30,21 @@ bool opensEditDialog(const ScheduleItem &lesson, const QDateTime &now)
 void openCreate(QWidget *context, const QDateTime &start, const std::optional<ScheduleUser> &driver,
                 std::optional<int> customDuration, const QList<ScheduleItem> &dayEvents, const CalendarCallbacks &callbacks)
 {
-    Q_UNUSED(start);
-    Q_UNUSED(driver);
-    Q_UNUSED(customDuration);
-    Q_UNUSED(dayEvents);
-    Q_UNUSED(callbacks);
+    auto *scroll = new FittingScrollArea;
+    scroll->setWidget(new EventCreateModal(callbacks.onEventCreated, start, driver, customDuration, dayEvents));
     VeloraDialogOptions options;
     options.animated = true;
     options.barrierDismissible = true;
-    showVeloraDialog(pendingBody(QStringLiteral("eventCreateModal")), context, QStringLiteral("Создать занятие"), options);
+    showVeloraDialog(scroll, context, QStringLiteral("Создать занятие"), options);
 }
 
 void openLesson(QWidget *context, const ScheduleItem &lesson, std::optional<int> customDuration,
                 const QList<ScheduleItem> &dayEvents, const CalendarCallbacks &callbacks)
 {
-    Q_UNUSED(customDuration);
-    Q_UNUSED(dayEvents);
-    Q_UNUSED(callbacks);
     VeloraDialogOptions options;
     options.barrierDismissible = false;
     if (opensEditDialog(lesson, Clock::now()))
-        showVeloraDialog(pendingBody(QStringLiteral("eventEditModal")), context, QStringLiteral("Изменить занятие"), options);
+        EventEditModal::open(context, callbacks.onEventUpdated, callbacks.onEventDeleted, lesson, customDuration, dayEvents);
     else
         showVeloraDialog(pendingBody(QStringLiteral("eventShowModal")), context, QStringLiteral("Просмотр занятия"), options);
 }
