@@ -2,6 +2,7 @@
 
 #include "src/classes/classes.h"
 #include "src/schedule/calendar/calendar_month.h"
+#include "src/schedule/calendar/dialogs/calendar_copy_dialog.h"
 #include "src/schedule/calendar/parts/calendar_bar_button.h"
 #include "toolkit/navigation.h"
 
@@ -38,5 +39,5 @@ void CalendarNavbarButtons::build()
 
 void CalendarNavbarButtons::openCopyDialog()
 {
-    // The copy dialog arrives with the copy issue.
+    CalendarCopyDialog::open(this, m_selectedDate, m_onEventsCopied);
 }
