@@ -1,0 +1,374 @@
+#include "support/test_main.h"
+
+#include "src/main_with_tabs/velora_app.h"
+#include "src/schedule/config/calendar_config_options.h"
+#include "src/schedule/config/calendar_config_view.h"
+#include "src/schedule/config/dialogs/option_dialogs.h"
+#include "src/schedule/config/dialogs/workday_config.h"
+#include "src/shared/primary_button.h"
+#include "src/shared/theme.h"
+#include "src/shared/theme_buttons.h"
+#include "support/fake_service.h"
+#include "support/store_fixture.h"
+#include "toolkit/key_value_store.h"
+#include "toolkit/overlay.h"
+#include "toolkit/router/router.h"
+
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+QJsonObject entry(const QString &key, const QJsonValue &value) { return QJsonObject{{"option", key}, {"value", value}}; }
+
+QJsonObject answer(const QJsonArray &options) { return QJsonObject{{"status", "success"}, {"options", options}}; }
+
+QStringList keys(const QList<CalendarConfigOption> &rows)
+{
+    QStringList out;
+    for (const CalendarConfigOption &row : rows)
+        out << row.key;
+    return out;
+}
+
+QString snackText(QWidget *window)
+{
+    QWidget *bar = Overlay::of(window)->currentSnackBar();
+    QStringList texts;
+    if (bar)
+        for (QLabel *label : bar->findChildren<QLabel *>())
+            texts << label->text();
+    return texts.join(' ');
+}
+
+} // namespace
+
+class CalendarConfigTest : public QObject
+{
+    Q_OBJECT
+    FakeService m_service;
+    std::unique_ptr<VeloraApp> m_app;
+
+    CalendarConfigView *openPage()
+    {
+        m_app = std::make_unique<VeloraApp>(nullptr, QStringLiteral("/schedule/config"));
+        m_app->resize(1000, 800);
+        m_app->show();
+        auto *view = qobject_cast<CalendarConfigView *>(m_app->router()->currentPage());
+        if (view)
+            QTest::qWaitFor([view] { return !view->isLoading(); }, 5000);
+        return view;
+    }
+
+private slots:
+    void initTestCase() { Theme::instance()->setAnimated(false); }
+    void init()
+    {
+        m_app.reset();
+        store_fixture::reset();
+        m_service.clear();
+        KeyValueStore &store = KeyValueStore::get("default");
+        store.write("token", QStringLiteral("t"));
+        store.write("profile", QString::fromUtf8(QJsonDocument(QJsonObject{{"id", 1}, {"name", "Админ"}, {"image", ""},
+                                                                            {"permission_level", 3}})
+                                                     .toJson(QJsonDocument::Compact)));
+    }
+    void cleanup() { m_app.reset(); }
+
+    void subtitles_data()
+    {
+        QTest::addColumn<QJsonArray>("options");
+        QTest::addColumn<QString>("workday");
+        QTest::addColumn<QString>("fast");
+        QTest::addColumn<QString>("cancel");
+        QTest::addColumn<QString>("signups");
+        QTest::newRow("set") << QJsonArray{entry("custom_day_start", "08:00"), entry("custom_day_end", "20:00"),
+                                           entry("custom_duration", "90"), entry("custom_fast_signups_count", "2,5"),
+                                           entry("custom_cancel_hours", "12"), entry("custom_signups_count", "3")}
+                             << "Время занятий: 08:00 - 20:00. Продолжительность: 90 мин."
+                             << "Ученики могут записываться на 2 занятия в день и 5 в неделю"
+                             << "Ученики могут отменить занятие за 12 часов до начала"
+                             << "Ученики могут оставлять до 3 одновременных (текущих и будущих) заявок";
+        QTest::newRow("unset") << QJsonArray{entry("custom_day_start", "08:00"), entry("custom_duration", "")}
+                               << "Установить стандартный рабочий график. Продолжительность: любая"
+                               << "Ученики могут записываться на 2 занятия в день и 5 в неделю"
+                               << "По умолчанию ученики могут отменить занятие за 36 часов"
+                               << "По умолчанию ученики могут оставлять до 5 одновременных (текущих и будущих) заявок";
+    }
+    void subtitles()
+    {
+        QFETCH(QJsonArray, options);
+        QFETCH(QString, workday);
+        QFETCH(QString, fast);
+        QFETCH(QString, cancel);
+        QFETCH(QString, signups);
+        CalendarConfigValues v;
+        v.apply(options);
+        QCOMPARE(v.workdaySubtitle(), workday);
+        QCOMPARE(v.fastLimitsSubtitle(), fast);
+        QCOMPARE(v.cancelHoursSubtitle(), cancel);
+        QCOMPARE(v.signupsSubtitle(), signups);
+    }
+
+    void readingRules()
+    {
+        CalendarConfigValues v;
+        v.apply(QJsonArray{entry("custom_signups_count", "3"), entry("custom_driving_count", "25"),
+                           entry("custom_fast_signups_count", "3,10"), entry("calendar_private", true)});
+        QCOMPARE(v.signupsCount, std::optional<int>(3));
+        // another form leaves a value as it was
+        v.apply(QJsonArray{entry("custom_signups_count", 7), entry("custom_fast_signups_count", "4"),
+                           entry("calendar_private", "yes")});
+        QCOMPARE(v.signupsCount, std::optional<int>(3));
+        QCOMPARE(v.fastLimits, std::optional<QList<int>>(QList<int>{3, 10}));
+        QVERIFY(v.calendarPrivate);
+        // false clears
+        v.apply(QJsonArray{entry("custom_driving_count", false)});
+        QVERIFY(!v.drivingCount);
+        // no array: nothing changes
+        v.apply(QJsonValue("oops"));
+        QCOMPARE(v.signupsCount, std::optional<int>(3));
+    }
+
+    void groups()
+    {
+        CalendarConfigValues v;
+        QCOMPARE(keys(baseOptions(v)), (QStringList{"working_hours", "custom_driving_count"}));
+        QCOMPARE(keys(driversOptions(v)), (QStringList{"calendar_disabled", "calendar_cancel_disabled"}));
+        QCOMPARE(keys(learnersOptions(v)),
+                 (QStringList{"calendar_private", "calendar_disable_signup", "calendar_show_any_driver",
+                              "calendar_fast_signup", "calendar_hide_assigned", "custom_cancel_hours",
+                              "custom_signups_count"}));
+        v.calendarFastSignup = true;
+        QVERIFY(keys(learnersOptions(v)).contains("custom_fast_signups_count"));
+        v.calendarPrivate = true;
+        QCOMPARE(keys(learnersOptions(v)), QStringList{"calendar_private"});
+    }
+
+    void pageShowsTheGroupsAndASwitchWritesThenRereads()
+    {
+        m_service.onJson("GET", "/api/mobile/school/options", answer({entry("calendar_fast_signup", false)}));
+        m_service.onJson("POST", "/api/mobile/school/options", QJsonObject{{"status", "success"}});
+        CalendarConfigView *view = openPage();
+        QVERIFY(view);
+        QVERIFY(view->hasRead());
+        QVERIFY(!keys(view->options()).contains("custom_fast_signups_count"));
+        QTRY_VERIFY(view->findChild<AppSwitch *>("calendar_fast_signup"));
+        m_service.onJson("GET", "/api/mobile/school/options", answer({entry("calendar_fast_signup", true)}));
+        view->toggleOption(view->options().at(3), true);
+        QTRY_COMPARE(m_service.requestsTo("/api/mobile/school/options").size(), 3);
+        const FakeRequest post = m_service.requestsTo("/api/mobile/school/options").at(1);
+        QCOMPARE(post.method, QByteArray("POST"));
+        QCOMPARE(post.jsonObject(), (QJsonObject{{"option", "calendar_fast_signup"}, {"value", true}}));
+        QTRY_VERIFY(keys(view->options()).contains("custom_fast_signups_count"));
+    }
+
+    void privateCalendarStandsAlone()
+    {
+        m_service.onJson("GET", "/api/mobile/school/options", answer({entry("calendar_private", true)}));
+        CalendarConfigView *view = openPage();
+        QCOMPARE(keys(view->options()), QStringList{"calendar_private"});
+    }
+
+    void failedReadShowsARedSnackAndKeepsTheRows()
+    {
+        m_service.onJson("GET", "/api/mobile/school/options", answer({entry("custom_signups_count", "3")}));
+        CalendarConfigView *view = openPage();
+        m_service.onResponse("GET", "/api/mobile/school/options", FakeResponse::error(500, "Сбой"));
+        view->fetch();
+        QTRY_VERIFY(!view->isLoading());
+        QVERIFY(snackText(m_app.get()).contains("Сбой"));
+        QCOMPARE(view->values().signupsCount, std::optional<int>(3));
+        QCOMPARE(view->options().size(), 7);
+    }
+
+    void singleDialogs_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QJsonValue>("written");
+        QTest::newRow("applications emptied: 5") << 0 << "" << QJsonValue("5");
+        QTest::newRow("applications 3") << 0 << "3" << QJsonValue("3");
+        QTest::newRow("cancel emptied: 36") << 1 << "" << QJsonValue("36");
+        QTest::newRow("lessons emptied: false") << 2 << "" << QJsonValue(false);
+        QTest::newRow("lessons 30") << 2 << "30" << QJsonValue(30);
+    }
+    void singleDialogs()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, typed);
+        QFETCH(QJsonValue, written);
+        m_service.onJson("POST", "/api/mobile/school/options", QJsonObject{{"status", "success"}});
+        QWidget window;
+        window.resize(900, 700);
+        window.show();
+        QVariant reported;
+        SingleOptionDialog *dialog = nullptr;
+        if (kind == 0)
+            dialog = new CustomSignupsCount([&](int v) { reported = v; }, 3);
+        else if (kind == 1)
+            dialog = new CancelHours([&](int v) { reported = v; }, std::nullopt);
+        else
+            dialog = new CustomDrivingCount([&](std::optional<int> v) { reported = v ? QVariant(*v) : QVariant("none"); }, 20);
+        QCOMPARE(dialog->field()->text(), kind == 0 ? QStringLiteral("3") : kind == 1 ? QStringLiteral("36") : QStringLiteral("20"));
+        showOptionDialog(dialog, &window, "t", 320);
+        dialog->field()->setText(typed);
+        dialog->saveOption();
+        dialog->saveOption(); // a second press while writing
+        QTRY_VERIFY(reported.isValid());
+        QCOMPARE(m_service.requestCount(), 1);
+        QCOMPARE(m_service.lastRequest().jsonObject().value("value"), written);
+    }
+
+    void lessonsCountThatIsNoNumberSendsNothing()
+    {
+        QWidget window;
+        window.show();
+        auto *dialog = new CustomDrivingCount({}, std::nullopt);
+        showOptionDialog(dialog, &window, "t", 420);
+        dialog->field()->setText("12a");
+        dialog->saveOption();
+        QCOMPARE(dialog->error().value_or(QString()), QStringLiteral("Неизвестная ошибка"));
+        QTest::qWait(20);
+        QCOMPARE(m_service.requestCount(), 0);
+    }
+
+    void fastLimits_data()
+    {
+        QTest::addColumn<QString>("day");
+        QTest::addColumn<QString>("week");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("05 and 10") << "05" << "10" << "5,10";
+        QTest::newRow("empty") << "" << "" << "2,5";
+    }
+    void fastLimits()
+    {
+        QFETCH(QString, day);
+        QFETCH(QString, week);
+        QFETCH(QString, written);
+        m_service.onJson("POST", "/api/mobile/school/options", QJsonObject{{"status", "success"}});
+        QWidget window;
+        window.show();
+        QList<int> reported;
+        auto *dialog = new FastSignupsCount([&](QList<int> limits) { reported = limits; }, QList<int>{3, 10});
+        QCOMPARE(dialog->dayField()->text(), QStringLiteral("3"));
+        showOptionDialog(dialog, &window, "t", 320);
+        dialog->dayField()->setText(day);
+        dialog->weekField()->setText(week);
+        dialog->saveOption();
+        QTRY_VERIFY(!reported.isEmpty());
+        QCOMPARE(m_service.lastRequest().jsonObject(),
+                 (QJsonObject{{"option", "custom_fast_signups_count"}, {"value", written}}));
+    }
+
+    void dialogFailures_data()
+    {
+        QTest::addColumn<FakeResponse>("response");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("invalid_credentials") << FakeResponse::error(422, "invalid_credentials") << "Неправильный логин или пароль";
+        QTest::newRow("other code") << FakeResponse::error(422, "bad") << "Неизвестная ошибка";
+        QTest::newRow("no connection") << FakeResponse::drop() << "Неизвестная ошибка";
+    }
+    void dialogFailures()
+    {
+        QFETCH(FakeResponse, response);
+        QFETCH(QString, text);
+        m_service.onResponse("POST", "/api/mobile/school/options", response);
+        QWidget window;
+        window.show();
+        auto *dialog = new CustomSignupsCount({}, std::nullopt);
+        showOptionDialog(dialog, &window, "t", 320);
+        dialog->field()->setText("7");
+        dialog->saveOption();
+        QTRY_COMPARE(dialog->error().value_or(QString()), text);
+        QTRY_VERIFY(!dialog->isSaving());
+        QCOMPARE(dialog->field()->text(), QStringLiteral("7"));
+    }
+
+    void steppers_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<bool>("moveStart");
+        QTest::addColumn<int>("by");
+        QTest::addColumn<QString>("after");
+        QTest::newRow("equal, start +5") << "10:00" << "10:00" << true << 5 << "00:00";
+        QTest::newRow("equal, end -5") << "10:00" << "10:00" << false << -5 << "23:55";
+        QTest::newRow("end 23:30 +60") << "08:00" << "23:30" << false << 60 << "23:55";
+        QTest::newRow("start 00:00 -5") << "00:00" << "20:00" << true << -5 << "00:00";
+        QTest::newRow("start +60") << "08:00" << "20:00" << true << 60 << "09:00";
+        QTest::newRow("end -5") << "08:00" << "20:00" << false << -5 << "19:55";
+    }
+    void steppers()
+    {
+        QFETCH(QString, start);
+        QFETCH(QString, end);
+        QFETCH(bool, moveStart);
+        QFETCH(int, by);
+        QFETCH(QString, after);
+        WorkdayTimes times = WorkdayTimes::from(start, end);
+        if (moveStart)
+            times.onStartChange(by);
+        else
+            times.onEndChange(by);
+        QCOMPARE(WorkdayTimes::text(moveStart ? times.start : times.end), after);
+    }
+
+    void workdayDialogOpensAndWrites()
+    {
+        m_service.onJson("POST", "/api/mobile/school/options", QJsonObject{{"status", "success"}});
+        QWidget window;
+        window.resize(900, 700);
+        window.show();
+        // unset, and texts that are not times, open at 08:00 and 20:00
+        QCOMPARE(WorkdayTimes::text(WorkdayTimes::from(std::nullopt, std::nullopt).start), QStringLiteral("08:00"));
+        QCOMPARE(WorkdayTimes::text(WorkdayTimes::from(QString("утро"), QString("21:00")).end), QStringLiteral("20:00"));
+        auto *fixed = new WorkdayConfig({}, std::nullopt, std::nullopt, std::nullopt);
+        QVERIFY(fixed->anyLength());
+        fixed->setAnyLength(false);
+        QCOMPARE(fixed->duration(), std::optional<int>(90));
+        delete fixed;
+        auto *fifty = new WorkdayConfig({}, QString("08:00"), QString("20:00"), 50);
+        QCOMPARE(fifty->lengths(), (QList<int>{45, 60, 90, 120, 180, 240, 50}));
+        QCOMPARE(fifty->duration(), std::optional<int>(50));
+        delete fifty;
+
+        QString s, e;
+        std::optional<int> reported = -1;
+        auto *dialog = new WorkdayConfig([&](const QString &a, const QString &b, std::optional<int> l) {
+            s = a;
+            e = b;
+            reported = l;
+        }, QString("08:00"), QString("20:00"), 90);
+        showOptionDialog(dialog, &window, "График занятий", 420);
+        for (int i = 0; i < 6; ++i)
+            dialog->onStartChange(-5);
+        dialog->onEndChange(60);
+        dialog->saveOption();
+        dialog->saveOption(); // two quick presses write once
+        QTRY_COMPARE(s, QStringLiteral("07:30"));
+        QCOMPARE(m_service.requestCount(), 1);
+        QCOMPARE(m_service.lastRequest().json().toArray(),
+                 (QJsonArray{entry("custom_day_start", "07:30"), entry("custom_day_end", "21:00"),
+                             entry("custom_duration", 90)}));
+        QCOMPARE(e, QStringLiteral("21:00"));
+        QCOMPARE(reported, std::optional<int>(90));
+        CalendarConfigValues v;
+        v.dayStart = s;
+        v.dayEnd = e;
+        v.duration = reported;
+        QCOMPARE(v.workdaySubtitle(), QStringLiteral("Время занятий: 07:30 - 21:00. Продолжительность: 90 мин."));
+
+        auto *any = new WorkdayConfig([&](const QString &, const QString &, std::optional<int> l) { reported = l; },
+                                      QString("08:00"), QString("20:00"), 90);
+        showOptionDialog(any, &window, "График занятий", 420);
+        any->setAnyLength(true);
+        any->saveOption();
+        QTRY_VERIFY(!reported);
+        QCOMPARE(m_service.lastRequest().json().toArray().at(2).toObject().value("value"), QJsonValue(false));
+    }
+};
+
+VELORA_TEST_MAIN(CalendarConfigTest)
+#include "tst_calendar_config.moc"
