@@ -5,6 +5,7 @@
 #include "src/classes/error_text.h"
 #include "src/extensions.h"
 #include "src/schedule/calendar/dialogs/error_block.h"
+#include "src/shared/alert_title.h"
 #include "src/shared/app_segmented_control.h"
 #include "src/shared/date_change_control.h"
 #include "src/shared/dialogs.h"
@@ -181,11 +182,15 @@ CalendarCopyDialog::CalendarCopyDialog(const QDateTime &date, std::function<void
 OverlayRoute *CalendarCopyDialog::open(QWidget *context, const QDateTime &date, std::function<void(int)> onCopied)
 {
     auto *dialog = new CalendarCopyDialog(date, std::move(onCopied));
-    dialog->setFixedWidth(280);
-    VeloraDialogOptions options;
-    options.alignment = Qt::AlignTop | Qt::AlignHCenter;
-    options.barrierDismissible = true;
-    return showVeloraDialog(dialog, context, QStringLiteral("Копирование расписания"), options);
+    // The app's dialog frame at 320 wide (280 of content inside the 20-pixel padding).
+    auto *frame = new DialogFrame;
+    frame->setTitle(new AlertTitle(QStringLiteral("Копирование расписания")));
+    frame->setContent(dialog, QMargins(20, 20, 20, 20), 280);
+    OverlayRouteOptions route;
+    route.barrierColor = dialogBarrierColor();
+    route.barrierDismissible = true;
+    route.alignment = Qt::AlignTop | Qt::AlignHCenter;
+    return Overlay::of(context)->showDialog(frame, route);
 }
 
 QString CalendarCopyDialog::rangeText() const { return m_range == 1 ? QStringLiteral("week") : QStringLiteral("day"); }

@@ -89,12 +89,18 @@ EventDateTimeSelector::EventDateTimeSelector(const QDateTime &startTime, const Q
         m_list->setFont(fonts::text(16));
         m_list->setFrame(false);
         m_list->setStyleSheet(QStringLiteral("QComboBox { border: none; background: transparent; padding-left: 12px; }"
-                                             "QComboBox::drop-down { border: none; width: 30px; }"));
+                                             "QComboBox::drop-down { border: none; width: 0px; } QComboBox::down-arrow { image: none; }"));
         for (int d : std::as_const(m_durations))
             m_list->addItem(QString::number(d), d);
         m_list->setCurrentIndex(int(m_durations.indexOf(m_duration)));
         connect(m_list, &QComboBox::activated, this, [this](int index) { durationChange(m_list->itemData(index).toInt()); });
-        lengthColumn->addWidget(boxed(m_list, this));
+        QWidget *box = boxed(m_list, this);
+        // The list's arrow in the primary colour; taps go through to the list.
+        auto *arrow = new IconView(Icons::rounded(Icons::arrowDropDown), 24, [] { return kPrimary; }, box);
+        arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
+        box->layout()->addWidget(arrow);
+        static_cast<QHBoxLayout *>(box->layout())->setContentsMargins(0, 0, 10, 0);
+        lengthColumn->addWidget(box);
         row->addLayout(lengthColumn, 1);
     } else {
         // The school's fixed length; the box shows the lesson's own length (an edited lesson keeps it).
