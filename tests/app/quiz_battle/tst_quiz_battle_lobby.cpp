@@ -292,7 +292,7 @@ private slots:
                                                {"answers", QJsonObject{{"17", QJsonArray{1, 0, 1, 3}}, {"42", QJsonArray{0, 0, 0, 0}}}}});
         QTRY_VERIFY(m_router->findChild<QWidget *>("resultView"));
         QCOMPARE(m_router->findChild<TextLabel *>("outcome")->fullText(), outcome);
-        QVERIFY(labelTexts(lobby()).contains("Итог битвы"));
+        QTRY_VERIFY2(labelTexts(lobby()).contains("Итог битвы"), qPrintable(labelTexts(lobby()).join("|")));
         QVERIFY(labelTexts(lobby()).contains("2")); // the player's points
         QCOMPARE(static_cast<TextLabel *>(m_router->findChild<QStackedWidget *>("barTitles")->widget(0))->fullText(), QStringLiteral("Результат"));
         QVERIFY(!button("backToStart")->isVisible());
