@@ -50,6 +50,7 @@ const STATEMENTS = [
 ];
 
 const BOTS = [
+  // bot-4.svg is drawn too, for the leader tables' pictures
   { id: 9001, name: 'Робот Вольт', image: 'dev/battle/bot-1.svg', city: 'Самара' },
   { id: 9002, name: 'Робот Искра', image: 'dev/battle/bot-2.svg', city: '' },
   { id: 9003, name: 'Робот Мотор', image: '', city: 'Тверь' },
