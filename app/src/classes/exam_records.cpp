@@ -190,3 +190,56 @@ QJsonObject QuizQuestion::toJson() const
         {QStringLiteral("fail"), orNull(fail)},
     };
 }
+
+InnerExamAnswer InnerExamAnswer::fromJson(const QJsonObject &json)
+{
+    InnerExamAnswer a;
+    a.sets = stringList(requireArray(json, QStringLiteral("sets")), QStringLiteral("sets"));
+    a.correctAnswers = stringOr(json, QStringLiteral("correct_answers"), QString());
+    a.answered = stringOr(json, QStringLiteral("answered"), QString());
+    return a;
+}
+
+InnerExamSummary InnerExamSummary::fromJson(const QJsonArray &list)
+{
+    InnerExamSummary s;
+    s.answers = recordList<InnerExamAnswer>(list, QStringLiteral("summary"));
+    return s;
+}
+
+InnerExamResult InnerExamResult::fromJson(const QJsonObject &json)
+{
+    InnerExamResult r;
+    (void)requireInt(json, QStringLiteral("exam_id"));
+    (void)requireInt(json, QStringLiteral("user_id"));
+    (void)requireString(json, QStringLiteral("result"));
+    r.status = requireString(json, QStringLiteral("status"));
+    r.resultDate = requireDateTime(json, QStringLiteral("result_date"));
+    r.elapsed = requireString(json, QStringLiteral("elapsed"));
+    // A result without extra time may carry null as well as an empty text.
+    r.elapsedExtra = stringOr(json, QStringLiteral("elapsed_extra"), QString());
+    return r;
+}
+
+InnerExam InnerExam::fromJson(const QJsonObject &json)
+{
+    InnerExam e;
+    e.id = requireInt(json, QStringLiteral("id"));
+    e.drivingSchoolId = requireInt(json, QStringLiteral("driving_school_id"));
+    e.title = stringOr(json, QStringLiteral("title"), QString());
+    e.category = requireRecord<ExamCategory>(json, QStringLiteral("category"));
+    e.startDate = requireDateTime(json, QStringLiteral("start_date"));
+    e.endDate = requireDateTime(json, QStringLiteral("end_date"));
+    e.themes = recordList<ExamTheme>(requireArray(json, QStringLiteral("themes")), QStringLiteral("themes"));
+    e.setsCount = optInt(json, QStringLiteral("sets_count"));
+    e.failsCount = optInt(json, QStringLiteral("fails_count"));
+    e.time = optInt(json, QStringLiteral("time"));
+    const QJsonValue result = json.value(QStringLiteral("user_result"));
+    if (result.isObject())
+        e.userResult = nested<InnerExamResult>(QStringLiteral("user_result"), [&] { return InnerExamResult::fromJson(result.toObject()); });
+    else if (!(result.isBool() && !result.toBool()) && !result.isNull() && !result.isUndefined())
+        throw FormatException(QStringLiteral("user_result"), QStringLiteral("expected an object or false"));
+    e.summary = InnerExamSummary::fromJson(requireArray(json, QStringLiteral("summary")));
+    e.currentState = requireString(json, QStringLiteral("current_state"));
+    return e;
+}

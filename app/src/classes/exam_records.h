@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
@@ -139,4 +140,55 @@ struct QuizQuestion
     static QuizQuestion fromJson(const QJsonObject &json);
     QJsonObject toJson() const;
     bool operator==(const QuizQuestion &) const = default;
+};
+
+// One answered question of an inner exam's summary.
+struct InnerExamAnswer
+{
+    QStringList sets;
+    QString correctAnswers;
+    QString answered;
+
+    static InnerExamAnswer fromJson(const QJsonObject &json);
+    // Right only when both texts are equal character for character.
+    bool isRight() const { return correctAnswers == answered; }
+};
+
+// The answers of an inner exam, one per element of its "summary" list.
+struct InnerExamSummary
+{
+    QList<InnerExamAnswer> answers;
+
+    static InnerExamSummary fromJson(const QJsonArray &list);
+};
+
+// The signed-in learner's result of an inner exam.
+struct InnerExamResult
+{
+    QString status; // "success" or "fail"
+    QDateTime resultDate;
+    QString elapsed;
+    QString elapsedExtra;
+
+    static InnerExamResult fromJson(const QJsonObject &json);
+};
+
+// An exam or credit test the school sets for a time window.
+struct InnerExam
+{
+    qint64 id = 0;
+    qint64 drivingSchoolId = 0;
+    QString title;
+    ExamCategory category;
+    QDateTime startDate; // as sent: a zone-less time is local
+    QDateTime endDate;
+    QList<ExamTheme> themes;
+    std::optional<qint64> setsCount;
+    std::optional<qint64> failsCount;
+    std::optional<qint64> time;
+    std::optional<InnerExamResult> userResult; // none when the key holds false
+    InnerExamSummary summary;
+    QString currentState; // "not_started", "ongoing", "finished_no_result", …
+
+    static InnerExam fromJson(const QJsonObject &json);
 };

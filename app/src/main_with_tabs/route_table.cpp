@@ -205,7 +205,14 @@ RouteMap veloraRouteMap(std::function<QStringList()> tabPaths)
         return page<ExamView>("ExamView", QStringLiteral("bookmarked"), false, false, std::optional<QString>());
     });
     map.add("/start/trials/:trial_id", examView("trial_id", true, false));
-    map.add("/start/:exam_id", examView("exam_id", false, false));
+    // "inner_exams" and "trials" only lead to deeper runner paths: no runner page of their own
+    // under "/start/inner_exams/7" or "/start/trials/7" for a pop to land on.
+    map.add("/start/:exam_id", [plain = examView("exam_id", false, false)](const RouteData &d) {
+        const QString id = d.param(QStringLiteral("exam_id"));
+        if (id == QLatin1String("inner_exams") || id == QLatin1String("trials"))
+            return Page::notFound();
+        return plain(d);
+    });
     map.add("/library", [](const RouteData &) {
         qInfo().noquote() << QStringLiteral("LibraryIndexView created!");
         return page<LibraryIndexView>("LibraryIndexView");
