@@ -32,6 +32,9 @@ void openCreate(QWidget *context, const QDateTime &start, const std::optional<Sc
 {
     auto *scroll = new FittingScrollArea;
     scroll->setWidget(new EventCreateModal(callbacks.onEventCreated, start, driver, customDuration, dayEvents));
+    // The dialog's own fill shows through.
+    scroll->viewport()->setAutoFillBackground(false);
+    scroll->widget()->setAutoFillBackground(false);
     VeloraDialogOptions options;
     options.animated = true;
     options.barrierDismissible = true;

@@ -45,6 +45,8 @@ OverlayRoute *EventEditModal::open(QWidget *context, std::function<void()> onUpd
     auto *modal = new EventEditModal(std::move(onUpdated), std::move(onDeleted), event, customDuration, dayEvents);
     auto *scroll = new FittingScrollArea;
     scroll->setWidget(modal);
+    scroll->viewport()->setAutoFillBackground(false);
+    modal->setAutoFillBackground(false);
     VeloraDialogOptions options;
     options.barrierDismissible = false;
     options.alignment = Qt::AlignTop | Qt::AlignHCenter;
