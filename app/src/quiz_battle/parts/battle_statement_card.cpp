@@ -139,6 +139,8 @@ BattleStatementCard::BattleStatementCard(const ExamIssue &issue, std::function<v
     inner->addSpacing(40);
     inner->addStretch(1);
     scroll->setWidget(content);
+    content->setAutoFillBackground(false); // setWidget turns it on: the card's own surface shows through
+    scroll->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
 
     auto *prompt = new TextLabel(QStringLiteral("Верно ли утверждение?"), fonts::text(14),
