@@ -18,7 +18,7 @@ inline void signIn()
 {
     KeyValueStore &store = KeyValueStore::get("default");
     store.write("token", QStringLiteral("secret"));
-    const QJsonObject profile{{"id", 5}, {"name", "Иван Петров"}, {"permission_level", 0}};
+    const QJsonObject profile{{"id", 5}, {"name", "Иван Петров"}, {"image", ""}, {"email", "ivan@velora.local"}, {"permission_level", 0}};
     store.write("profile", QString::fromUtf8(QJsonDocument(profile).toJson(QJsonDocument::Compact)));
 }
 

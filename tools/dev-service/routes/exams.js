@@ -66,12 +66,11 @@ module.exports = function (service) {
     return h;
   }
 
-  // Per-user hooks the other modules fill (bookmarks, statistics).
-  service.examHooks = service.examHooks || {
-    bookmarkedIds: () => [],
-    mostFailedIds: () => [],
-    decorate: (q) => q,
-  };
+  // Per-user hooks other modules fill (bookmarks, statistics, comments), whichever loads first.
+  service.examHooks = service.examHooks || {};
+  service.examHooks.bookmarkedIds = service.examHooks.bookmarkedIds || (() => []);
+  service.examHooks.mostFailedIds = service.examHooks.mostFailedIds || (() => []);
+  service.examHooks.decorate = service.examHooks.decorate || ((q) => q);
 
   function runOf(id, kind) {
     const known = data.runs[id];

@@ -348,7 +348,7 @@ void ExamIssueViewV2::buildBody()
     left->addWidget(m_hint);
     row->addLayout(left, 1);
     if (reveal) {
-        m_commentsButton = new ExamIssueCommentsButton(issue.id, issue.commentsCount, answered, [] {}, m_body);
+        m_commentsButton = new ExamIssueCommentsButton(issue.id, issue.commentsCount, answered, [](qint64) {}, m_body);
         row->addWidget(m_commentsButton, 0, Qt::AlignVCenter);
         m_bookmarkButton = new ExamIssueBookmarkButton(issue.id, issue.bookmarked,
                                                        [this](bool value) {
