@@ -37,7 +37,9 @@ QNetworkAccessManager *manager()
     if (!nam) {
         ensureTlsTrust();
         nam = new QNetworkAccessManager(QCoreApplication::instance());
-        nam->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+        // Credentials never leave the origin they were meant for: a redirect to another
+        // scheme, host or port is not followed.
+        nam->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
     }
     return nam;
 }

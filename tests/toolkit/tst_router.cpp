@@ -188,6 +188,9 @@ private slots:
         QTest::addColumn<QString>("path");
         QTest::newRow("no pattern") << "/nowhere/at/all";
         QTest::newRow("builder refuses") << "/viewer";
+        QTest::newRow("dot-dot as an id") << "/messages/..";
+        QTest::newRow("encoded dot-dot as an id") << "/messages/%2E%2E";
+        QTest::newRow("encoded dot as an id") << "/start/%2e";
     }
     void showsTheNotFoundPage()
     {

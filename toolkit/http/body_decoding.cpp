@@ -8,7 +8,8 @@ namespace http {
 
 namespace {
 
-// windowBits: 16 + MAX_WBITS gzip, MAX_WBITS zlib, -MAX_WBITS raw deflate.
+// windowBits: 16 + MAX_WBITS gzip, MAX_WBITS zlib, -MAX_WBITS raw deflate. Several gzip
+// members one after another are one body (RFC 1952).
 std::optional<QByteArray> zlibInflate(const QByteArray &data, int windowBits)
 {
     z_stream stream{};
@@ -18,17 +19,28 @@ std::optional<QByteArray> zlibInflate(const QByteArray &data, int windowBits)
     stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
     stream.avail_in = static_cast<uInt>(data.size());
     char buffer[64 * 1024];
-    int rc = Z_OK;
-    while (rc != Z_STREAM_END) {
+    const bool gzip = windowBits > MAX_WBITS;
+    for (;;) {
         stream.next_out = reinterpret_cast<Bytef *>(buffer);
         stream.avail_out = sizeof buffer;
-        rc = inflate(&stream, Z_NO_FLUSH);
+        const int rc = inflate(&stream, Z_NO_FLUSH);
         if (rc != Z_OK && rc != Z_STREAM_END) {
             inflateEnd(&stream);
             return std::nullopt;
         }
         out.append(buffer, qsizetype(sizeof buffer - stream.avail_out));
-        if (rc == Z_OK && stream.avail_in == 0 && stream.avail_out != 0) {
+        if (out.size() > kMaxInflatedSize) {
+            inflateEnd(&stream);
+            return std::nullopt;
+        }
+        if (rc == Z_STREAM_END) {
+            const bool nextMember = gzip && stream.avail_in >= 2 && stream.next_in[0] == 0x1f && stream.next_in[1] == 0x8b;
+            if (!nextMember)
+                break;
+            inflateReset(&stream);
+            continue;
+        }
+        if (stream.avail_in == 0 && stream.avail_out != 0) {
             // Input ended before the stream did: truncated.
             inflateEnd(&stream);
             return std::nullopt;
@@ -79,6 +91,10 @@ std::optional<QByteArray> inflateBrotli(const QByteArray &data)
         uint8_t *nextOut = buffer;
         result = BrotliDecoderDecompressStream(state, &availableIn, &nextIn, &availableOut, &nextOut, nullptr);
         out.append(reinterpret_cast<const char *>(buffer), qsizetype(sizeof buffer - availableOut));
+        if (out.size() > kMaxInflatedSize) {
+            BrotliDecoderDestroyInstance(state);
+            return std::nullopt;
+        }
     }
     BrotliDecoderDestroyInstance(state);
     if (result != BROTLI_DECODER_RESULT_SUCCESS)

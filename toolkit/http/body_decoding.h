@@ -6,9 +6,12 @@
 
 namespace http {
 
+// The most an answer may inflate to: a few bytes can unpack to gigabytes.
+inline constexpr qsizetype kMaxInflatedSize = 64 * 1024 * 1024;
+
 // Undoes the encodings of a Content-Encoding header value ("gzip", "br", "gzip, br", …) in
 // reverse order. "identity" and an empty value leave the body as it is. nullopt when an
-// encoding is unknown or the data is corrupt.
+// encoding is unknown, the data is corrupt or it inflates past kMaxInflatedSize.
 std::optional<QByteArray> decodeBody(const QByteArray &body, const QByteArray &contentEncoding);
 
 std::optional<QByteArray> inflateGzip(const QByteArray &data);

@@ -37,6 +37,7 @@ bool isConnectionFailure(QNetworkReply::NetworkError error)
     case QNetworkReply::ProxyConnectionClosedError:
     case QNetworkReply::ProxyNotFoundError:
     case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::InsecureRedirectError: // a redirect to another origin is never followed
         return true;
     default:
         return false;
@@ -66,6 +67,19 @@ Query splitQuery(const QString &raw)
         items.append({QUrl::fromPercentEncoding(key.toUtf8()), value});
     }
     return items;
+}
+
+// Qt folds "." and ".." segments (percent-encoded too) before sending: such a path would
+// reach another endpoint than the one asked for.
+bool hasDotSegment(const QUrl &url)
+{
+    const QStringList segments = url.path(QUrl::FullyEncoded).split(QLatin1Char('/'));
+    for (const QString &segment : segments) {
+        const QString decoded = QUrl::fromPercentEncoding(segment.toUtf8());
+        if (decoded == QLatin1String(".") || decoded == QLatin1String(".."))
+            return true;
+    }
+    return false;
 }
 
 QJsonValue parseJson(const QByteArray &body, QString *error)
@@ -189,16 +203,21 @@ void Call::start()
         return;
     }
 
-    QNetworkRequest request(QUrl(m_options.fullUrl(), QUrl::StrictMode));
-    if (!request.url().isValid() || request.url().scheme().isEmpty()) {
+    // Parsed without folding dot segments, so that they can be refused.
+    const QUrl url(m_options.fullUrl(), QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty() || hasDotSegment(url)) {
         failBeforeReply(ServiceError::http(0, {}, QStringLiteral("неверный адрес запроса")));
         return;
     }
+    QNetworkRequest request(url);
     for (const auto &[name, value] : m_options.headers)
         request.setRawHeader(name, value);
     // HTTP/1.1 only: in Qt 6.4 a request aborted while HTTP/2 is being negotiated on a new
     // connection leaves the requests queued behind it waiting for good.
     request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    // An inactivity limit: it restarts while bytes flow, so long downloads are not cut.
+    request.setTransferTimeout(m_client->options().transferTimeoutMs);
+    m_request = request;
 
     QNetworkAccessManager *nam = network::manager();
     QNetworkReply *reply = nullptr;
@@ -229,7 +248,21 @@ void Call::start()
             request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
         reply = nam->sendCustomRequest(request, m_options.method, data);
     }
+    watchReply(reply);
+
+    m_cancelListener = m_options.cancelToken.onCancel([this] {
+        m_cancelled = true;
+        // abort() finishes the reply at once; let the canceller return first.
+        QMetaObject::invokeMethod(this, [this] { if (m_reply) m_reply->abort(); }, Qt::QueuedConnection);
+    });
+}
+
+void Call::watchReply(QNetworkReply *reply)
+{
     m_reply = reply;
+    m_answerStarted = false;
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this] { m_answerStarted = true; });
+    connect(reply, &QNetworkReply::readyRead, this, [this] { m_answerStarted = true; });
     connect(reply, &QNetworkReply::finished, this, &Call::onReplyFinished);
     if (m_options.responseType == ResponseType::File) {
         connect(reply, &QNetworkReply::readyRead, this, &Call::onFileData);
@@ -239,12 +272,6 @@ void Call::start()
                 m_options.onProgress(received, total);
         });
     }
-
-    m_cancelListener = m_options.cancelToken.onCancel([this] {
-        m_cancelled = true;
-        // abort() finishes the reply at once; let the canceller return first.
-        QMetaObject::invokeMethod(this, [this] { if (m_reply) m_reply->abort(); }, Qt::QueuedConnection);
-    });
 }
 
 // A 2xx body goes to the file as it arrives; an error body stays in the reply for the failure.
@@ -273,7 +300,6 @@ void Call::onReplyFinished()
     QNetworkReply *reply = m_reply;
     if (!reply)
         return;
-    m_options.cancelToken.removeListener(m_cancelListener);
     reply->deleteLater();
     m_reply = nullptr;
 
@@ -307,10 +333,20 @@ void Call::onReplyFinished()
         }
     }
     if (m_cancelled) {
+        m_options.cancelToken.removeListener(m_cancelListener);
         runErrorInterceptors(ServiceError::cancelled(), 0);
         return;
     }
     const QNetworkReply::NetworkError error = reply->error();
+    // A pooled connection the server closed before it answered fails every request queued on
+    // it; a read is safe to send once more. Other methods may have had their effect.
+    if (error == QNetworkReply::RemoteHostClosedError && m_options.method == "GET" && !m_resent
+        && !m_answerStarted) {
+        m_resent = true;
+        watchReply(network::manager()->get(m_request));
+        return;
+    }
+    m_options.cancelToken.removeListener(m_cancelListener);
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
     const QByteArray raw = reply->readAll();
@@ -423,6 +459,8 @@ void Call::deliverFailure(const ServiceError &error)
 }
 
 // ---- Client -------------------------------------------------------------------------------
+
+std::shared_ptr<Client> Client::create() { return create(Options()); }
 
 std::shared_ptr<Client> Client::create(Options options)
 {

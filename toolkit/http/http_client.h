@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
+#include <QNetworkRequest>
 #include <QObject>
 #include <QPair>
 #include <QPointer>
@@ -124,6 +125,7 @@ private:
     explicit Call(std::shared_ptr<Client> client, RequestOptions options);
     ~Call() override;
     void start();
+    void watchReply(QNetworkReply *reply);
     void onReplyFinished();
     void onFileData();
     void failBeforeReply(const ServiceError &error);
@@ -142,8 +144,11 @@ private:
 
     std::shared_ptr<Client> m_client; // keeps the interceptors alive until the end
     RequestOptions m_options;
+    QNetworkRequest m_request;
     QPointer<QNetworkReply> m_reply;
     std::unique_ptr<FileSink> m_sink;
+    bool m_answerStarted = false; // a status line or a byte of the answer has come
+    bool m_resent = false;
     int m_cancelListener = 0;
     bool m_cancelled = false;
     bool m_finished = false;
@@ -156,9 +161,12 @@ public:
     struct Options {
         QString baseUrl;
         Headers headers;
+        // A request ends as a connection failure after this long without a byte.
+        int transferTimeoutMs = 30000;
     };
 
-    static std::shared_ptr<Client> create(Options options = {});
+    static std::shared_ptr<Client> create();
+    static std::shared_ptr<Client> create(Options options);
 
     const Options &options() const { return m_options; }
     void addInterceptor(std::unique_ptr<Interceptor> interceptor);
@@ -178,7 +186,8 @@ private:
 
 // "+" and every reserved character percent-encoded, for one query key or value.
 QString encodeQueryComponent(const QString &text);
-// One path segment: "/", "?", "#", "%" and the rest percent-encoded.
+// One path segment: "/", "?", "#", "%" and the rest percent-encoded. A segment that is "."
+// or ".." is never sent: the request fails as an invalid address.
 QString encodePathSegment(const QString &text);
 
 } // namespace http

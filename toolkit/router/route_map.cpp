@@ -66,6 +66,10 @@ bool RouteMap::matchFrom(int node, const QStringList &segs, int at, QVector<QPai
     auto it = n.literals.constFind(segs[at]);
     if (it != n.literals.constEnd() && matchFrom(it.value(), segs, at + 1, params, entry))
         return true;
+    // "." and ".." are never an id: sent on, they would reach another endpoint.
+    const QString decoded = QUrl::fromPercentEncoding(segs[at].toUtf8());
+    if (decoded == QLatin1String(".") || decoded == QLatin1String(".."))
+        return false;
     for (const auto &p : n.parameters) {
         params.append({p.first, segs[at]});
         if (matchFrom(p.second, segs, at + 1, params, entry))

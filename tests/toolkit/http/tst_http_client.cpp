@@ -9,6 +9,8 @@
 #include <QSslKey>
 #include <QTemporaryDir>
 #include <QTcpSocket>
+#include <algorithm>
+#include <brotli/encode.h>
 #include <optional>
 
 namespace {
@@ -16,6 +18,52 @@ struct Outcome {
     bool done = false;
     std::optional<http::Response> response;
     std::optional<ServiceError> error;
+};
+
+QByteArray brotli(const QByteArray &data)
+{
+    size_t size = BrotliEncoderMaxCompressedSize(size_t(data.size()));
+    QByteArray out(qsizetype(size), Qt::Uninitialized);
+    BrotliEncoderCompress(1, BROTLI_DEFAULT_WINDOW, BROTLI_MODE_GENERIC, size_t(data.size()),
+                          reinterpret_cast<const uint8_t *>(data.constData()), &size, reinterpret_cast<uint8_t *>(out.data()));
+    out.resize(qsizetype(size));
+    return out;
+}
+
+// A TCP relay to the test server that closes the n-th new connection at once.
+class DroppingProxy : public QObject
+{
+public:
+    DroppingProxy(quint16 target, int dropNth) : m_target(target), m_dropNth(dropNth)
+    {
+        m_server.listen(QHostAddress::LocalHost);
+        connect(&m_server, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *in = m_server.nextPendingConnection()) {
+                if (++m_count == m_dropNth) {
+                    ++m_dropped;
+                    in->abort();
+                    in->deleteLater();
+                    continue;
+                }
+                auto *out = new QTcpSocket(in);
+                out->connectToHost(QHostAddress::LocalHost, m_target);
+                connect(in, &QTcpSocket::readyRead, out, [in, out] { out->write(in->readAll()); });
+                connect(out, &QTcpSocket::connected, out, [in, out] { out->write(in->readAll()); });
+                connect(out, &QTcpSocket::readyRead, in, [in, out] { in->write(out->readAll()); });
+                connect(out, &QTcpSocket::disconnected, in, [in] { in->disconnectFromHost(); });
+                connect(in, &QTcpSocket::disconnected, in, [in] { in->deleteLater(); });
+            }
+        });
+    }
+    quint16 port() const { return m_server.serverPort(); }
+    int dropped() const { return m_dropped; }
+
+private:
+    QTcpServer m_server;
+    quint16 m_target;
+    int m_dropNth;
+    int m_count = 0;
+    int m_dropped = 0;
 };
 
 void track(http::Call *call, QObject *context, Outcome &out)
@@ -333,6 +381,145 @@ private slots:
         QCOMPARE(out.error->kind(), ServiceError::Kind::Http);
         QVERIFY(!out.error->hasResponse());
         QVERIFY(!answered);
+    }
+
+    void redirectsStayWithinTheOrigin_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::addColumn<bool>("followed");
+        // The test server answers as 127.0.0.1 and as localhost: another host, the same socket.
+        QTest::newRow("same origin") << QStringLiteral("https://127.0.0.1:%1/target") << true;
+        QTest::newRow("another host") << QStringLiteral("https://localhost:%1/target") << false;
+        QTest::newRow("another scheme") << QStringLiteral("http://127.0.0.1:%1/target") << false;
+    }
+    void redirectsStayWithinTheOrigin()
+    {
+        QFETCH(QString, target);
+        QFETCH(bool, followed);
+        m_service->onResponse("GET", "/moved", FakeResponse::bytes("", "text/plain", 302)
+                                                   .withHeader("Location", target.arg(m_service->port()).toUtf8()));
+        m_service->onJson("GET", "/target", QJsonObject{{"where", "target"}});
+        http::RequestOptions options;
+        options.url = url("/moved");
+        options.setHeader("Authorization", "Bearer secret");
+        Outcome out;
+        track(m_client->send(options), &m_owner, out);
+        QTRY_VERIFY(out.done);
+        const QList<FakeRequest> atTarget = m_service->requestsTo("/target");
+        if (followed) {
+            QVERIFY2(out.response, out.error ? qPrintable(out.error->description()) : "");
+            QCOMPARE(out.response->object().value("where").toString(), QStringLiteral("target"));
+            QCOMPARE(atTarget.size(), 1);
+            QCOMPARE(atTarget.first().header("Authorization"), QByteArray("Bearer secret"));
+        } else {
+            QVERIFY(out.error);
+            QCOMPARE(out.error->kind(), ServiceError::Kind::Connection);
+            QVERIFY(atTarget.isEmpty());
+        }
+    }
+
+    void dotSegmentsAreNeverSent_data()
+    {
+        QTest::addColumn<QString>("id");
+        QTest::newRow("dot-dot") << "..";
+        QTest::newRow("dot") << ".";
+        QTest::newRow("encoded dot-dot") << "%2E%2E";
+        QTest::newRow("encoded lower-case") << "%2e.";
+    }
+    void dotSegmentsAreNeverSent()
+    {
+        QFETCH(QString, id);
+        m_service->onJson("POST", "/api/*", QJsonObject{{"status", "success"}});
+        m_service->onJson("POST", "/*", QJsonObject{{"status", "success"}});
+        Outcome raw, encoded;
+        track(m_client->post(url("/api/types/" + id + "/watched")), &m_owner, raw);
+        track(m_client->post(url("/api/types/" + http::encodePathSegment(QUrl::fromPercentEncoding(id.toUtf8())) + "/watched")),
+              &m_owner, encoded);
+        QTRY_VERIFY(raw.done && encoded.done);
+        for (const Outcome *out : {&raw, &encoded}) {
+            QVERIFY(out->error);
+            QCOMPARE(out->error->kind(), ServiceError::Kind::Http);
+            QVERIFY(!out->error->hasResponse());
+        }
+        QCOMPARE(m_service->requestCount(), 0);
+    }
+
+    void silentServiceEndsAsAConnectionFailure()
+    {
+        QCOMPARE(http::Client::Options().transferTimeoutMs, 30000);
+        auto client = http::Client::create({m_service->baseUrl(), {}, 200});
+        m_service->onResponse("GET", "/silent", FakeResponse::json(QJsonObject{{"a", 1}}).delayed(5000));
+        Outcome out;
+        track(client->get(url("/silent")), &m_owner, out);
+        QTRY_VERIFY_WITH_TIMEOUT(out.done, 3000);
+        QVERIFY(out.error);
+        QCOMPARE(out.error->kind(), ServiceError::Kind::Connection);
+    }
+
+    void oneDroppedConnectionFailsNoOtherRead_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<int>("dropNth");
+        QTest::newRow("reads, the first connection") << QByteArray("GET") << 1;
+        QTest::newRow("reads, the third connection") << QByteArray("GET") << 3;
+        QTest::newRow("changes, the first connection") << QByteArray("POST") << 1;
+    }
+    void oneDroppedConnectionFailsNoOtherRead()
+    {
+        // Many requests in flight; one new connection is closed by the far end at once, which
+        // fails every request queued behind it, though none of them reached the server. Reads
+        // are sent once more; changes are never repeated.
+        QFETCH(QByteArray, method);
+        QFETCH(int, dropNth);
+        DroppingProxy proxy(m_service->port(), dropNth);
+        m_service->on(method, "/item/:n", [](const FakeRequest &r) { return FakeResponse::json(QJsonObject{{"n", r.param("n")}}); });
+        auto client = http::Client::create({QStringLiteral("https://127.0.0.1:%1").arg(proxy.port()), {}});
+        constexpr int count = 100;
+        std::vector<Outcome> outs(count);
+        for (int i = 0; i < count; ++i) {
+            const QString path = "/item/" + QString::number(i);
+            track(method == "GET" ? client->get(path) : client->post(path), &m_owner, outs[std::size_t(i)]);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(outs.begin(), outs.end(), [](const Outcome &o) { return o.done; }), 20000);
+        QCOMPARE(proxy.dropped(), 1);
+        int failed = 0;
+        for (const Outcome &o : outs) {
+            failed += o.response ? 0 : 1;
+            if (o.error)
+                QCOMPARE(o.error->kind(), ServiceError::Kind::Connection);
+        }
+        for (int i = 0; i < count; ++i)
+            QVERIFY(m_service->requestsTo("/item/" + QString::number(i)).size() <= 1);
+        if (method == "GET")
+            QCOMPARE(failed, 0);
+        else
+            QVERIFY(failed > 0);
+    }
+
+    void inflationIsCappedAndReadsEveryGzipMember()
+    {
+        const QByteArray a = QByteArray("{\"a\":\"") + QByteArray(3000, 'x');
+        const QByteArray b = QByteArray(2000, 'y') + "\"}";
+        QCOMPARE(http::decodeBody(http::gzipCompress(a) + http::gzipCompress(b), "gzip"), std::optional<QByteArray>(a + b));
+
+        const QByteArray atLimit(http::kMaxInflatedSize, '0');
+        QCOMPARE(http::decodeBody(http::gzipCompress(atLimit), "gzip")->size(), http::kMaxInflatedSize);
+        const QByteArray past(http::kMaxInflatedSize + 1, '0');
+        const QByteArray gzipBomb = http::gzipCompress(past);
+        QVERIFY(gzipBomb.size() < 200 * 1024);
+        QVERIFY(!http::decodeBody(gzipBomb, "gzip"));
+        QVERIFY(!http::decodeBody(http::deflateCompress(past), "deflate"));
+        QVERIFY(!http::decodeBody(brotli(past), "br"));
+        // Each layer small, the last one past the cap: a bomb inside a bomb.
+        QVERIFY(!http::decodeBody(brotli(gzipBomb), "gzip, br"));
+
+        // As an answer: a format failure, never the whole inflated body in memory.
+        m_service->onResponse("GET", "/bomb", FakeResponse::bytes(gzipBomb, "application/json").withHeader("Content-Encoding", "gzip"));
+        Outcome out;
+        track(m_client->get(url("/bomb")), &m_owner, out);
+        QTRY_VERIFY(out.done);
+        QVERIFY(out.error);
+        QCOMPARE(out.error->kind(), ServiceError::Kind::Format);
     }
 
     void decodingHandlesEveryEncoding()
