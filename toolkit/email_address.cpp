@@ -1,6 +1,7 @@
 #include "toolkit/email_address.h"
 
 #include <QHostAddress>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace email_address {
@@ -59,12 +60,23 @@ bool isValidLabel(const QString &label)
 bool isValidDomain(const QString &domain)
 {
     if (domain.startsWith(QLatin1Char('[')) && domain.endsWith(QLatin1Char(']'))) {
+        // QHostAddress trims white space, stops at NUL and reads "0x7f": check the text first.
+        static const QRegularExpression ipv4(QStringLiteral("\\A([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})\\.([0-9]{1,3})\\z"));
+        static const QRegularExpression ipv6(QStringLiteral("\\A[0-9A-Fa-f:.]+\\z"));
         const QString literal = domain.mid(1, domain.size() - 2);
         QHostAddress address;
-        if (literal.startsWith(QLatin1String("IPv6:"), Qt::CaseInsensitive))
-            return address.setAddress(literal.mid(5)) && address.protocol() == QAbstractSocket::IPv6Protocol;
-        const QStringList parts = literal.split(QLatin1Char('.'));
-        return parts.size() == 4 && address.setAddress(literal) && address.protocol() == QAbstractSocket::IPv4Protocol;
+        if (literal.startsWith(QLatin1String("IPv6:"), Qt::CaseInsensitive)) {
+            const QString text = literal.mid(5);
+            return ipv6.match(text).hasMatch() && address.setAddress(text)
+                && address.protocol() == QAbstractSocket::IPv6Protocol;
+        }
+        const QRegularExpressionMatch parts = ipv4.match(literal);
+        if (!parts.hasMatch())
+            return false;
+        for (int i = 1; i <= 4; ++i)
+            if (parts.captured(i).toInt() > 255)
+                return false;
+        return true;
     }
     const QStringList labels = domain.split(QLatin1Char('.'));
     if (labels.size() < 2)

@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QJsonDocument>
 #include <QSaveFile>
 #include <QtDebug>
@@ -17,6 +19,17 @@ std::map<QString, std::unique_ptr<KeyValueStore>> &registry()
 {
     static std::map<QString, std::unique_ptr<KeyValueStore>> stores;
     return stores;
+}
+
+// A save killed midway leaves QSaveFile's "<file>.XXXXXX" beside the file, holding older values.
+void removeSaveLeftovers(const QString &path)
+{
+    const QFileInfo info(path);
+    static const QRegularExpression suffix(QStringLiteral("\\A\\.[A-Za-z0-9]{6}\\z"));
+    const QStringList names = info.dir().entryList({info.fileName() + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden);
+    for (const QString &name : names)
+        if (suffix.match(name.mid(info.fileName().size())).hasMatch())
+            QFile::remove(info.dir().filePath(name));
 }
 } // namespace
 
@@ -63,6 +76,7 @@ KeyValueStore::KeyValueStore(const QString &name, const QString &path) : m_name(
 
 void KeyValueStore::load()
 {
+    removeSaveLeftovers(m_path);
     QFile file(m_path);
     if (!file.exists())
         return;
@@ -89,6 +103,7 @@ void KeyValueStore::load()
 void KeyValueStore::setSecureKeys(const QSet<QString> &keys)
 {
     m_secureKeys = keys;
+    secure_storage::removeLeftovers();
     bool migrated = false;
     for (const QString &key : keys) {
         if (m_values.contains(key)) {
@@ -152,6 +167,9 @@ void KeyValueStore::erase()
     for (const QString &key : std::as_const(m_secureKeys))
         secure_storage::remove(secureAccount(key));
     save();
+    // Signed out: no older copy of the values or the secrets may stay behind.
+    removeSaveLeftovers(m_path);
+    secure_storage::removeLeftovers();
     emit erased();
 }
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <qt6keychain/keychain.h>
 
@@ -117,6 +118,18 @@ void remove(const QString &account)
         return;
     }
     QFile::remove(filePath(account));
+}
+
+void removeLeftovers()
+{
+    const QDir dir(settings::secureDir());
+    if (!dir.exists())
+        return;
+    static const QRegularExpression leftover(QStringLiteral("\\A.+\\.secret\\.[A-Za-z0-9]{6}\\z"));
+    const QStringList names = dir.entryList({QStringLiteral("*.secret.??????")}, QDir::Files | QDir::Hidden);
+    for (const QString &name : names)
+        if (leftover.match(name).hasMatch())
+            QFile::remove(dir.filePath(name));
 }
 
 } // namespace secure_storage

@@ -11,5 +11,8 @@ namespace secure_storage {
 std::optional<QString> read(const QString &account);
 bool write(const QString &account, const QString &secret);
 void remove(const QString &account);
+// Deletes the temporary files a write killed midway left in the fallback folder (they hold
+// older secrets).
+void removeLeftovers();
 
 } // namespace secure_storage

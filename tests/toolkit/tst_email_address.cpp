@@ -30,6 +30,16 @@ private slots:
         QTest::newRow("bad ipv4 literal") << "a@[300.0.0.1]" << false;
         QTest::newRow("ipv6 literal") << "a@[IPv6:::1]" << true;
         QTest::newRow("ipv6 unmarked") << "a@[::1]" << false;
+        QTest::newRow("space inside ipv4 literal") << "a@[127.0.0.1 ]" << false;
+        QTest::newRow("space before ipv4 literal") << "a@[ 127.0.0.1]" << false;
+        QTest::newRow("newline inside ipv4 literal") << "a@[127.0.0.1\n]" << false;
+        QTest::newRow("NUL inside ipv4 literal") << QString::fromUtf8("a@[127.0.0.1\0junk]", 18) << false;
+        QTest::newRow("hex part in ipv4 literal") << "a@[0x7f.0.0.1]" << false;
+        QTest::newRow("three parts ipv4 literal") << "a@[127.0.1]" << false;
+        QTest::newRow("plus sign in ipv4 literal") << "a@[+127.0.0.1]" << false;
+        QTest::newRow("space inside ipv6 literal") << "a@[IPv6:::1 ]" << false;
+        QTest::newRow("NUL inside ipv6 literal") << QString::fromUtf8("a@[IPv6:::1\0x]", 14) << false;
+        QTest::newRow("full ipv6 literal") << "a@[IPv6:2001:db8::8a2e:370:7334]" << true;
         QTest::newRow("local of 64") << QString(64, 'a') + "@mail.ru" << true;
         QTest::newRow("local of 65") << QString(65, 'a') + "@mail.ru" << false;
         const QString domain = QStringList(4, QString(61, 'd')).join('.') + ".ru"; // 250 characters

@@ -89,6 +89,43 @@ private slots:
         QCOMPARE(guest().read("osv_videos_watched").toString(), QStringLiteral("1"));
     }
 
+    void leftoversOfKilledSavesAreRemovedAtStartAndSignOut_data()
+    {
+        QTest::addColumn<bool>("atStart");
+        QTest::newRow("at start") << true;
+        QTest::newRow("at sign-out") << false;
+    }
+    void leftoversOfKilledSavesAreRemovedAtStartAndSignOut()
+    {
+        QFETCH(bool, atStart);
+        store().write("token", QStringLiteral("new-token"));
+        const QString storeDir = store_fixture::storeFolder();
+        const QString secureDir = settings::secureDir();
+        auto plant = [](const QString &path) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("old-token");
+            f.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        };
+        const QStringList leftovers{storeDir + "/velora_store.json.aB3xY9", storeDir + "/GuestStorage.json.Q1w2E3",
+                                    secureDir + "/default_token.secret.Zz09aQ"};
+        const QStringList others{storeDir + "/velora_store.json.corrupt-20260101120000", storeDir + "/notes.txt",
+                                 storeDir + "/velora_store.json.bak", secureDir + "/other.secret"};
+        for (const QString &path : leftovers + others)
+            plant(path);
+        if (atStart)
+            store_fixture::restart();
+        else
+            store().erase();
+        const QStringList expectedGone = atStart ? leftovers : QStringList{leftovers[0], leftovers[2]};
+        for (const QString &path : expectedGone)
+            QVERIFY2(!QFile::exists(path), qPrintable(path));
+        for (const QString &path : others)
+            QVERIFY2(QFile::exists(path), qPrintable(path));
+        if (atStart)
+            QCOMPARE(store().read("token").toString(), QStringLiteral("new-token"));
+    }
+
     void corruptFileStartsEmptyAndIsKeptAside_data()
     {
         QTest::addColumn<QByteArray>("content");
