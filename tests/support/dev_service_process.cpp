@@ -1,5 +1,6 @@
 #include "dev_service_process.h"
 
+#include "support/test_main.h"
 #include "toolkit/network_access.h"
 
 #include <QDeadlineTimer>
@@ -9,6 +10,7 @@
 
 bool DevServiceProcess::start(QString *error)
 {
+    test_env::atVerdict([this] { stop(); });
     const QString server = QDir(QStringLiteral(VELORA_TESTS_DIR)).absoluteFilePath("../tools/dev-service/server.js");
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.setStandardOutputFile(m_stateDir.filePath("dev-service.log"));
@@ -42,13 +44,18 @@ bool DevServiceProcess::start(QString *error)
     return m_port != 0;
 }
 
-DevServiceProcess::~DevServiceProcess()
+DevServiceProcess::~DevServiceProcess() { stop(); }
+
+void DevServiceProcess::stop()
 {
     if (m_process.state() != QProcess::NotRunning) {
         m_process.terminate();
-        if (!m_process.waitForFinished(5000))
+        if (!m_process.waitForFinished(5000)) {
             m_process.kill();
+            m_process.waitForFinished(5000);
+        }
     }
+    m_stateDir.remove();
 }
 
 QString DevServiceProcess::baseUrl() const { return QStringLiteral("https://localhost:%1").arg(m_port); }

@@ -1,6 +1,7 @@
 #include "fake_service.h"
 
 #include "toolkit/http/body_decoding.h"
+#include "toolkit/http/http_client.h"
 #include "toolkit/network_access.h"
 
 #include <QAbstractHttpServer>
@@ -16,7 +17,9 @@
 #include <QTimer>
 #include <QUrl>
 #include <QUrlQuery>
+#include <QTest>
 #include <QtDebug>
+#include <algorithm>
 #include <memory>
 #include <brotli/encode.h>
 
@@ -370,6 +373,14 @@ QList<FakeRequest> FakeService::requestsTo(const QString &path) const
         if (r.path == path)
             out.append(r);
     return out;
+}
+
+bool FakeService::waitForClientsToSettle(int timeoutMs)
+{
+    return QTest::qWaitFor([] {
+        const QList<http::Call *> calls = network::manager()->findChildren<http::Call *>(Qt::FindDirectChildrenOnly);
+        return std::none_of(calls.begin(), calls.end(), [](const http::Call *c) { return !c->isFinished(); });
+    }, timeoutMs);
 }
 
 FakeResponse FakeService::answer(FakeRequest &request)

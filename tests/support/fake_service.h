@@ -109,6 +109,9 @@ public:
     FakeRequest lastRequest() const { return m_requests.isEmpty() ? FakeRequest() : m_requests.last(); }
     // Requests whose decoded path is `path`.
     QList<FakeRequest> requestsTo(const QString &path) const;
+    // Waits until no request of this process is in flight, so that what an earlier test sent
+    // does not reach the next one's log. False when some are still going after `timeoutMs`.
+    static bool waitForClientsToSettle(int timeoutMs = 5000);
 
 private:
     FakeResponse answer(FakeRequest &request);

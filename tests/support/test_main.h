@@ -6,7 +6,9 @@
 #include <QtTest>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <unistd.h>
+#include <vector>
 
 namespace test_env {
 
@@ -26,6 +28,24 @@ inline QTemporaryDir &prepare()
     return dir;
 }
 
+// Work to do once the verdict is in, before the process leaves without its teardown: end child
+// processes, remove folders. Run newest first.
+inline std::vector<std::function<void()>> &verdictHooks()
+{
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
+inline void atVerdict(std::function<void()> hook) { verdictHooks().push_back(std::move(hook)); }
+inline void runVerdictHooks()
+{
+    auto &hooks = verdictHooks();
+    while (!hooks.empty()) {
+        auto hook = std::move(hooks.back());
+        hooks.pop_back();
+        hook();
+    }
+}
+
 } // namespace test_env
 
 #define VELORA_TEST_MAIN(TestObject)                                                               \
@@ -39,6 +59,7 @@ inline QTemporaryDir &prepare()
         const int rc = QTest::qExec(&tc, argc, argv);                                              \
         /* Qt 6.4's network thread can crash while the application object tears down after a  */ \
         /* run with abandoned replies; the verdict is in, so leave without the teardown.        */ \
+        test_env::runVerdictHooks();                                                               \
         std::fflush(stdout);                                                                       \
         std::fflush(stderr);                                                                       \
         test_env::prepare().remove();                                                              \

@@ -1,9 +1,12 @@
 #include "support/test_main.h"
 
+#include "support/fake_service.h"
 #include "toolkit/video/stream_extractor.h"
 #include "toolkit/video/video_stream.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QSslCertificate>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -48,6 +51,7 @@ class StreamExtractorTest : public QObject
     QTemporaryDir m_dir;
     QString m_argsFile;
     QString m_answerFile;
+    QString m_bundleFile;
 
     // A stand-in for the extractor program: records its arguments one per line and prints the
     // prepared answer, or fails / hangs as told by the answer file's first word.
@@ -58,6 +62,8 @@ class StreamExtractorTest : public QObject
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("#!/bin/sh\n"
                 "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" + m_argsFile.toUtf8() + "'\n"
+                "if [ -n \"$SSL_CERT_FILE\" ]; then printf '%s\\n' \"$SSL_CERT_FILE\" > '" + m_bundleFile.toUtf8() + "';"
+                " cp \"$SSL_CERT_FILE\" '" + m_bundleFile.toUtf8() + ".pem'; fi\n"
                 "case \"$(head -c 4 '" + m_answerFile.toUtf8() + "')\" in\n"
                 "  FAIL) echo 'ERROR: unsupported' >&2; exit 1;;\n"
                 "  HANG) sleep 5;;\n"
@@ -96,6 +102,7 @@ private slots:
     {
         m_argsFile = m_dir.filePath("args");
         m_answerFile = m_dir.filePath("answer");
+        m_bundleFile = m_dir.filePath("bundle");
         writeProgram();
     }
 
@@ -226,6 +233,34 @@ private slots:
         qputenv("VELORA_YT_DLP", saved);
         QVERIFY(!r.ok);
         QVERIFY(!r.error.isEmpty());
+    }
+
+    void trustBundleIsATemporaryFileGoneAfterTheRun()
+    {
+        QTemporaryDir workDir, tempDir;
+        const QString savedDir = QDir::currentPath();
+        const QByteArray savedTmp = qgetenv("TMPDIR");
+        QDir::setCurrent(workDir.path());
+        qputenv("TMPDIR", tempDir.path().toUtf8());
+        qputenv("VELORA_EXTRA_CA", FakeService::caFile().toUtf8());
+        answer(report({format("https://media.test/360", 360, "vp8", "vorbis")}));
+        const ExtractionResult r = run(QStringLiteral("abc"));
+        qunsetenv("VELORA_EXTRA_CA");
+        qputenv("TMPDIR", savedTmp);
+        QDir::setCurrent(savedDir);
+        QVERIFY2(r.ok, qPrintable(r.error));
+
+        QFile seen(m_bundleFile);
+        QVERIFY(seen.open(QIODevice::ReadOnly));
+        const QString bundle = QString::fromUtf8(seen.readAll().trimmed());
+        QCOMPARE(QFileInfo(bundle).absolutePath(), QFileInfo(tempDir.path()).absoluteFilePath());
+        QFile copy(m_bundleFile + ".pem");
+        QVERIFY(copy.open(QIODevice::ReadOnly));
+        QFile ca(FakeService::caFile());
+        QVERIFY(ca.open(QIODevice::ReadOnly));
+        QVERIFY(copy.readAll().contains(QSslCertificate(ca.readAll()).toPem()));
+        QTRY_VERIFY(!QFile::exists(bundle));
+        QVERIFY(QDir(workDir.path()).isEmpty());
     }
 
     void closedContextGetsNoAnswer()

@@ -21,24 +21,21 @@ namespace {
 StreamExtractor *g_current = nullptr;
 
 // yt-dlp reads its trust from SSL_CERT_FILE only with certifi off; give it the system CAs plus
-// the extra CA so that a local service is verified like any other host.
-QString caBundleWithExtra()
+// the extra CA so that a local service is verified like any other host. The bundle lives in
+// the temporary folder and goes with `owner` (the extraction's process).
+QString caBundleWithExtra(QObject *owner)
 {
-    static QTemporaryFile *bundle = nullptr;
     const QString extra = settings::extraCaFile();
     if (extra.isEmpty())
         return QString();
-    if (!bundle) {
-        // In the temporary folder: a bare name would be made in the current folder.
-        bundle = new QTemporaryFile(QDir::temp().filePath(QStringLiteral("velora-ca-XXXXXX.pem")));
-        if (!bundle->open())
-            return QString();
-        for (const QSslCertificate &c : QSslConfiguration::systemCaCertificates())
-            bundle->write(c.toPem());
-        for (const QSslCertificate &c : QSslCertificate::fromPath(extra, QSsl::Pem))
-            bundle->write(c.toPem());
-        bundle->flush();
-    }
+    auto *bundle = new QTemporaryFile(QDir::tempPath() + QStringLiteral("/velora-ca-XXXXXX.pem"), owner);
+    if (!bundle->open())
+        return QString();
+    for (const QSslCertificate &c : QSslConfiguration::systemCaCertificates())
+        bundle->write(c.toPem());
+    for (const QSslCertificate &c : QSslCertificate::fromPath(extra, QSsl::Pem))
+        bundle->write(c.toPem());
+    bundle->flush();
     return bundle->fileName();
 }
 
@@ -143,7 +140,7 @@ void YtDlpExtractor::extract(const QString &videoId, QObject *context, Done done
     process->setProgram(settings::ytDlpPath());
     process->setArguments(arguments(address));
     process->setStandardInputFile(QProcess::nullDevice());
-    const QString bundle = caBundleWithExtra();
+    const QString bundle = caBundleWithExtra(process);
     if (!bundle.isEmpty()) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("SSL_CERT_FILE"), bundle);

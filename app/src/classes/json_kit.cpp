@@ -266,6 +266,14 @@ std::optional<QDateTime> parseDateTime(const QString &text)
     return QDateTime(date, time, Qt::OffsetFromUTC, offset).toUTC();
 }
 
+std::optional<QDateTime> parseUtcDateTime(const QString &text)
+{
+    const auto parsed = parseDateTime(text);
+    if (parsed && parsed->timeSpec() != Qt::LocalTime)
+        return parsed; // it named its own zone
+    return parseDateTime(text + QLatin1Char('Z'));
+}
+
 QString writeDateTime(const QDateTime &dateTime)
 {
     if (dateTime.timeSpec() == Qt::UTC)
@@ -285,7 +293,7 @@ QDateTime requireDateTime(const QJsonObject &json, const QString &key)
 QDateTime requireUtcDateTime(const QJsonObject &json, const QString &key)
 {
     const QString text = requireString(json, key);
-    const auto parsed = parseDateTime(text + QLatin1Char('Z'));
+    const auto parsed = parseUtcDateTime(text);
     if (!parsed)
         throw FormatException(key, QStringLiteral("unreadable date-time \"%1\"").arg(text));
     return *parsed;

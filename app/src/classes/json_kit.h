@@ -138,12 +138,14 @@ QJsonArray toJsonArray(const QList<qint64> &numbers);
 // optional (midnight), fractions of a second, and a zone "Z" or "+03:00". Without a zone the
 // time is local; with one the result is in UTC. None when the text does not parse.
 std::optional<QDateTime> parseDateTime(const QString &text);
+// The same, reading a zone-less text as UTC; a text with its own zone keeps it.
+std::optional<QDateTime> parseUtcDateTime(const QString &text);
 // "2024-03-05 14:30:00.000", with "Z" appended for a UTC time.
 QString writeDateTime(const QDateTime &dateTime);
 
 // A required date-time text (local when zone-less); fails when absent or unreadable.
 QDateTime requireDateTime(const QJsonObject &json, const QString &key);
-// A required zone-less text read as UTC (the letter Z appended before parsing).
+// A required date-time text, read as UTC when it carries no zone.
 QDateTime requireUtcDateTime(const QJsonObject &json, const QString &key);
 // Absent or null gives the fallback; text that does not parse fails.
 QDateTime dateTimeOr(const QJsonObject &json, const QString &key, const QDateTime &fallback);

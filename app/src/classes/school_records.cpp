@@ -76,7 +76,7 @@ NewsElement NewsElement::fromJson(const QJsonObject &json)
     n.id = intOr(json, QStringLiteral("id"), 0);
     n.title = stringOr(json, QStringLiteral("title"), QStringLiteral("Нет заголовка"));
     n.content = stringOr(json, QStringLiteral("content"), QString());
-    n.createdAt = parseDateTime(requireString(json, QStringLiteral("created_at")) + QLatin1Char('Z'));
+    n.createdAt = parseUtcDateTime(requireString(json, QStringLiteral("created_at")));
     n.isNew = boolOr(json, QStringLiteral("is_new"), false);
     return n;
 }

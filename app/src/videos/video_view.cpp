@@ -40,6 +40,7 @@ VideoView::VideoView(const std::optional<QString> &videoId, const std::optional<
 
 VideoView::~VideoView()
 {
+    m_closing.cancel();
     screen::setPreferredOrientations({screen::Orientation::PortraitUp});
 }
 
@@ -52,7 +53,7 @@ void VideoView::fetch()
     const QString path = m_videoId ? QStringLiteral("/api/mobile/v2/videos/") + urlSegment(*m_videoId)
                                    : QStringLiteral("/api/mobile/v2/videos/study/") + urlSegment(m_studyVideoId.value_or(QString()));
     DioClient::get(this)
-        ->get(serviceUrl(path))
+        ->get(serviceUrl(path), {}, m_closing)
         ->then(
             this,
             [this](const http::Response &r) {
@@ -74,7 +75,8 @@ void VideoView::markWatched()
         return;
     if (isLoggedIn()) {
         DioClient::get(this)
-            ->post(serviceUrl(QStringLiteral("/api/mobile/v2/videos/") + urlSegment(*m_videoId) + QStringLiteral("/watched")))
+            ->post(serviceUrl(QStringLiteral("/api/mobile/v2/videos/") + urlSegment(*m_videoId) + QStringLiteral("/watched")),
+                   {}, {}, m_closing)
             ->onError(nullptr, [](const ServiceError &) { qInfo().noquote() << "Error sending watched flag"; });
         return;
     }

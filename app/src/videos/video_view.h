@@ -3,6 +3,7 @@
 
 #include "toolkit/coalesced_rebuild.h"
 #include "src/classes/library_records.h"
+#include "toolkit/http/cancel_token.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -54,4 +55,5 @@ private:
     QPointer<QWidget> m_content;
     QPointer<QWidget> m_player;
     CoalescedRebuild m_rebuild{this, [this] { build(); }};
+    CancelToken m_closing; // cancelled with the page: a closed page sends nothing more
 };

@@ -61,6 +61,28 @@ private slots:
         QCOMPARE(*parseDateTime(writeDateTime(utc)), utc);
     }
 
+    void utcFieldsKeepAZoneOfTheirOwn_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QDateTime>("utc");
+        const QDateTime ten(QDate(2024, 3, 5), QTime(10, 0), Qt::UTC);
+        QTest::newRow("Z") << "2024-03-05T10:00:00Z" << ten;
+        QTest::newRow("lower-case z, fractions") << "2024-03-05 10:00:00.000z" << ten;
+        QTest::newRow("+03:00") << "2024-03-05T13:00:00+03:00" << ten;
+        QTest::newRow("-0130") << "2024-03-05 08:30:00-0130" << ten;
+        QTest::newRow("zone-less") << "2024-03-05 10:00:00" << ten;
+    }
+    void utcFieldsKeepAZoneOfTheirOwn()
+    {
+        QFETCH(QString, text);
+        QFETCH(QDateTime, utc);
+        const QDateTime got = requireUtcDateTime({{"created_at", text}}, "created_at");
+        QCOMPARE(got, utc);
+        QCOMPARE(got.timeSpec(), Qt::UTC);
+        QCOMPARE(parseUtcDateTime(text), std::optional<QDateTime>(utc));
+        QCOMPARE(writeDateTime(got), QStringLiteral("2024-03-05 10:00:00.000Z"));
+    }
+
     void zonelessUtcFieldsAppendZ()
     {
         const QJsonObject json{{"created_at", "2024-03-05 10:00:00"}};

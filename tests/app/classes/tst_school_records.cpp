@@ -62,6 +62,8 @@ private slots:
         QTest::addColumn<QJsonValue>("createdAt");
         QTest::addColumn<QString>("outcome");
         QTest::newRow("zone-less is UTC") << QJsonValue("2024-03-05 10:00:00") << "2024-03-05 10:00:00.000Z";
+        QTest::newRow("own zone kept") << QJsonValue("2024-03-05T13:00:00+03:00") << "2024-03-05 10:00:00.000Z";
+        QTest::newRow("Z kept") << QJsonValue("2024-03-05T10:00:00Z") << "2024-03-05 10:00:00.000Z";
         QTest::newRow("unreadable: no date") << QJsonValue("скоро") << "none";
         QTest::newRow("missing fails") << QJsonValue() << "created_at";
         QTest::newRow("number fails") << QJsonValue(20240305) << "created_at";

@@ -111,6 +111,19 @@ private slots:
             QVERIFY2(r.method != "POST", qPrintable(r.path));
     }
 
+    void pageClosedRightAfterPreparationSendsNoMark()
+    {
+        signIn();
+        serveVideo(QJsonObject{{"id", 7}, {"title", "Урок 7"}, {"video_id", "yt7"}});
+        m_service.onJson("POST", "/api/mobile/v2/videos/7/watched", QJsonObject{{"status", "success"}});
+        QVERIFY(openVideo("/videos/7"));
+        QTRY_COMPARE(backend()->loads.size(), 1);
+        backend()->finishLoad();
+        m_app.reset();
+        QVERIFY(FakeService::waitForClientsToSettle());
+        QVERIFY(m_service.requestsTo("/api/mobile/v2/videos/7/watched").isEmpty());
+    }
+
     void preparationEndingAfterCloseMarksNothing()
     {
         m_extractor.hold = true;

@@ -118,6 +118,7 @@ protected:
     void resetEach()
     {
         store_fixture::reset();
+        FakeService::waitForClientsToSettle();
         m_service.clear();
         m_extractor = FakeStreamExtractor();
         m_extractor.streams = FakeStreamExtractor::streamsAt(QUrl(m_service.baseUrl() + "/clip.webm"), {360, 720});
