@@ -249,7 +249,11 @@ void Call::start()
         reply = nam->sendCustomRequest(request, m_options.method, data);
     }
     watchReply(reply);
+    listenForCancel();
+}
 
+void Call::listenForCancel()
+{
     m_cancelListener = m_options.cancelToken.onCancel([this] {
         m_cancelled = true;
         // abort() finishes the reply at once; let the canceller return first.
@@ -300,6 +304,7 @@ void Call::onReplyFinished()
     QNetworkReply *reply = m_reply;
     if (!reply)
         return;
+    m_options.cancelToken.removeListener(m_cancelListener);
     reply->deleteLater();
     m_reply = nullptr;
 
@@ -333,7 +338,6 @@ void Call::onReplyFinished()
         }
     }
     if (m_cancelled) {
-        m_options.cancelToken.removeListener(m_cancelListener);
         runErrorInterceptors(ServiceError::cancelled(), 0);
         return;
     }
@@ -344,9 +348,9 @@ void Call::onReplyFinished()
         && !m_answerStarted) {
         m_resent = true;
         watchReply(network::manager()->get(m_request));
+        listenForCancel();
         return;
     }
-    m_options.cancelToken.removeListener(m_cancelListener);
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
     const QByteArray raw = reply->readAll();

@@ -126,6 +126,7 @@ private:
     ~Call() override;
     void start();
     void watchReply(QNetworkReply *reply);
+    void listenForCancel();
     void onReplyFinished();
     void onFileData();
     void failBeforeReply(const ServiceError &error);
