@@ -1,13 +1,34 @@
-// The chat search (placeholder until its screen is built).
+// The chat search: conversations whose contact matches the typed name, a second after typing.
 #pragma once
 
-#include "src/shared/placeholder_page.h"
+#include "src/messages/parts/contacts_list.h"
+#include "toolkit/coalesced_rebuild.h"
 
-class MessagesSearchView : public PlaceholderPage
+#include <QWidget>
+
+class QLineEdit;
+class RefreshController;
+class ScaffoldUnifed;
+class SourceTimer;
+
+class MessagesSearchView : public QWidget
 {
     Q_OBJECT
 public:
     explicit MessagesSearchView(QWidget *parent = nullptr);
+    ContactsList *list() const { return m_list; }
+    QLineEdit *field() const { return m_field; }
+    void onSearchChanged(const QString &text);
+    void fetch(bool fullRefresh = false, bool keepCurrentCount = false) { m_list->fetch(fullRefresh, keepCurrentCount); }
 
 private:
+    void build();
+
+    RefreshController *m_refresh;
+    ContactsList *m_list;
+    QLineEdit *m_field;
+    SourceTimer *m_debounce;
+    QString m_pending;
+    ScaffoldUnifed *m_page;
+    CoalescedRebuild m_rebuild;
 };
