@@ -16,5 +16,7 @@ trap 'dev_service_stop; rm -rf "$STORE_ROOT" "$STATE_ROOT"' EXIT
 dev_service_start >/dev/null
 export VELORA_STORE_DIR="$STORE_ROOT/store" VELORA_SECURE_DIR="$STORE_ROOT/secure" VELORA_SECURE_STORAGE=file
 echo "== start_window: exec to mapped window, and memory 4 s after start (medians of $RUNS runs)"
+# The first frame with content: the app bar's colour under the window's top edge.
 xvfb-run -a -s "-screen 0 1400x900x24" "$BUILD_DIR/bin/start_window" --runs "$RUNS" --fresh "$STORE_ROOT" \
+  --painted 400,30,0098b8 \
   "$BUILD_DIR/bin/start_window_empty" "$BUILD_DIR/bin/tarnwick_app" "$@"

@@ -2,6 +2,8 @@
 // time from exec to its first mapped top-level window and of its memory 4 s after the start.
 //   start_window [--runs N] [--settle-ms MS] [--fresh DIR] PROGRAM... (the first is the yardstick)
 // --fresh DIR removes DIR before every run, so each one starts as a first start.
+// --painted X,Y,RRGGBB also times exec to the first frame that shows that colour at that point
+// of the screen (the program's content, not its empty first frame).
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -26,6 +28,7 @@ using Clock = std::chrono::steady_clock;
 
 struct Sample {
     double mappedMs = -1;
+    double paintedMs = -1;
     double rssMb = 0;
     double anonMb = 0;
 };
@@ -78,6 +81,38 @@ void drain(xcb_connection_t *c)
         std::free(e);
 }
 
+struct Probe {
+    bool on = false;
+    int x = 0, y = 0;
+    uint32_t rgb = 0;
+};
+
+// The colour of one screen pixel, as 0xRRGGBB.
+uint32_t pixelAt(xcb_connection_t *c, xcb_window_t root, int x, int y)
+{
+    xcb_get_image_cookie_t cookie = xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, int16_t(x), int16_t(y), 1, 1, ~0u);
+    xcb_get_image_reply_t *reply = xcb_get_image_reply(c, cookie, nullptr);
+    if (!reply)
+        return 0;
+    uint32_t value = 0;
+    const uint8_t *data = xcb_get_image_data(reply);
+    if (xcb_get_image_data_length(reply) >= 4)
+        value = uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16;
+    std::free(reply);
+    return value & 0xFFFFFF;
+}
+
+bool near(uint32_t a, uint32_t b)
+{
+    for (int shift = 0; shift < 24; shift += 8)
+        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 8)
+            return false;
+    return true;
+}
+
+Probe g_probe;
+xcb_window_t g_root = 0;
+
 Sample runOnce(xcb_connection_t *c, const char *program, int settleMs, const std::string &fresh)
 {
     Sample s;
@@ -93,6 +128,15 @@ Sample runOnce(xcb_connection_t *c, const char *program, int settleMs, const std
     }
     if (waitForMap(c, start + std::chrono::seconds(20)))
         s.mappedMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    if (g_probe.on && s.mappedMs >= 0) {
+        while (Clock::now() < start + std::chrono::milliseconds(settleMs)) {
+            if (near(pixelAt(c, g_root, g_probe.x, g_probe.y), g_probe.rgb)) {
+                s.paintedMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
     std::this_thread::sleep_until(start + std::chrono::milliseconds(settleMs));
     readMemory(pid, s);
     kill(pid, SIGTERM);
@@ -115,7 +159,13 @@ int main(int argc, char **argv)
             runs = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--settle-ms") && i + 1 < argc)
             settleMs = std::max(0, std::atoi(argv[++i]));
-        else if (!std::strcmp(argv[i], "--fresh") && i + 1 < argc)
+        else if (!std::strcmp(argv[i], "--painted") && i + 1 < argc) {
+            unsigned rgb = 0;
+            if (std::sscanf(argv[++i], "%d,%d,%x", &g_probe.x, &g_probe.y, &rgb) == 3) {
+                g_probe.on = true;
+                g_probe.rgb = rgb;
+            }
+        } else if (!std::strcmp(argv[i], "--fresh") && i + 1 < argc)
             fresh = argv[++i];
         else
             programs.push_back(argv[i]);
@@ -130,6 +180,7 @@ int main(int argc, char **argv)
         return 2;
     }
     xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    g_root = screen->root;
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(c, screen->root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(c);
@@ -138,10 +189,12 @@ int main(int argc, char **argv)
         const char *program;
         double mapped, rss, anon;
         int failed;
+        double painted;
+        int paintedRuns;
     };
     // Rounds of one run per program, so that a busy moment weighs on every program alike.
     const size_t n = programs.size();
-    std::vector<std::vector<double>> mapped(n), rss(n), anon(n);
+    std::vector<std::vector<double>> mapped(n), painted(n), rss(n), anon(n);
     std::vector<int> failed(n, 0);
     for (int r = 0; r < runs; ++r) {
         for (size_t p = 0; p < n; ++p) {
@@ -150,13 +203,16 @@ int main(int argc, char **argv)
                 ++failed[p];
             else
                 mapped[p].push_back(s.mappedMs);
+            if (s.paintedMs >= 0)
+                painted[p].push_back(s.paintedMs);
             rss[p].push_back(s.rssMb);
             anon[p].push_back(s.anonMb);
         }
     }
     std::vector<Result> results;
     for (size_t p = 0; p < n; ++p)
-        results.push_back({programs[p], median(mapped[p]), median(rss[p]), median(anon[p]), failed[p]});
+        results.push_back({programs[p], median(mapped[p]), median(rss[p]), median(anon[p]), failed[p], median(painted[p]),
+                           int(painted[p].size())});
     const Result &base = results.front();
     std::printf("%-40s %12s %8s %10s %8s %10s\n", "program (medians of runs)", "mapped ms", "x", "RSS MB", "x",
                 "RssAnon MB");
@@ -165,6 +221,10 @@ int main(int argc, char **argv)
                     base.mapped > 0 ? r.mapped / base.mapped : 0, r.rss, base.rss > 0 ? r.rss / base.rss : 0, r.anon,
                     r.failed ? "  (some runs mapped no window)" : "");
     }
+    if (g_probe.on)
+        for (const Result &r : results)
+            std::printf("%-40s first frame with the colour at (%d, %d): %.1f ms (%d of %d runs)\n", r.program, g_probe.x,
+                        g_probe.y, r.painted, r.paintedRuns, runs);
     xcb_disconnect(c);
     return 0;
 }
