@@ -8,6 +8,7 @@
 #include "toolkit/clock.h"
 #include "toolkit/key_value_store.h"
 #include "toolkit/router/router.h"
+#include "bench_support.h"
 
 #include <QElapsedTimer>
 #include <QJsonDocument>
@@ -15,17 +16,7 @@
 
 namespace {
 
-struct PaintWatch : QObject
-{
-    QElapsedTimer *clock = nullptr;
-    qint64 firstPaint = -1;
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (firstPaint < 0 && event->type() == QEvent::Paint && watched->objectName() == QLatin1String("lessonButton"))
-            firstPaint = clock->nsecsElapsed();
-        return false;
-    }
-};
+using bench::PaintWatch;
 
 QJsonObject monthAnswer()
 {
@@ -59,6 +50,7 @@ void BM_ThirtyDaysOfTwelveLessons(benchmark::State &state)
     GlobalKey<CalendarStudentIndex> key("calendarStudentIndexKey");
     for (auto _ : state) {
         PaintWatch watch;
+        watch.matches = [](QObject *w) { return w->objectName() == QLatin1String("lessonButton"); };
         watch.clock = &clock;
         Router router;
         RouteMap map;

@@ -5,6 +5,7 @@
 #include "support/store_fixture.h"
 #include "support/test_main.h"
 #include "toolkit/key_value_store.h"
+#include "bench_support.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -14,18 +15,10 @@
 
 namespace {
 
+using bench::residentMb;
+
 FakeService *g_service = nullptr;
 constexpr qsizetype kSize = 50 * 1024 * 1024;
-
-double residentMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
 
 void downloadFiftyMegabytes(benchmark::State &state)
 {

@@ -6,6 +6,7 @@
 #include "src/exams/exam_view.h"
 #include "support/fake_service.h"
 #include "toolkit/card_stack.h"
+#include "bench_support.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -15,15 +16,7 @@
 
 namespace {
 
-double residentMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
+using bench::residentMb;
 
 ExamIssue sampleIssue()
 {

@@ -7,6 +7,7 @@
 #include "toolkit/clock.h"
 #include "toolkit/key_value_store.h"
 #include "toolkit/router/router.h"
+#include "bench_support.h"
 
 #include <QElapsedTimer>
 #include <QScrollArea>
@@ -15,21 +16,9 @@
 
 namespace {
 
-constexpr int kTotal = 1000;
+using bench::PaintWatch;
 
-struct PaintWatch : QObject
-{
-    QElapsedTimer *clock = nullptr;
-    qint64 firstPaint = -1;
-    qint64 wantedId = -1;
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (firstPaint < 0 && event->type() == QEvent::Paint && watched->objectName() == QLatin1String("historyRow")
-            && watched->property("lessonId").toLongLong() == wantedId)
-            firstPaint = clock->nsecsElapsed();
-        return false;
-    }
-};
+constexpr int kTotal = 1000;
 
 void BM_AppendTenToFiveHundred(benchmark::State &state)
 {
@@ -73,7 +62,10 @@ void BM_AppendTenToFiveHundred(benchmark::State &state)
     for (auto _ : state) {
         PaintWatch watch;
         watch.clock = &clock;
-        watch.wantedId = view->rows().lessons.size() + 1;
+        const qint64 wantedId = view->rows().lessons.size() + 1;
+        watch.matches = [wantedId](QObject *w) {
+            return w->objectName() == QLatin1String("historyRow") && w->property("lessonId").toLongLong() == wantedId;
+        };
         // The new rows come in at the end of the list, where the button was pressed.
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
         QCoreApplication::processEvents();

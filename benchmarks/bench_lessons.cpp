@@ -8,6 +8,7 @@
 #include "toolkit/carousel.h"
 #include "toolkit/network_image.h"
 #include "toolkit/router/router.h"
+#include "bench_support.h"
 
 #include <QBuffer>
 #include <QElapsedTimer>
@@ -19,15 +20,8 @@
 
 namespace {
 
-double residentMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0;
-}
+using bench::PaintWatch;
+using bench::residentMb;
 
 // A photo-like 1280x720 JPEG, different for each seed.
 QByteArray picture(int seed)
@@ -46,18 +40,6 @@ QByteArray picture(int seed)
     image.save(&buffer, "JPG", 85);
     return bytes;
 }
-
-struct PaintWatch : QObject
-{
-    QElapsedTimer *clock = nullptr;
-    qint64 firstPaint = -1;
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (firstPaint < 0 && event->type() == QEvent::Paint && qobject_cast<LibraryLessonCardView *>(watched))
-            firstPaint = clock->nsecsElapsed();
-        return false;
-    }
-};
 
 void BM_LessonOf30Cards(benchmark::State &state)
 {
@@ -83,6 +65,7 @@ void BM_LessonOf30Cards(benchmark::State &state)
         const double rssBefore = residentMb();
         QElapsedTimer clock;
         PaintWatch watch;
+        watch.matches = [](QObject *w) { return qobject_cast<LibraryLessonCardView *>(w) != nullptr; };
         watch.clock = &clock;
         qApp->installEventFilter(&watch);
 

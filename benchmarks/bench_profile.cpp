@@ -9,6 +9,7 @@
 #include "support/test_main.h"
 #include "toolkit/key_value_store.h"
 #include "toolkit/router/router.h"
+#include "bench_support.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -17,17 +18,7 @@
 
 namespace {
 
-struct PaintWatch : QObject
-{
-    QElapsedTimer *clock = nullptr;
-    qint64 firstPaint = -1;
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (firstPaint < 0 && event->type() == QEvent::Paint && qobject_cast<QuizAnswerRow *>(watched))
-            firstPaint = clock->nsecsElapsed();
-        return false;
-    }
-};
+using bench::PaintWatch;
 
 void BM_QuizHistoryOf1000(benchmark::State &state)
 {
@@ -55,6 +46,7 @@ void BM_QuizHistoryOf1000(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer clock;
         PaintWatch watch;
+        watch.matches = [](QObject *w) { return qobject_cast<QuizAnswerRow *>(w) != nullptr; };
         watch.clock = &clock;
         qApp->installEventFilter(&watch);
         Router router;

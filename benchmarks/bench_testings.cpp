@@ -7,23 +7,14 @@
 #include "support/test_main.h"
 #include "toolkit/key_value_store.h"
 #include "toolkit/router/router.h"
+#include "bench_support.h"
 
 #include <QElapsedTimer>
 #include <benchmark/benchmark.h>
 
 namespace {
 
-struct PaintWatch : QObject
-{
-    QElapsedTimer *clock = nullptr;
-    qint64 firstPaint = -1;
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (firstPaint < 0 && clock->isValid() && event->type() == QEvent::Paint && qobject_cast<PanelButtonM *>(watched))
-            firstPaint = clock->nsecsElapsed();
-        return false;
-    }
-};
+using bench::PaintWatch;
 
 void BM_FortyTicketsToFirstPaint(benchmark::State &state)
 {
@@ -50,6 +41,7 @@ void BM_FortyTicketsToFirstPaint(benchmark::State &state)
         QElapsedTimer started;
         clock = &started;
         PaintWatch watch;
+        watch.matches = [](QObject *w) { return qobject_cast<PanelButtonM *>(w) != nullptr; };
         watch.clock = &started;
         qApp->installEventFilter(&watch);
 

@@ -12,6 +12,7 @@
 #include "toolkit/network_image.h"
 #include "toolkit/router/router.h"
 #include "toolkit/video/video_controller.h"
+#include "bench_support.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -21,16 +22,7 @@
 
 namespace {
 
-double residentMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
+using bench::residentMb;
 
 bool waitFor(const std::function<bool()> &done, int ms)
 {
