@@ -1,0 +1,64 @@
+// The rows of school users shared by the users list and the users search: a card of rows that
+// enter one after another, the empty and loading states and "Загрузить еще".
+#pragma once
+
+#include "src/profile/classes/profile.h"
+
+#include <QList>
+#include <QWidget>
+#include <functional>
+
+class PrimaryButton;
+class QVBoxLayout;
+class RowEntrance;
+
+class SchoolUserRow : public QWidget
+{
+    Q_OBJECT
+public:
+    SchoolUserRow(const Profile &profile, int index, std::function<void()> onReturn, QWidget *parent = nullptr);
+    const Profile &profile() const { return m_profile; }
+    // ((index mod 10) + 1) × 50 ms.
+    static int entranceDelayMs(int index) { return ((index % 10) + 1) * 50; }
+    bool entranceStarted() const { return m_started; }
+    QString roleLabel() const;
+    void tap();
+    void longPress();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    Profile m_profile;
+    std::function<void()> m_onReturn;
+    RowEntrance *m_entrance;
+    bool m_started = false;
+};
+
+class SchoolUsersList : public QWidget
+{
+    Q_OBJECT
+public:
+    SchoolUsersList(const QString &emptyTitle, const QString &emptySubtitle, std::function<void()> onLoadMore,
+                    std::function<void()> onReturn, QWidget *parent = nullptr);
+
+    // Rows already shown keep their widgets (and do not enter again); changed ones are updated.
+    void setData(const QList<Profile> &users, int total, bool loading);
+    QList<SchoolUserRow *> rows() const { return m_rows; }
+    PrimaryButton *loadMoreButton() const { return m_more; }
+    bool showsEmpty() const;
+    bool showsSpinner() const;
+
+private:
+    QString m_emptyTitle;
+    QString m_emptySubtitle;
+    std::function<void()> m_onLoadMore;
+    std::function<void()> m_onReturn;
+    QVBoxLayout *m_layout;
+    QWidget *m_card;
+    QVBoxLayout *m_cardLayout;
+    QWidget *m_state = nullptr; // spinner or empty picture
+    PrimaryButton *m_more = nullptr;
+    QList<SchoolUserRow *> m_rows;
+    QList<QWidget *> m_dividers;
+};
