@@ -5,6 +5,7 @@
 #include "src/classes/json_kit.h"
 #include "src/school/parts/school_details.h"
 #include "src/school/parts/school_users_button.h"
+#include "src/shared/wide_watch.h"
 #include "src/shared/loading_indicator.h"
 #include "src/shared/scaffold_unifed.h"
 #include "toolkit/key_value_store.h"
@@ -19,6 +20,7 @@ SchoolView::SchoolView(QWidget *parent)
     : QWidget(parent), m_refresh(new RefreshController(this)), m_store(&KeyValueStore::get(QStringLiteral("default"))),
       m_rebuild(this, [this] { build(); })
 {
+    m_wideWatch = new WideWatch(this, [this] { m_rebuild.request(); });
     setObjectName(QStringLiteral("schoolView"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -83,36 +85,9 @@ void SchoolView::fetch()
         });
 }
 
-bool SchoolView::wide() const
-{
-    const QWidget *w = window();
-    return (w ? w->width() : width()) >= 700;
-}
-
-void SchoolView::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (window() != m_watchedWindow) {
-        if (m_watchedWindow)
-            m_watchedWindow->removeEventFilter(this);
-        m_watchedWindow = window();
-        if (m_watchedWindow != this)
-            m_watchedWindow->installEventFilter(this);
-    }
-    if (wide() != m_builtWide)
-        m_rebuild.request();
-}
-
-bool SchoolView::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_watchedWindow && event->type() == QEvent::Resize && wide() != m_builtWide)
-        m_rebuild.request();
-    return QWidget::eventFilter(watched, event);
-}
-
 void SchoolView::build()
 {
-    m_builtWide = wide();
+    m_wideWatch->built();
     QList<QWidget *> actions;
     if (isLoggedIn() && getProfileLevel() > 1 && m_school) {
         if (QWidget *users = schoolUsersButton(m_school->usersCount.value_or(0)))
@@ -127,7 +102,7 @@ void SchoolView::build()
         m_page->setChildren(children);
         return;
     }
-    children << school_details::schoolCard(*m_school, m_builtWide);
+    children << school_details::schoolCard(*m_school, m_wideWatch->builtWide());
     if (QWidget *map = school_details::mapBlock(school_details::markers(*m_school, this), mapController()))
         children << map;
     m_page->setChildren(children);

@@ -33,14 +33,9 @@ public:
 signals:
     void fetched();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-
 private:
     void build();
     MapController *mapController();
-    bool wide() const;
 
     std::optional<DrivingSchool> m_school;
     MapController *m_mapController = nullptr;
@@ -48,8 +43,7 @@ private:
     KeyValueStore *m_store;
     int m_listener = -1;
     bool m_loading = false;
-    bool m_builtWide = false;
+    class WideWatch *m_wideWatch;
     ScaffoldUnifed *m_page;
-    QPointer<QWidget> m_watchedWindow;
     CoalescedRebuild m_rebuild;
 };

@@ -3,6 +3,7 @@
 #include "src/classes/dio_client.h"
 #include "src/classes/json_kit.h"
 #include "src/school/parts/school_details.h"
+#include "src/shared/wide_watch.h"
 #include "src/shared/loading_indicator.h"
 #include "src/shared/scaffold_unifed.h"
 #include "toolkit/refresh_scroll_area.h"
@@ -14,6 +15,7 @@
 SchoolExternalView::SchoolExternalView(int schoolId, QWidget *parent)
     : QWidget(parent), m_schoolId(schoolId), m_refresh(new RefreshController(this)), m_rebuild(this, [this] { build(); })
 {
+    m_wideWatch = new WideWatch(this, [this] { m_rebuild.request(); });
     setObjectName(QStringLiteral("schoolExternalView"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -53,42 +55,15 @@ void SchoolExternalView::fetch()
         });
 }
 
-bool SchoolExternalView::wide() const
-{
-    const QWidget *w = window();
-    return (w ? w->width() : width()) >= 700;
-}
-
-void SchoolExternalView::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (window() != m_watchedWindow) {
-        if (m_watchedWindow)
-            m_watchedWindow->removeEventFilter(this);
-        m_watchedWindow = window();
-        if (m_watchedWindow != this)
-            m_watchedWindow->installEventFilter(this);
-    }
-    if (wide() != m_builtWide)
-        m_rebuild.request();
-}
-
-bool SchoolExternalView::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_watchedWindow && event->type() == QEvent::Resize && wide() != m_builtWide)
-        m_rebuild.request();
-    return QWidget::eventFilter(watched, event);
-}
-
 void SchoolExternalView::build()
 {
-    m_builtWide = wide();
+    m_wideWatch->built();
     QList<QWidget *> children;
     // The indicator stands above whatever is shown, also during a pull-down.
     if (m_loading)
         children << new LoadingIndicator;
     if (m_school) {
-        children << school_details::schoolCard(*m_school, m_builtWide);
+        children << school_details::schoolCard(*m_school, m_wideWatch->builtWide());
         if (QWidget *map = school_details::mapBlock(school_details::markers(*m_school, this), mapController()))
             children << map;
     }

@@ -28,22 +28,16 @@ public:
 signals:
     void fetched();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-
 private:
     void build();
     MapController *mapController();
-    bool wide() const;
 
     int m_schoolId;
     bool m_loading = false;
     std::optional<DrivingSchool> m_school;
     MapController *m_mapController = nullptr;
     RefreshController *m_refresh;
-    bool m_builtWide = false;
+    class WideWatch *m_wideWatch;
     ScaffoldUnifed *m_page;
-    QPointer<QWidget> m_watchedWindow;
     CoalescedRebuild m_rebuild;
 };
