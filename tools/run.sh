@@ -3,7 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/setup.sh
-bash tools/build.sh
+# Only the program and its module (the engines come with it), not the tests and benchmarks.
+bash tools/build.sh tarnwick_app app
 BUILD_DIR=${BUILD_DIR:-build}
 source tools/dev-service-env.sh
 dev_service_start
