@@ -2,12 +2,9 @@
 
 #include "src/classes/classes.h"
 #include "src/classes/dio_client.h"
-#include "src/classes/error_text.h"
 #include "src/classes/json_kit.h"
-#include "src/testings/testings_index_view.h"
 #include "src/shared/category_block.h"
 #include "src/shared/empty_folder.h"
-#include "src/shared/error_container.h"
 #include "src/shared/fade_in.h"
 #include "src/shared/fonts.h"
 #include "src/shared/guest_notify.h"
@@ -17,9 +14,6 @@
 #include "src/shared/surface.h"
 #include "src/shared/svg_picture.h"
 #include "src/shared/theme.h"
-#include "toolkit/key_value_store.h"
-#include "toolkit/refresh_scroll_area.h"
-#include "toolkit/spinner.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -115,26 +109,31 @@ bool isStudyBlockOpen(const QJsonObject &block, bool skipable, int lastSolvedBlo
     return skipable || intOf(block, "num") <= lastSolvedBlock + 1;
 }
 
-StudyIndexView::StudyIndexView(GlobalKey<StudyIndexView> &key, QWidget *parent) : QWidget(parent), m_key(key)
+StudyIndexView::StudyIndexView(GlobalKey<StudyIndexView> &key, QWidget *parent)
+    : QWidget(parent), m_key(key),
+      m_catalogue(this, {QStringLiteral("/api/mobile/v2/study/"), ErrorVariant::StudyPlan, [this] { m_blocks.clear(); },
+                         [this](const QJsonObject &answer) {
+                             m_skipable = jsonkit::boolOr(answer, QStringLiteral("skipable"), true);
+                         },
+                         [this](const QJsonObject &answer, const QJsonObject &totals) {
+                             m_lastSolvedBlock = int(jsonkit::intOr(totals, QStringLiteral("last_solved_block"), 0));
+                             QList<QJsonObject> blocks;
+                             if (jsonkit::has(answer, QStringLiteral("blocks")))
+                                 for (const QJsonValue &v : jsonkit::requireArray(answer, QStringLiteral("blocks")))
+                                     blocks.append(v.toObject());
+                             m_blocks = blocks;
+                         },
+                         [this] { rebuild(); }})
 {
     m_key.attach(this);
-    m_store = &KeyValueStore::get(QStringLiteral("default"));
-    m_refreshController = new RefreshController(this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_body = new QWidget;
-    m_bodyLayout = new QVBoxLayout(m_body);
-    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
-    m_bodyLayout->setSpacing(0);
-    ScaffoldUnifedOptions options;
-    options.onRefresh = [this] { fetch(m_category ? int(m_category->id) : 0); };
-    m_scaffold = new ScaffoldUnifed({m_body}, m_refreshController, QStringLiteral("Обучение по занятиям"), options, this);
-    layout->addWidget(m_scaffold);
+    m_scaffold = m_catalogue.setUpPage(QStringLiteral("Обучение по занятиям"), m_body, m_bodyLayout);
     build();
     fetch();
 }
 
 StudyIndexView::~StudyIndexView() { m_key.detach(this); }
+
+void StudyIndexView::fetch(int categoryId) { m_catalogue.fetch(categoryId); }
 
 QLabel *StudyIndexView::introduction() const { return m_introduction.data(); }
 
@@ -156,58 +155,14 @@ QWidget *StudyIndexView::blockTile(const QJsonObject &block)
     else if (total > 0)
         options.progress = double(intOf(block, "themes_solved") + intOf(block, "trials_solved")) / double(total);
     if (isStudyBlockOpen(block, m_skipable, m_lastSolvedBlock))
-        options.route = QStringLiteral("/study/") + urlSegment(m_category ? m_category->id : 0) + QLatin1Char('/') + urlSegment(num);
+        options.route = QStringLiteral("/study/") + urlSegment(m_catalogue.currentId()) + QLatin1Char('/') + urlSegment(num);
     return new PanelButtonM(QStringLiteral("Занятие ") + QString::number(num), 1, options, m_body);
 }
 
 void StudyIndexView::build()
 {
-    if (m_spinnerShown != m_isLoading) {
-        m_spinnerShown = m_isLoading;
-        QList<QWidget *> actions;
-        if (m_isLoading) {
-            auto *spinner = new Spinner(15, 1.8, [] { return QColor(Qt::white); });
-            spinner->setObjectName(QStringLiteral("appBarSpinner"));
-            spinner->setFixedSize(15, 15);
-            actions.append(spinner);
-        }
-        m_scaffold->appBar()->setActions(actions);
-    }
-
-    // The category block lives across rebuilds so its changes can animate.
-    if (m_categoryBlock)
-        m_bodyLayout->removeWidget(m_categoryBlock);
-    while (QLayoutItem *item = m_bodyLayout->takeAt(0)) {
-        if (QWidget *w = item->widget(); w && w != m_categoryBlock) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-
-    QList<QWidget *> blocks;
-    if (m_errorText) {
-        auto *error = new ErrorContainer(*m_errorText, false, {}, m_body);
-        if (!m_errorShown)
-            fadeIn(error);
-        blocks.append(error);
-    }
-    m_errorShown = m_errorText.has_value();
-    if (m_category) {
-        const auto pick = [self = QPointer<StudyIndexView>(this)](int id) {
-            if (self)
-                self->fetch(id);
-        };
-        if (!m_categoryBlock)
-            m_categoryBlock = new CategoryBlock(*m_category, pick, m_isSwitching, m_solvedPercent, m_toSolve, m_body);
-        else
-            m_categoryBlock->setValues(*m_category, m_isSwitching, m_solvedPercent, m_toSolve);
-        blocks.append(m_categoryBlock);
-    } else if (m_categoryBlock) {
-        m_categoryBlock->hide();
-        m_categoryBlock->deleteLater();
-        m_categoryBlock = nullptr;
-    }
+    m_catalogue.clearBody(m_scaffold, m_bodyLayout);
+    QList<QWidget *> blocks = m_catalogue.headBlocks(m_body);
     if (!isLoggedIn())
         blocks.append(new GuestNotify(
             QStringLiteral("Обучение по занятиям – удобный способ изучения курса небольшими блоками правильном логическом порядке."), {},
@@ -217,17 +172,11 @@ void StudyIndexView::build()
             self->toggleExpanded();
     }, m_body);
     blocks.append(m_introduction);
-
-    for (int i = 0; i < blocks.size(); ++i) {
-        if (i > 0)
-            m_bodyLayout->addSpacing(20);
-        m_bodyLayout->addWidget(blocks[i]);
-        blocks[i]->show();
-    }
+    CategoryCatalogue::addSpaced(m_bodyLayout, blocks);
 
     if (m_blocks.isEmpty()) {
         m_blocksShown = false;
-        if (m_isLoading) {
+        if (m_catalogue.isLoading()) {
             m_bodyLayout->addSpacing(20);
             auto *shimmers = new QWidget(m_body);
             shimmers->setObjectName(QStringLiteral("planShimmers"));
@@ -263,55 +212,4 @@ void StudyIndexView::build()
         m_bodyLayout->addSpacing(30);
     }
     m_bodyLayout->addStretch(1);
-}
-
-void StudyIndexView::fetch(int categoryId)
-{
-    ++m_fetchCount;
-    if (m_isLoading)
-        return;
-    if (categoryId == 0)
-        categoryId = storedCategoryId(*m_store);
-    m_isLoading = true;
-    m_errorText.reset();
-    if (m_category && m_category->id != categoryId) {
-        m_isSwitching = true;
-        m_blocks.clear();
-    }
-    rebuild();
-    DioClient::get(this)
-        ->get(serviceUrl(QStringLiteral("/api/mobile/v2/study/") + urlSegment(categoryId)),
-              {{QStringLiteral("platform"), QStringLiteral("windows")}})
-        ->then(
-            this,
-            [this](const http::Response &response) {
-                const QJsonObject answer = response.object();
-                // In this order: a failure keeps what was assigned before it.
-                m_category = jsonkit::optRecord<ExamCategory>(answer, QStringLiteral("category"));
-                m_skipable = jsonkit::boolOr(answer, QStringLiteral("skipable"), true);
-                const QJsonObject totals = jsonkit::requireObject(answer, QStringLiteral("totals"));
-                m_lastSolvedBlock = int(jsonkit::intOr(totals, QStringLiteral("last_solved_block"), 0));
-                m_toSolve = int(jsonkit::intOr(totals, QStringLiteral("to_solve"), 0));
-                m_solved = int(jsonkit::intOr(totals, QStringLiteral("solved"), 0));
-                m_solvedPercent = int(jsonkit::intOr(totals, QStringLiteral("solved_percent"), 0));
-                QList<QJsonObject> blocks;
-                if (jsonkit::has(answer, QStringLiteral("blocks")))
-                    for (const QJsonValue &v : jsonkit::requireArray(answer, QStringLiteral("blocks")))
-                        blocks.append(v.toObject());
-                m_blocks = blocks;
-                if (!m_category)
-                    throw FormatException(QStringLiteral("category"), QStringLiteral("missing"));
-                m_store->write(QStringLiteral("selected_category"), m_category->id);
-            },
-            [this](const ServiceError &error) {
-                const QString text = ::errorText(error, ErrorVariant::StudyPlan);
-                if (!text.isEmpty())
-                    m_errorText = text;
-            })
-        ->finally(this, [this] {
-            m_refreshController->refreshCompleted();
-            m_isLoading = false;
-            m_isSwitching = false;
-            rebuild();
-        });
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "src/classes/exam_records.h"
+#include "src/shared/category_catalogue.h"
 #include "toolkit/coalesced_rebuild.h"
 #include "toolkit/global_key.h"
 
@@ -11,8 +12,6 @@
 #include <QWidget>
 #include <optional>
 
-class CategoryBlock;
-class KeyValueStore;
 class QLabel;
 class QVBoxLayout;
 class RefreshController;
@@ -35,21 +34,21 @@ public:
     void toggleExpanded();
 
     // For tests.
-    int fetchCount() const { return m_fetchCount; }
-    bool isLoading() const { return m_isLoading; }
-    bool isSwitching() const { return m_isSwitching; }
-    std::optional<QString> errorText() const { return m_errorText; }
-    const std::optional<ExamCategory> &category() const { return m_category; }
+    int fetchCount() const { return m_catalogue.fetchCount(); }
+    bool isLoading() const { return m_catalogue.isLoading(); }
+    bool isSwitching() const { return m_catalogue.isSwitching(); }
+    std::optional<QString> errorText() const { return m_catalogue.errorText(); }
+    const std::optional<ExamCategory> &category() const { return m_catalogue.category(); }
     const QList<QJsonObject> &blocks() const { return m_blocks; }
     int lastSolvedBlock() const { return m_lastSolvedBlock; }
-    int toSolve() const { return m_toSolve; }
-    int solved() const { return m_solved; }
-    int solvedPercent() const { return m_solvedPercent; }
+    int toSolve() const { return m_catalogue.toSolve(); }
+    int solved() const { return m_catalogue.solved(); }
+    int solvedPercent() const { return m_catalogue.solvedPercent(); }
     bool skipable() const { return m_skipable; }
     bool isExpanded() const { return m_isExpanded; }
     QLabel *introduction() const;
     ScaffoldUnifed *scaffold() const { return m_scaffold; }
-    RefreshController *refreshController() const { return m_refreshController; }
+    RefreshController *refreshController() const { return m_catalogue.refreshController(); }
 
 private:
     void build();
@@ -57,28 +56,16 @@ private:
     QWidget *blockTile(const QJsonObject &block);
 
     GlobalKey<StudyIndexView> &m_key;
-    KeyValueStore *m_store;
-    std::optional<QString> m_errorText;
-    bool m_isLoading = false;
-    bool m_isSwitching = false;
-    std::optional<ExamCategory> m_category;
     QList<QJsonObject> m_blocks;
     int m_lastSolvedBlock = 0;
-    int m_toSolve = 0;
-    int m_solved = 0;
-    int m_solvedPercent = 0;
     bool m_skipable = true;
     bool m_isExpanded = false;
-    RefreshController *m_refreshController;
-    int m_fetchCount = 0;
+    CategoryCatalogue m_catalogue;
 
     ScaffoldUnifed *m_scaffold = nullptr;
     QWidget *m_body = nullptr;
     QVBoxLayout *m_bodyLayout = nullptr;
-    QPointer<CategoryBlock> m_categoryBlock;
     QPointer<QLabel> m_introduction;
-    bool m_spinnerShown = false;
-    bool m_errorShown = false;
     bool m_blocksShown = false;
     CoalescedRebuild m_rebuild{this, [this] { build(); }};
 };

@@ -2,10 +2,8 @@
 
 #include "src/classes/classes.h"
 #include "src/classes/dio_client.h"
-#include "src/classes/error_text.h"
 #include "src/shared/category_block.h"
 #include "src/shared/dialogs.h"
-#include "src/shared/error_container.h"
 #include "src/shared/fade_in.h"
 #include "src/shared/guest_notify.h"
 #include "src/shared/panel_buttons.h"
@@ -13,9 +11,6 @@
 #include "src/shared/shimmer_placeholders.h"
 #include "src/shared/theme.h"
 #include "src/testings/parts/most_failed_modal.h"
-#include "toolkit/key_value_store.h"
-#include "toolkit/refresh_scroll_area.h"
-#include "toolkit/spinner.h"
 
 #include <QJsonArray>
 #include <QVBoxLayout>
@@ -43,84 +38,31 @@ ExtraTest ExtraTest::fromJson(const QJsonObject &json)
     return t;
 }
 
-int storedCategoryId(const KeyValueStore &store)
-{
-    if (!store.contains(QStringLiteral("selected_category")))
-        return 0;
-    return int(jsonkit::parseInt(jsonkit::valueText(store.read(QStringLiteral("selected_category")))).value_or(0));
-}
-
-TestingsIndexView::TestingsIndexView(GlobalKey<TestingsIndexView> &key, QWidget *parent) : QWidget(parent), m_key(key)
+TestingsIndexView::TestingsIndexView(GlobalKey<TestingsIndexView> &key, QWidget *parent)
+    : QWidget(parent), m_key(key),
+      m_catalogue(this, {QStringLiteral("/api/mobile/v2/testings/"), ErrorVariant::Catalogue, [this] { m_extra.clear(); },
+                         [this](const QJsonObject &answer) {
+                             m_themes = jsonkit::optRecord<ExamThemesSummary>(answer, QStringLiteral("themes"));
+                             m_sets = jsonkit::optRecord<ExamThemesSummary>(answer, QStringLiteral("sets"));
+                         },
+                         [this](const QJsonObject &answer, const QJsonObject &) {
+                             QList<ExtraTest> extra;
+                             if (jsonkit::has(answer, QStringLiteral("extra")))
+                                 for (const QJsonValue &v : jsonkit::requireArray(answer, QStringLiteral("extra")))
+                                     extra.append(ExtraTest::fromJson(v.toObject()));
+                             m_extra = extra;
+                         },
+                         [this] { rebuild(); }})
 {
     m_key.attach(this);
-    m_store = &KeyValueStore::get(QStringLiteral("default"));
-    m_refreshController = new RefreshController(this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_body = new QWidget;
-    m_bodyLayout = new QVBoxLayout(m_body);
-    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
-    m_bodyLayout->setSpacing(0);
-    ScaffoldUnifedOptions options;
-    options.onRefresh = [this] { fetch(m_category ? int(m_category->id) : 0); };
-    m_scaffold = new ScaffoldUnifed({m_body}, m_refreshController, QStringLiteral("Тесты"), options, this);
-    layout->addWidget(m_scaffold);
+    m_scaffold = m_catalogue.setUpPage(QStringLiteral("Тесты"), m_body, m_bodyLayout);
     build();
     fetch();
 }
 
 TestingsIndexView::~TestingsIndexView() { m_key.detach(this); }
 
-void TestingsIndexView::fetch(int categoryId)
-{
-    ++m_fetchCount;
-    if (m_isLoading)
-        return;
-    if (categoryId == 0)
-        categoryId = storedCategoryId(*m_store);
-    m_isLoading = true;
-    m_errorText.reset();
-    if (m_category && m_category->id != categoryId) {
-        m_isSwitching = true;
-        m_extra.clear();
-    }
-    rebuild();
-    DioClient::get(this)
-        ->get(serviceUrl(QStringLiteral("/api/mobile/v2/testings/") + urlSegment(categoryId)),
-              {{QStringLiteral("platform"), QStringLiteral("windows")}})
-        ->then(
-            this,
-            [this](const http::Response &response) {
-                const QJsonObject answer = response.object();
-                // In this order: a failure keeps what was assigned before it.
-                m_category = jsonkit::optRecord<ExamCategory>(answer, QStringLiteral("category"));
-                m_themes = jsonkit::optRecord<ExamThemesSummary>(answer, QStringLiteral("themes"));
-                m_sets = jsonkit::optRecord<ExamThemesSummary>(answer, QStringLiteral("sets"));
-                const QJsonObject totals = jsonkit::requireObject(answer, QStringLiteral("totals"));
-                m_toSolve = int(jsonkit::intOr(totals, QStringLiteral("to_solve"), 0));
-                m_solved = int(jsonkit::intOr(totals, QStringLiteral("solved"), 0));
-                m_solvedPercent = int(jsonkit::intOr(totals, QStringLiteral("solved_percent"), 0));
-                QList<ExtraTest> extra;
-                if (jsonkit::has(answer, QStringLiteral("extra")))
-                    for (const QJsonValue &v : jsonkit::requireArray(answer, QStringLiteral("extra")))
-                        extra.append(ExtraTest::fromJson(v.toObject()));
-                m_extra = extra;
-                if (!m_category)
-                    throw FormatException(QStringLiteral("category"), QStringLiteral("missing"));
-                m_store->write(QStringLiteral("selected_category"), m_category->id);
-            },
-            [this](const ServiceError &error) {
-                const QString text = ::errorText(error, ErrorVariant::Catalogue);
-                if (!text.isEmpty())
-                    m_errorText = text;
-            })
-        ->finally(this, [this] {
-            m_refreshController->refreshCompleted();
-            m_isLoading = false;
-            m_isSwitching = false;
-            rebuild();
-        });
-}
+void TestingsIndexView::fetch(int categoryId) { m_catalogue.fetch(categoryId); }
 
 void TestingsIndexView::addSummaryTiles(const ExamThemesSummary &summary, bool sets, QList<QWidget *> &tiles)
 {
@@ -147,64 +89,21 @@ void TestingsIndexView::addSummaryTiles(const ExamThemesSummary &summary, bool s
     all.subtitle = QString::number(summary.total) + (sets ? QStringLiteral(" билетов, ") : QStringLiteral(" тем, "))
         + QString::number(summary.percent) + QStringLiteral("% изучено");
     all.icon = QStringLiteral("assets/icons/folder-light.svg");
-    all.route = QStringLiteral("/testings/") + urlSegment(m_category ? m_category->id : 0) + (sets ? QStringLiteral("/sets") : QStringLiteral("/themes"));
+    all.route = QStringLiteral("/testings/") + urlSegment(m_catalogue.currentId()) + (sets ? QStringLiteral("/sets") : QStringLiteral("/themes"));
     tiles.append(new PanelButtonM(sets ? QStringLiteral("Все билеты") : QStringLiteral("Все темы"), 1, all, m_body));
 }
 
 void TestingsIndexView::build()
 {
-    if (m_spinnerShown != m_isLoading) {
-        m_spinnerShown = m_isLoading;
-        QList<QWidget *> actions;
-        if (m_isLoading) {
-            auto *spinner = new Spinner(15, 1.8, [] { return QColor(Qt::white); });
-            spinner->setObjectName(QStringLiteral("appBarSpinner"));
-            spinner->setFixedSize(15, 15);
-            actions.append(spinner);
-        }
-        m_scaffold->appBar()->setActions(actions);
-    }
-
-    // The category block lives across rebuilds so its changes can animate.
-    if (m_categoryBlock)
-        m_bodyLayout->removeWidget(m_categoryBlock);
-    while (QLayoutItem *item = m_bodyLayout->takeAt(0)) {
-        if (QWidget *w = item->widget(); w && w != m_categoryBlock) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
-
+    m_catalogue.clearBody(m_scaffold, m_bodyLayout);
     const bool guest = !isLoggedIn();
-    QList<QWidget *> blocks;
-    if (m_errorText) {
-        auto *error = new ErrorContainer(*m_errorText, false, {}, m_body);
-        if (!m_errorShown)
-            fadeIn(error);
-        blocks.append(error);
-    }
-    if (m_category) {
-        const auto pick = [self = QPointer<TestingsIndexView>(this)](int id) {
-            if (self)
-                self->fetch(id);
-        };
-        if (!m_categoryBlock)
-            m_categoryBlock = new CategoryBlock(*m_category, pick, m_isSwitching, m_solvedPercent, m_toSolve, m_body);
-        else
-            m_categoryBlock->setValues(*m_category, m_isSwitching, m_solvedPercent, m_toSolve);
-        blocks.append(m_categoryBlock);
-    } else if (m_categoryBlock) {
-        m_categoryBlock->hide();
-        m_categoryBlock->deleteLater();
-        m_categoryBlock = nullptr;
-    }
+    QList<QWidget *> blocks = m_catalogue.headBlocks(m_body);
     if (guest)
         blocks.append(new GuestNotify(QStringLiteral("Здесь представлены официальные билеты ГИБДД в нескольких видах группировки и "
                                                      "режимов решения, а так же тест из ваших закладок и тест по ошибкам."),
                                       {}, m_body));
 
-    if (m_isSwitching) {
+    if (m_catalogue.isSwitching()) {
         auto *shimmers = new QWidget(m_body);
         shimmers->setObjectName(QStringLiteral("switchShimmers"));
         auto *column = new QVBoxLayout(shimmers);
@@ -236,9 +135,9 @@ void TestingsIndexView::build()
                 tiles.append(new PanelButtonM(test.title, 1, options, m_body));
             }
         }
-        if (m_category) {
+        if (const auto &category = m_catalogue.category()) {
             tiles.append(gap(30, m_body));
-            const QString categoryId = QString::number(m_category->id);
+            const QString categoryId = QString::number(category->id);
             const auto personal = [&](const QString &title, const QString &subtitle, const QString &icon, std::function<void()> open) {
                 PanelButtonMOptions options;
                 options.subtitle = subtitle;
@@ -275,16 +174,9 @@ void TestingsIndexView::build()
         }
         m_tilesShown = !tiles.isEmpty();
     }
-    if (m_isSwitching)
+    if (m_catalogue.isSwitching())
         m_tilesShown = false;
-    m_errorShown = m_errorText.has_value();
-
-    for (int i = 0; i < blocks.size(); ++i) {
-        if (i > 0)
-            m_bodyLayout->addSpacing(20);
-        m_bodyLayout->addWidget(blocks[i]);
-        blocks[i]->show();
-    }
+    CategoryCatalogue::addSpaced(m_bodyLayout, blocks);
     m_bodyLayout->addStretch(1);
 }
-CategoryBlock *TestingsIndexView::categoryBlock() const { return m_categoryBlock.data(); }
+CategoryBlock *TestingsIndexView::categoryBlock() const { return m_catalogue.categoryBlock(); }
