@@ -65,6 +65,8 @@ void ZoomPanView::setChild(QWidget *child)
     if (!child)
         return;
     child->setAttribute(Qt::WA_TranslucentBackground);
+    // A proxy embeds only a widget without a parent; the scene's proxy owns it from here.
+    child->setParent(nullptr);
     m_proxy = scene()->addWidget(child);
     fit();
 }

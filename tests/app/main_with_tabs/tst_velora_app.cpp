@@ -26,8 +26,11 @@
 #include "toolkit/router/router.h"
 #include "toolkit/router/tab_page.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QWheelEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
@@ -466,6 +469,66 @@ private slots:
         page->closeButton()->click();
         QCOMPARE(router()->currentPath(), QString("/home/news"));
         QCOMPARE(router()->tabStackPaths(0), (QStringList{"/home", "/home/news"}));
+    }
+
+    void viewerShowsThePictureFittedAndZoomsWithCtrlWheel()
+    {
+        QImage picture(400, 200, QImage::Format_RGB32);
+        picture.fill(QColor(220, 30, 30));
+        QByteArray png;
+        QBuffer buffer(&png);
+        picture.save(&buffer, "PNG");
+        m_service.onResponse("GET", "/img/a.png", FakeResponse::bytes(png, "image/png"));
+        g_log.clear();
+        qInstallMessageHandler(captureLog);
+        const auto restoreLog = qScopeGuard([] { qInstallMessageHandler(nullptr); });
+        start(1000);
+        router()->push("/home/news");
+        router()->push("/viewer?image=" + QUrl::toPercentEncoding(m_service.baseUrl() + "/img/a.png"));
+        auto *page = current<FullScreenPage>();
+        QVERIFY(page);
+        auto *image = qobject_cast<ZoomableNetworkImage *>(page->viewer()->child());
+        QVERIFY(image);
+        QTRY_VERIFY(image->isLoaded());
+        QCOMPARE(image->size(), page->viewer()->viewport()->size());
+        settle();
+
+        // Fitted: a 2:1 picture takes the page's whole width, centred.
+        auto pictureRect = [&] {
+            const QImage shot = page->grab().toImage();
+            QRect box;
+            for (int y = 0; y < shot.height(); y += 2)
+                for (int x = 0; x < shot.width(); x += 2)
+                    if (qRed(shot.pixel(x, y)) > 150 && qGreen(shot.pixel(x, y)) < 90)
+                        box |= QRect(x, y, 2, 2);
+            return box;
+        };
+        const QRect fitted = pictureRect();
+        QVERIFY2(qAbs(fitted.width() - page->width()) <= 4, qPrintable(QString::number(fitted.width())));
+        QVERIFY(qAbs(fitted.center().y() - page->height() / 2) <= 4);
+
+        auto wheel = [&](int delta, Qt::KeyboardModifiers modifiers) {
+            QWidget *viewport = page->viewer()->viewport();
+            const QPointF at = viewport->rect().center();
+            QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton, modifiers,
+                              Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(viewport, &event);
+        };
+        wheel(-240, Qt::ControlModifier);
+        QVERIFY(page->viewer()->zoom() < 1.0);
+        for (int i = 0; i < 20; ++i)
+            wheel(-240, Qt::ControlModifier);
+        QCOMPARE(page->viewer()->zoom(), 0.5);
+        settle();
+        QVERIFY(qAbs(pictureRect().width() - page->width() / 2) <= 6);
+        for (int i = 0; i < 40; ++i)
+            wheel(240, Qt::ControlModifier);
+        QCOMPARE(page->viewer()->zoom(), 2.0);
+        // Plain scrolling zooms the inner view on its own.
+        const qreal inner = image->zoom();
+        wheel(120, Qt::NoModifier);
+        QVERIFY(image->zoom() > inner);
+        QVERIFY(!g_log.join('\n').contains("cannot embed"));
     }
 
     void screenshotsOfTheFrame_data()
