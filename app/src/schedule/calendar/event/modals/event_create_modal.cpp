@@ -1,11 +1,8 @@
 #include "src/schedule/calendar/event/modals/event_create_modal.h"
 
-#include "src/classes/dio_client.h"
-#include "src/classes/error_text.h"
 #include "src/shared/error_container.h"
 #include "toolkit/overlay.h"
 
-#include <QPointer>
 
 EventCreateModal::EventCreateModal(std::function<void()> onCreated, const QDateTime &startTime,
                                    const std::optional<ScheduleUser> &driver, std::optional<int> customDuration,
@@ -34,40 +31,12 @@ void EventCreateModal::build()
 
 void EventCreateModal::createEvent()
 {
-    // One request at a time, even for two presses before the button shows its progress.
-    if (m_isLoading)
-        return;
-    m_error.reset();
-    m_isLoading = true;
-    build();
-    QPointer<EventCreateModal> self(this);
     const std::function<void()> onCreated = m_onCreated;
-    // No context: a dialog closed meanwhile still lets the calendar announce and reload.
-    DioClient::get(this)
-        ->post(serviceUrl(QStringLiteral("/api/mobile/v2/schedule/store")), body(true))
-        ->then(
-            nullptr,
-            [self, onCreated](const http::Response &response) {
-                const QJsonObject answer = response.object();
-                if (answer.value(QStringLiteral("status")).toString() == QLatin1String("success")) {
-                    if (onCreated)
-                        onCreated();
-                    if (self)
-                        if (OverlayRoute *route = OverlayRoute::of(self))
-                            route->close();
-                    return;
-                }
-                if (self)
-                    self->m_error = refusal(answer);
-            },
-            [self](const ServiceError &error) {
-                if (self)
-                    self->m_error = errorText(error, ErrorVariant::EventCreate);
-            })
-        ->finally(nullptr, [self] {
-            if (!self)
-                return;
-            self->m_isLoading = false;
-            self->build();
-        });
+    send(QStringLiteral("/api/mobile/v2/schedule/store"), body(true), ErrorVariant::EventCreate, [onCreated](EventForm *form) {
+        if (onCreated)
+            onCreated();
+        if (form)
+            if (OverlayRoute *route = OverlayRoute::of(form))
+                route->close();
+    });
 }

@@ -100,41 +100,16 @@ void EventEditModal::build()
 
 void EventEditModal::submit()
 {
-    if (m_isLoading)
-        return;
-    m_error.reset();
-    m_isLoading = true;
-    build();
-    QPointer<EventEditModal> self(this);
     const std::function<void()> onUpdated = m_onUpdated;
     // "driver_id" goes too, so a changed instructor is not lost.
-    DioClient::get(this)
-        ->post(serviceUrl(QStringLiteral("/api/mobile/v2/schedule/") + urlSegment(m_event.id)), body(true))
-        ->then(
-            nullptr,
-            [self, onUpdated](const http::Response &response) {
-                const QJsonObject answer = response.object();
-                if (answer.value(QStringLiteral("status")).toString() == QLatin1String("success")) {
-                    if (onUpdated)
-                        onUpdated();
-                    if (self)
-                        if (OverlayRoute *route = OverlayRoute::of(self))
-                            route->close();
-                    return;
-                }
-                if (self)
-                    self->m_error = refusal(answer);
-            },
-            [self](const ServiceError &error) {
-                if (self)
-                    self->m_error = errorText(error, ErrorVariant::EventEdit);
-            })
-        ->finally(nullptr, [self] {
-            if (!self)
-                return;
-            self->m_isLoading = false;
-            self->build();
-        });
+    send(QStringLiteral("/api/mobile/v2/schedule/") + urlSegment(m_event.id), body(true), ErrorVariant::EventEdit,
+         [onUpdated](EventForm *form) {
+             if (onUpdated)
+                 onUpdated();
+             if (form)
+                 if (OverlayRoute *route = OverlayRoute::of(form))
+                     route->close();
+         });
 }
 
 OverlayRoute *EventEditModal::confirmDelete()
@@ -171,42 +146,17 @@ OverlayRoute *EventEditModal::confirmDelete()
 
 void EventEditModal::deleteEvent()
 {
-    if (m_isLoading)
-        return;
-    m_error.reset();
-    m_isLoading = true;
-    build();
-    QPointer<EventEditModal> self(this);
     const std::function<void()> onDeleted = m_onDeleted;
-    DioClient::get(this)
-        ->post(serviceUrl(QStringLiteral("/api/mobile/v2/schedule/") + urlSegment(m_event.id) + QStringLiteral("/delete")))
-        ->then(
-            nullptr,
-            [self, onDeleted](const http::Response &response) {
-                const QJsonObject answer = response.object();
-                if (answer.value(QStringLiteral("status")).toString() == QLatin1String("success")) {
-                    // The confirmation closes, then the edit dialog, then the calendar hears of it.
-                    if (self) {
-                        if (self->m_confirmation)
-                            self->m_confirmation->close();
-                        if (OverlayRoute *route = OverlayRoute::of(self))
-                            route->close();
-                    }
-                    if (onDeleted)
-                        onDeleted();
-                    return;
-                }
-                if (self)
-                    self->m_error = refusal(answer);
-            },
-            [self](const ServiceError &error) {
-                if (self)
-                    self->m_error = errorText(error, ErrorVariant::EventEdit);
-            })
-        ->finally(nullptr, [self] {
-            if (!self)
-                return;
-            self->m_isLoading = false;
-            self->build();
-        });
+    send(QStringLiteral("/api/mobile/v2/schedule/") + urlSegment(m_event.id) + QStringLiteral("/delete"), {},
+         ErrorVariant::EventEdit, [onDeleted](EventForm *form) {
+             // The confirmation closes, then the edit dialog, then the calendar hears of it.
+             if (auto *self = static_cast<EventEditModal *>(form)) {
+                 if (self->m_confirmation)
+                     self->m_confirmation->close();
+                 if (OverlayRoute *route = OverlayRoute::of(self))
+                     route->close();
+             }
+             if (onDeleted)
+                 onDeleted();
+         });
 }

@@ -1,5 +1,6 @@
 #include "src/schedule/calendar/event/modals/event_form.h"
 
+#include "src/classes/dio_client.h"
 #include "src/classes/error_text.h"
 #include "src/schedule/calendar/event/fields/event_car_selector.h"
 #include "src/schedule/calendar/event/fields/event_date_time_selector.h"
@@ -13,6 +14,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -174,4 +176,39 @@ QString EventForm::refusal(const QJsonObject &answer)
 {
     const QJsonValue e = answer.value(QStringLiteral("error"));
     return e.isString() && !e.toString().isEmpty() ? e.toString() : error_texts::unknown;
+}
+
+void EventForm::send(const QString &path, const http::Body &body, ErrorVariant failures, std::function<void(EventForm *)> onSuccess)
+{
+    // One request at a time, even for two presses before the button shows its progress.
+    if (m_isLoading)
+        return;
+    m_error.reset();
+    m_isLoading = true;
+    build();
+    QPointer<EventForm> self(this);
+    // No context: a dialog closed meanwhile still lets the calendar announce and reload.
+    DioClient::get(this)
+        ->post(serviceUrl(path), body)
+        ->then(
+            nullptr,
+            [self, onSuccess](const http::Response &response) {
+                const QJsonObject answer = response.object();
+                if (answer.value(QStringLiteral("status")).toString() == QLatin1String("success")) {
+                    onSuccess(self.data());
+                    return;
+                }
+                if (self)
+                    self->m_error = refusal(answer);
+            },
+            [self, failures](const ServiceError &error) {
+                if (self)
+                    self->m_error = errorText(error, failures);
+            })
+        ->finally(nullptr, [self] {
+            if (!self)
+                return;
+            self->m_isLoading = false;
+            self->build();
+        });
 }

@@ -2,7 +2,9 @@
 // place, the overlap notice, the error and the save button.
 #pragma once
 
+#include "src/classes/error_text.h"
 #include "src/classes/schedule_records.h"
+#include "toolkit/http/http_client.h"
 
 #include <QDateTime>
 #include <QWidget>
@@ -63,6 +65,10 @@ protected:
     QJsonObject body(bool withDriver) const;
     // The text of an answer that is not a success: its "error", else "Неизвестная ошибка".
     static QString refusal(const QJsonObject &answer);
+    // Posts `body` to the service's `path`, one request at a time. A "success" answer runs
+    // `onSuccess` with the form, or with null when it closed meanwhile (the calendar must still
+    // hear of it); anything else shows its text above the button.
+    void send(const QString &path, const http::Body &body, ErrorVariant failures, std::function<void(EventForm *)> onSuccess);
 
     bool m_isLoading = false;
     std::optional<QString> m_error;
