@@ -84,6 +84,14 @@ module.exports = function (service) {
     }
     return null;
   };
+  // The school administration's user editor keeps its photos the same way.
+  service.uploadedFile = filePart;
+  service.keepPhoto = (ownerId, file) => {
+    const ext = (/\.(png|jpe?g|gif|webp|bmp)$/i.exec(file.name) || [null, 'jpg'])[1].toLowerCase();
+    const path = `/uploads/avatars/${ownerId}-${photoSeq++}.${ext}`;
+    photos.set(path, { data: Buffer.from(file.data), type: ext === 'jpg' ? 'image/jpeg' : `image/${ext}` });
+    return service.baseUrl.replace('127.0.0.1', 'localhost') + path;
+  };
   service.post('/api/mobile/v2/profile/photo', (req, res) => {
     const user = service.requireUser(req, res);
     if (!user) return;
