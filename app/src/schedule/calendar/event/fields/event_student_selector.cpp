@@ -1,14 +1,6 @@
 #include "src/schedule/calendar/event/fields/event_student_selector.h"
 
-#include "src/classes/classes.h"
-#include "src/classes/dio_client.h"
-#include "src/schedule/calendar/event/fields/picker_card.h"
-#include "src/schedule/events/parts/user_info_view.h"
-#include "toolkit/timer_source.h"
-
-#include <QJsonArray>
 #include <QLineEdit>
-#include <QVBoxLayout>
 
 namespace {
 constexpr char32_t kLock = 0xE897;
@@ -22,24 +14,9 @@ EventStudentSelector::EventStudentSelector(bool showTitle, bool allowAny, bool i
                                            const std::optional<ScheduleUser> &student,
                                            const std::optional<ScheduleUser> &driver, OnChanged onChanged,
                                            std::function<void()> onPrivateChanged, QWidget *parent)
-    : QWidget(parent), m_showTitle(showTitle), m_allowAny(allowAny), m_isPrivate(isPrivate), m_student(student),
-      m_driver(driver), m_onChanged(std::move(onChanged)), m_onPrivateChanged(std::move(onPrivateChanged)),
-      m_timer(TimerSource::singleShot(1000, this))
+    : SchoolUserPicker(showTitle ? QStringLiteral("Ученик") : QString(), std::move(onChanged), parent), m_allowAny(allowAny),
+      m_isPrivate(isPrivate), m_student(student), m_driver(driver), m_onPrivateChanged(std::move(onPrivateChanged))
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_card = new PickerCard(showTitle ? QStringLiteral("Ученик") : QString(), this);
-    layout->addWidget(m_card);
-    QLineEdit *field = m_card->searchField();
-    connect(field, &QLineEdit::textChanged, this, [this](const QString &t) { onSearchChanged(t); });
-    connect(field, &QLineEdit::cursorPositionChanged, this, [this, field] { onSearchChanged(field->text()); });
-    connect(field, &QLineEdit::selectionChanged, this, [this, field] { onSearchChanged(field->text()); });
-    connect(m_timer, &SourceTimer::timeout, this, [this] {
-        if (!m_pendingText.isEmpty())
-            fetch();
-    });
-    connect(m_card, &PickerCard::headerTapped, this, [this] { toggleList(); });
-    connect(m_card, &PickerCard::searchTapped, this, [this] { setSearchMode(); });
     build();
 }
 
@@ -54,18 +31,8 @@ void EventStudentSelector::update(bool isPrivate, const std::optional<ScheduleUs
     build();
 }
 
-void EventStudentSelector::onSearchChanged(const QString &text)
-{
-    m_pendingText = text;
-    m_timer->start(1000);
-}
-
 void EventStudentSelector::fetch()
 {
-    m_students.clear();
-    m_isLoading = true;
-    build();
-    const int request = ++m_request;
     QString search = m_card->searchField()->text();
     if (search.isNull())
         search = QStringLiteral(""); // "search=" even when empty
@@ -74,44 +41,13 @@ void EventStudentSelector::fetch()
                       {QStringLiteral("driver_id"), m_driver ? QString::number(m_driver->id) : QString()}};
     if (m_searchAll)
         query.append({QStringLiteral("inactive"), QStringLiteral("true")});
-    DioClient::get(this)
-        ->get(serviceUrl(QStringLiteral("/api/mobile/v2/school/students")), query)
-        ->then(
-            this,
-            [this, request](const http::Response &response) {
-                if (request != m_request)
-                    return;
-                QList<ScheduleUser> students;
-                for (const QJsonValue &v : response.object().value(QStringLiteral("students")).toArray())
-                    students.append(ScheduleUser::fromJson(v.toObject()));
-                m_students = students;
-                m_listOpen = true;
-            },
-            [](const ServiceError &) {})
-        ->finally(this, [this, request] {
-            if (request != m_request)
-                return;
-            m_isLoading = false;
-            build();
-        });
+    load(QStringLiteral("/api/mobile/v2/school/students"), query, QStringLiteral("students"), [this] { m_listOpen = true; });
 }
 
-void EventStudentSelector::setSearchMode()
+void EventStudentSelector::toggleSearch()
 {
-    if (m_searchMode)
-        m_card->searchField()->clear();
-    m_searchMode = !m_searchMode;
-    m_listOpen = false;
     m_searchAll = false;
-    build();
-}
-
-void EventStudentSelector::reset()
-{
-    m_listOpen = false;
-    m_searchMode = false;
-    m_card->searchField()->clear();
-    build();
+    SchoolUserPicker::toggleSearch();
 }
 
 void EventStudentSelector::toggleList()
@@ -138,11 +74,7 @@ void EventStudentSelector::build()
         m_card->setTrailing(PickerCard::Trailing::Spinner);
     else
         m_card->setTrailing(m_listOpen ? PickerCard::Trailing::ArrowUp : PickerCard::Trailing::ArrowDown);
-    if (m_searchMode && m_isLoading)
-        m_card->setSearchButton(PickerCard::SearchButton::Spinner);
-    else
-        m_card->setSearchButton(m_searchMode ? PickerCard::SearchButton::Close : PickerCard::SearchButton::Search);
-    m_card->setSearchMode(m_searchMode, QStringLiteral("Введите ФИО или email"));
+    showSearchButton();
 
     const bool shown = m_listOpen && !m_isLoading;
     if (shown) {
@@ -165,12 +97,11 @@ void EventStudentSelector::build()
             empty.icon = m_allowAny ? Icons::rounded(kGroup) : Icons::outlined(kFlag);
             empty.onTap = [this] {
                 reset();
-                if (m_onChanged)
-                    m_onChanged(std::nullopt);
+                report(std::nullopt);
             };
             rows << empty;
         }
-        if (m_students.isEmpty()) {
+        if (m_users.isEmpty()) {
             PickerRow none;
             none.text = m_searchAll ? QStringLiteral("Не найдено") : QStringLiteral("Активных не найдено");
             rows << none;
@@ -186,17 +117,9 @@ void EventStudentSelector::build()
             };
             rows << all;
         }
-        for (const ScheduleUser &s : std::as_const(m_students)) {
-            PickerRow row;
-            row.text = getShortName(s.name);
-            row.avatar = s.image.isNull() ? QStringLiteral("") : s.image;
+        for (const ScheduleUser &s : std::as_const(m_users)) {
+            PickerRow row = userRow(s);
             row.badge = QString::number(s.totalTracks.value_or(0)) + QLatin1Char('/') + QString::number(s.maxTracks.value_or(0));
-            row.onTap = [this, s] {
-                reset();
-                if (m_onChanged)
-                    m_onChanged(s);
-            };
-            row.onLongPress = [this, s] { showUserInfo(s, this); };
             rows << row;
         }
         m_card->setRows(rows);
