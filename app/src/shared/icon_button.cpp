@@ -25,6 +25,12 @@ void IconButton::setIcon(IconData icon)
     update();
 }
 
+void IconButton::setFill(bool fill)
+{
+    m_fill = fill;
+    update();
+}
+
 void IconButton::setColor(std::function<QColor()> color)
 {
     m_color = std::move(color);
@@ -47,7 +53,7 @@ void IconButton::paintEvent(QPaintEvent *)
         ink.setAlpha(m_down ? 46 : 20);
         p.fillPath(squircle::path(QRectF(rect()), m_rippleRadius), ink);
     }
-    Icons::paint(&p, rect(), m_icon, m_iconSize, color);
+    Icons::paint(&p, rect(), m_icon, m_iconSize, color, Icons::Options{400, m_fill});
 }
 
 void IconButton::mousePressEvent(QMouseEvent *event)

@@ -15,6 +15,10 @@ public:
     void setRippleRadius(qreal radius) { m_rippleRadius = radius; }
     void setBoxSize(int size);
     void setIcon(IconData icon);
+    // Draws the glyph filled (where a filled drawing is bundled).
+    void setFill(bool fill);
+    bool isFilled() const { return m_fill; }
+    IconData icon() const { return m_icon; }
     void setColor(std::function<QColor()> color);
     void setOnTap(std::function<void()> onTap) { m_onTap = std::move(onTap); }
     void click();
@@ -35,4 +39,5 @@ private:
     qreal m_rippleRadius = 20;
     bool m_down = false;
     bool m_hover = false;
+    bool m_fill = false;
 };

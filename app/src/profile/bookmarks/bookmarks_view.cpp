@@ -1,5 +1,153 @@
 #include "src/profile/bookmarks/bookmarks_view.h"
 
-BookmarksView::BookmarksView(QWidget *parent)
-    : PlaceholderPage(QStringLiteral("Мои закладки"), parent)
-{}
+#include "src/classes/classes.h"
+#include "src/classes/dio_client.h"
+#include "src/classes/error_text.h"
+#include "src/classes/json_kit.h"
+#include "src/shared/empty_folder.h"
+#include "src/shared/error_container.h"
+#include "src/shared/fonts.h"
+#include "src/shared/icons.h"
+#include "src/shared/loading_indicator.h"
+#include "src/shared/panel_buttons.h"
+#include "src/shared/scaffold_unifed.h"
+#include "src/shared/surface.h"
+#include "src/shared/svg_picture.h"
+#include "src/shared/theme.h"
+#include "toolkit/refresh_scroll_area.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+constexpr char32_t kComment = 0xE0B9;
+
+QColor accent() { return QColor::fromRgba(Theme::instance()->isDark() ? 0xFF319EF4 : 0xFF0098B9); }
+} // namespace
+
+BookmarksView::BookmarksView(QWidget *parent) : QWidget(parent)
+{
+    m_refreshController = new RefreshController(this);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_body = new QWidget;
+    m_bodyLayout = new QVBoxLayout(m_body);
+    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
+    m_bodyLayout->setSpacing(10);
+    ScaffoldUnifedOptions options;
+    options.onRefresh = [this] { fetch(); };
+    m_scaffold = new ScaffoldUnifed({m_body}, m_refreshController, QStringLiteral("Мои закладки"), options, this);
+    layout->addWidget(m_scaffold);
+    build();
+    fetch();
+}
+
+void BookmarksView::fetch()
+{
+    const int serial = ++m_fetchCount;
+    m_error.reset();
+    m_isLoading = true;
+    rebuild();
+    DioClient::get(this)
+        ->get(serviceUrl(QStringLiteral("/api/mobile/v2/profile/bookmarks")))
+        ->then(
+            this,
+            [this, serial](const http::Response &response) {
+                if (serial != m_fetchCount)
+                    return;
+                const QJsonArray list = jsonkit::requireArray(response.object(), QStringLiteral("bookmarks"));
+                m_bookmarks = jsonkit::recordList<ExamIssue>(list, QStringLiteral("bookmarks"));
+            },
+            // A failed load keeps the list that was shown.
+            [this, serial](const ServiceError &error) {
+                if (serial == m_fetchCount)
+                    m_error = ::errorText(error, ErrorVariant::Bookmarks);
+            })
+        ->finally(this, [this, serial] {
+            if (serial != m_fetchCount)
+                return;
+            m_refreshController->refreshCompleted();
+            m_isLoading = false;
+            rebuild();
+        });
+}
+
+QWidget *BookmarksView::tile(const ExamIssue &issue)
+{
+    const bool picture = !issue.images.isEmpty();
+    auto *lines = new QWidget;
+    auto *column = new QVBoxLayout(lines);
+    column->setContentsMargins(0, 6, 0, 0);
+    column->setSpacing(2);
+    const auto lineColor = [picture] {
+        if (picture)
+            return QColor(255, 255, 255, 138);
+        QColor c = Theme::instance()->colors().text;
+        c.setAlpha(150);
+        return c;
+    };
+    for (int i = 0; i < issue.answers.size(); ++i) {
+        auto *line = new TextLabel(QString::number(i + 1) + QStringLiteral(". ") + issue.answers.at(i).trimmed(),
+                                   fonts::text(13), lineColor, lines);
+        line->setElide(true);
+        line->setObjectName(QStringLiteral("bookmarkAnswer"));
+        column->addWidget(line);
+    }
+    if (issue.commentsCount > 0) {
+        auto *row = new QHBoxLayout;
+        row->setContentsMargins(0, 6, 0, 0);
+        row->setSpacing(6);
+        row->addWidget(new IconView(Icons::outlined(kComment), 16, accent, lines));
+        auto *count = new TextLabel(declOfNum(issue.commentsCount, {QStringLiteral("комментарий"), QStringLiteral("комментария"),
+                                                                     QStringLiteral("комментариев")}),
+                                    fonts::text(13, 600), accent, lines);
+        count->setObjectName(QStringLiteral("bookmarkComments"));
+        row->addWidget(count);
+        row->addStretch(1);
+        column->addLayout(row);
+    }
+
+    PanelButtonMOptions options;
+    options.titleMaxLines = 1;
+    options.subtitleWidget = lines;
+    if (picture)
+        options.backgroundImage = issue.images.last();
+    options.route = QStringLiteral("/bookmarks/") + urlSegment(issue.id);
+    // Back from the question: a removed bookmark disappears.
+    options.onRouteBack = [self = QPointer<BookmarksView>(this)] {
+        if (self)
+            self->fetch();
+    };
+    auto *button = new PanelButtonM(issue.title, 1, options, m_body);
+    button->setObjectName(QStringLiteral("bookmark.%1").arg(issue.id));
+    return button;
+}
+
+void BookmarksView::build()
+{
+    while (QLayoutItem *item = m_bodyLayout->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->deleteLater();
+        }
+        delete item;
+    }
+
+    if (m_error)
+        m_bodyLayout->addWidget(new ErrorContainer(*m_error, false, {}, m_body));
+
+    if (m_isLoading && m_bookmarks.isEmpty()) {
+        m_bodyLayout->addWidget(new LoadingIndicator(std::nullopt, QStringLiteral("Загрузка"), m_body));
+    } else if (m_bookmarks.isEmpty()) {
+        auto *empty = new EmptyFolder(QStringLiteral("Пока нет закладок"),
+                                      QStringLiteral("Добавляйте отдельные вопросы в закладки с экрана тестирования"),
+                                      QMargins(0, 40, 0, 20), m_body);
+        empty->setObjectName(QStringLiteral("noBookmarks"));
+        m_bodyLayout->addWidget(empty);
+    } else {
+        for (const ExamIssue &issue : std::as_const(m_bookmarks))
+            m_bodyLayout->addWidget(tile(issue));
+    }
+    m_bodyLayout->addStretch(1);
+}

@@ -1,13 +1,47 @@
-// The bookmarked questions (placeholder until its screen is built).
+// "Мои закладки": the learner's bookmarked questions, each opening its own page.
 #pragma once
 
-#include "src/shared/placeholder_page.h"
+#include "src/classes/exam_records.h"
+#include "toolkit/coalesced_rebuild.h"
 
-class BookmarksView : public PlaceholderPage
+#include <QList>
+#include <QWidget>
+#include <optional>
+
+class QVBoxLayout;
+class RefreshController;
+class ScaffoldUnifed;
+
+class BookmarksView : public QWidget
 {
     Q_OBJECT
 public:
     explicit BookmarksView(QWidget *parent = nullptr);
 
+    // Loads the whole list (there is no paging); also on pull-down and back from a question.
+    void fetch();
+
+    // For tests and screenshots.
+    bool isLoading() const { return m_isLoading; }
+    std::optional<QString> error() const { return m_error; }
+    const QList<ExamIssue> &bookmarks() const { return m_bookmarks; }
+    ScaffoldUnifed *scaffold() const { return m_scaffold; }
+    int fetchCount() const { return m_fetchCount; }
+
 private:
+    void build();
+    void rebuild() { m_rebuild.request(); }
+    QWidget *tile(const ExamIssue &issue);
+
+    bool m_isLoading = false;
+    std::optional<QString> m_error;
+    QList<ExamIssue> m_bookmarks;
+    RefreshController *m_refreshController;
+    // Only the newest load's answer is taken.
+    int m_fetchCount = 0;
+
+    ScaffoldUnifed *m_scaffold = nullptr;
+    QWidget *m_body = nullptr;
+    QVBoxLayout *m_bodyLayout = nullptr;
+    CoalescedRebuild m_rebuild{this, [this] { build(); }};
 };
