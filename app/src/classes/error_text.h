@@ -49,6 +49,7 @@ enum class ErrorVariant {
     LessonPage = SignIn, // lesson page, scoring, instructor selector
     ProfileDialogs = SignIn, // sign-in linking, password change
     BookingDialog = SignIn, // the learner's booking: sign-up, withdrawal, the instructor list
+    LessonView = HistoryOverview, // lesson page load and scoring: no "error" text is "Неизвестная ошибка"
     Bookmarks = Account,
     ExamUpload = Account,
 };

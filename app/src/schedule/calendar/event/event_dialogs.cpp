@@ -2,6 +2,7 @@
 
 #include "src/schedule/calendar/event/modals/event_create_modal.h"
 #include "src/schedule/calendar/event/modals/event_edit_modal.h"
+#include "src/schedule/calendar/event/modals/event_show_modal.h"
 #include "src/shared/dialogs.h"
 #include "toolkit/fitting_scroll_area.h"
 #include "src/shared/fonts.h"
@@ -9,16 +10,6 @@
 #include "src/shared/theme.h"
 #include "toolkit/clock.h"
 
-namespace {
-// Until the dialogs' own bodies are built.
-QWidget *pendingBody(const QString &objectName)
-{
-    auto *body = new TextLabel(QString(), fonts::text(15), [] { return Theme::instance()->colors().textMuted; });
-    body->setObjectName(objectName);
-    body->setMinimumHeight(80);
-    return body;
-}
-} // namespace
 
 namespace event_dialogs {
 
@@ -44,12 +35,11 @@ void openCreate(QWidget *context, const QDateTime &start, const std::optional<Sc
 void openLesson(QWidget *context, const ScheduleItem &lesson, std::optional<int> customDuration,
                 const QList<ScheduleItem> &dayEvents, const CalendarCallbacks &callbacks)
 {
-    VeloraDialogOptions options;
-    options.barrierDismissible = false;
     if (opensEditDialog(lesson, Clock::now()))
         EventEditModal::open(context, callbacks.onEventUpdated, callbacks.onEventDeleted, lesson, customDuration, dayEvents);
     else
-        showVeloraDialog(pendingBody(QStringLiteral("eventShowModal")), context, QStringLiteral("Просмотр занятия"), options);
+        EventShowModal::open(context, callbacks.onEventUpdated, callbacks.onEventCanceled, callbacks.onSignupApproved,
+                             lesson, true, false);
 }
 
 } // namespace event_dialogs
