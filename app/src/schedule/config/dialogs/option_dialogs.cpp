@@ -72,6 +72,34 @@ OverlayRoute *showOptionDialog(QWidget *content, const QWidget *context, const Q
     return Overlay::of(context)->showDialog(frame, options);
 }
 
+OptionApplyFooter::OptionApplyFooter(int buttonHeight, std::function<void()> onApply, QWidget *parent) : QWidget(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    auto *errorHolder = new QWidget;
+    m_errorBox = new QVBoxLayout(errorHolder);
+    m_errorBox->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(errorHolder);
+    PrimaryButtonOptions options;
+    options.title = QStringLiteral("Применить");
+    options.height = buttonHeight;
+    m_apply = new PrimaryButton(std::move(onApply), options);
+    layout->addWidget(m_apply);
+}
+
+void OptionApplyFooter::showState(const std::optional<QString> &error, bool saving)
+{
+    while (QLayoutItem *item = m_errorBox->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+    if (error)
+        m_errorBox->addWidget(new ErrorContainer(*error));
+    m_apply->setIsLoading(saving);
+}
+
 SingleOptionDialog::SingleOptionDialog(Design design, std::optional<int> value, QWidget *parent)
     : QWidget(parent), m_design(std::move(design))
 {
@@ -84,15 +112,8 @@ SingleOptionDialog::SingleOptionDialog(Design design, std::optional<int> value, 
     layout->addWidget(m_field);
     for (const QString &note : std::as_const(m_design.notes))
         layout->addWidget(text(note, this, true));
-    auto *errorHolder = new QWidget;
-    m_errorBox = new QVBoxLayout(errorHolder);
-    m_errorBox->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(errorHolder);
-    PrimaryButtonOptions options;
-    options.title = QStringLiteral("Применить");
-    options.height = 48;
-    m_apply = new PrimaryButton([this] { saveOption(); }, options);
-    layout->addWidget(m_apply);
+    m_footer = new OptionApplyFooter(48, [this] { saveOption(); });
+    layout->addWidget(m_footer);
     setFixedWidth(m_design.width);
     build();
 }
@@ -126,14 +147,7 @@ void SingleOptionDialog::saveOption()
 
 void SingleOptionDialog::build()
 {
-    while (QLayoutItem *item = m_errorBox->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
-    if (m_error)
-        m_errorBox->addWidget(new ErrorContainer(*m_error));
-    m_apply->setIsLoading(m_saving);
+    m_footer->showState(m_error, m_saving);
 }
 
 CustomSignupsCount::CustomSignupsCount(std::function<void(int)> callback, std::optional<int> value, QWidget *parent)
@@ -232,15 +246,8 @@ FastSignupsCount::FastSignupsCount(std::function<void(QList<int>)> callback, std
     fields->addLayout(column(QStringLiteral("В неделю"), m_week));
     layout->addLayout(fields);
     layout->addWidget(text(QStringLiteral("Оставьте поля пустыми, чтобы использовать значения по умолчанию"), this, true));
-    auto *errorHolder = new QWidget;
-    m_errorBox = new QVBoxLayout(errorHolder);
-    m_errorBox->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(errorHolder);
-    PrimaryButtonOptions options;
-    options.title = QStringLiteral("Применить");
-    options.height = 44;
-    m_apply = new PrimaryButton([this] { saveOption(); }, options);
-    layout->addWidget(m_apply);
+    m_footer = new OptionApplyFooter(44, [this] { saveOption(); });
+    layout->addWidget(m_footer);
     setFixedWidth(320);
     build();
 }
@@ -275,12 +282,5 @@ void FastSignupsCount::saveOption()
 
 void FastSignupsCount::build()
 {
-    while (QLayoutItem *item = m_errorBox->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
-    if (m_error)
-        m_errorBox->addWidget(new ErrorContainer(*m_error));
-    m_apply->setIsLoading(m_saving);
+    m_footer->showState(m_error, m_saving);
 }

@@ -14,13 +14,27 @@ class PrimaryButton;
 class QLineEdit;
 class QVBoxLayout;
 
+// The foot of an option dialog: the error, if any, over the "Применить" button.
+class OptionApplyFooter : public QWidget
+{
+    Q_OBJECT
+public:
+    OptionApplyFooter(int buttonHeight, std::function<void()> onApply, QWidget *parent = nullptr);
+    void showState(const std::optional<QString> &error, bool saving);
+    PrimaryButton *button() const { return m_apply; }
+
+private:
+    QVBoxLayout *m_errorBox;
+    PrimaryButton *m_apply;
+};
+
 // What the three one-field dialogs share.
 class SingleOptionDialog : public QWidget
 {
     Q_OBJECT
 public:
     QLineEdit *field() const { return m_field; }
-    PrimaryButton *applyButton() const { return m_apply; }
+    PrimaryButton *applyButton() const { return m_footer->button(); }
     bool isSaving() const { return m_saving; }
     std::optional<QString> error() const { return m_error; }
     void saveOption();
@@ -42,8 +56,7 @@ private:
     void build();
     Design m_design;
     QLineEdit *m_field;
-    PrimaryButton *m_apply;
-    QVBoxLayout *m_errorBox;
+    OptionApplyFooter *m_footer;
     bool m_saving = false;
     std::optional<QString> m_error;
 };
@@ -99,7 +112,7 @@ public:
                      QWidget *parent = nullptr);
     QLineEdit *dayField() const { return m_day; }
     QLineEdit *weekField() const { return m_week; }
-    PrimaryButton *applyButton() const { return m_apply; }
+    PrimaryButton *applyButton() const { return m_footer->button(); }
     std::optional<QString> error() const { return m_error; }
     void saveOption();
 
@@ -108,8 +121,7 @@ private:
     std::function<void(QList<int>)> m_callback;
     QLineEdit *m_day;
     QLineEdit *m_week;
-    PrimaryButton *m_apply;
-    QVBoxLayout *m_errorBox;
+    OptionApplyFooter *m_footer;
     bool m_saving = false;
     std::optional<QString> m_error;
 };

@@ -2,6 +2,7 @@
 
 #include "src/classes/dio_client.h"
 #include "src/classes/error_text.h"
+#include "src/schedule/config/dialogs/option_dialogs.h"
 #include "src/shared/app_segmented_control.h"
 #include "src/shared/error_container.h"
 #include "src/shared/fonts.h"
@@ -121,15 +122,8 @@ WorkdayConfig::WorkdayConfig(Callback callback, std::optional<QString> start, st
     m_lengthBox = new QVBoxLayout(lengthHolder);
     m_lengthBox->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(lengthHolder);
-    auto *errorHolder = new QWidget;
-    m_errorBox = new QVBoxLayout(errorHolder);
-    m_errorBox->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(errorHolder);
-    PrimaryButtonOptions options;
-    options.title = QStringLiteral("Применить");
-    options.height = 48;
-    m_apply = new PrimaryButton([this] { saveOption(); }, options);
-    layout->addWidget(m_apply);
+    m_footer = new OptionApplyFooter(48, [this] { saveOption(); });
+    layout->addWidget(m_footer);
     setFixedWidth(420);
     build();
 }
@@ -214,12 +208,7 @@ void WorkdayConfig::build()
         lengths->setObjectName(QStringLiteral("lengths"));
         m_lengthBox->addWidget(lengths);
     }
-    while (QLayoutItem *item = m_errorBox->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
-    if (m_error)
-        m_errorBox->addWidget(new ErrorContainer(*m_error));
-    m_apply->setIsLoading(m_saving);
+    m_footer->showState(m_error, m_saving);
 }
+
+PrimaryButton *WorkdayConfig::applyButton() const { return m_footer->button(); }

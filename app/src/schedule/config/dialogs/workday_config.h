@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+class OptionApplyFooter;
 class PrimaryButton;
 class QVBoxLayout;
 class TextLabel;
@@ -39,7 +40,7 @@ public:
     std::optional<int> duration() const { return m_duration; }
     bool anyLength() const { return m_anyLength; }
     std::optional<QString> error() const { return m_error; }
-    PrimaryButton *applyButton() const { return m_apply; }
+    PrimaryButton *applyButton() const;
 
     void onStartChange(int minutes);
     void onEndChange(int minutes);
@@ -60,6 +61,5 @@ private:
     TextLabel *m_startText;
     TextLabel *m_endText;
     QVBoxLayout *m_lengthBox;
-    QVBoxLayout *m_errorBox;
-    PrimaryButton *m_apply;
+    OptionApplyFooter *m_footer;
 };
