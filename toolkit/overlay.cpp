@@ -224,6 +224,7 @@ OverlayRoute *Overlay::push(QWidget *host, QWidget *body, OverlayRoute::Kind kin
         emit routesChanged();
     });
     route->start();
+    raiseSnackBar();
     emit routesChanged();
     return route;
 }
@@ -281,8 +282,9 @@ void Overlay::showSnackBar(QWidget *bar, int durationMs)
     m_snackBar = bar;
     layoutSnackBar();
     bar->show();
-    bar->raise();
     raiseRoutes();
+    // Snack bars lie above every barrier, also those of dialogs open now.
+    bar->raise();
     m_snackTimer->start(durationMs);
 }
 
@@ -307,6 +309,12 @@ void Overlay::layoutSnackBar()
     m_snackBar->setGeometry(0, m_window->height() - height, width, height);
 }
 
+void Overlay::raiseSnackBar()
+{
+    if (m_snackBar && m_snackBar->parentWidget() == m_window)
+        m_snackBar->raise();
+}
+
 void Overlay::raiseRoutes()
 {
     for (OverlayRoute *route : routes()) {
@@ -319,6 +327,12 @@ bool Overlay::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_window && event->type() == QEvent::Resize) {
         layoutSnackBar();
+        return false;
+    }
+    // Something raised over the snack bar (a dialog shown again): the bar goes back on top.
+    if (event->type() == QEvent::ZOrderChange && m_snackBar && watched != m_snackBar) {
+        if (auto *widget = qobject_cast<QWidget *>(watched); widget && widget->parentWidget() == m_window)
+            raiseSnackBar();
         return false;
     }
     // The back key (Esc, Alt+Left, the mouse's back button) closes the newest dialog or sheet

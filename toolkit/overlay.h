@@ -111,6 +111,7 @@ private:
     OverlayRoute *push(QWidget *host, QWidget *body, OverlayRoute::Kind kind, const OverlayRouteOptions &options);
     void layoutSnackBar();
     void raiseRoutes();
+    void raiseSnackBar();
 
     QWidget *m_window;
     QList<QPointer<OverlayRoute>> m_routes;

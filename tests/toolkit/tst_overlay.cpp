@@ -134,6 +134,36 @@ private slots:
         QCOMPARE(overlay->currentSnackBar(), nullptr);
     }
 
+    // Whichever comes first, the snack bar is what a click on it reaches, never a barrier.
+    void snackBarsLieAboveEveryBarrier_data()
+    {
+        QTest::addColumn<QString>("order");
+        QTest::newRow("bar over an open dialog") << "dialog,bar";
+        QTest::newRow("dialog opened under a shown bar") << "bar,dialog";
+        QTest::newRow("dialogs on both sides") << "dialog,bar,dialog";
+        QTest::newRow("dialog raised again") << "dialog,bar,raise";
+    }
+
+    void snackBarsLieAboveEveryBarrier()
+    {
+        QFETCH(QString, order);
+        Overlay *overlay = Overlay::of(m_window);
+        QWidget *bar = nullptr;
+        for (const QString &step : order.split(',')) {
+            if (step == "bar") {
+                bar = new QLabel(QStringLiteral("Пароль изменён"));
+                bar->setFixedHeight(48);
+                overlay->showSnackBar(bar);
+            } else if (step == "dialog") {
+                overlay->showDialog(fixedBody({300, 200}), {});
+            } else {
+                overlay->topRoute()->raise();
+            }
+        }
+        QCOMPARE(m_window->childAt(bar->geometry().center()), bar);
+        QCOMPARE(m_window->childAt(QPoint(5, 5)), overlay->topRoute());
+    }
+
     void backKeyClosesTheNewestRouteBeforeThePageSeesIt()
     {
         int pageBacks = 0;

@@ -60,6 +60,13 @@ void AppBar::setLeading(QWidget *leading)
         showEvent(nullptr);
 }
 
+void AppBar::setBackArrowAllowed(bool allowed)
+{
+    m_backArrowAllowed = allowed;
+    if (m_automaticLeading && isVisible())
+        showEvent(nullptr);
+}
+
 void AppBar::placeLeading(QWidget *leading)
 {
     if (m_leading) {
@@ -83,7 +90,7 @@ void AppBar::showEvent(QShowEvent *)
     if (!m_automaticLeading)
         return;
     Router *router = Router::of(this);
-    const bool canGoBack = router && router->canPop();
+    const bool canGoBack = m_backArrowAllowed && router && router->canPop();
     if (canGoBack == (m_leading != nullptr))
         return;
     if (!canGoBack) {

@@ -26,6 +26,8 @@ public:
     // A control before the title; without one the bar shows a back arrow whenever the router
     // can go back from the page. nullptr restores that.
     void setLeading(QWidget *leading);
+    // false: no automatic back arrow, for pages the user must not leave by going back.
+    void setBackArrowAllowed(bool allowed);
     void setActions(QList<QWidget *> actions);
     QString title() const;
     static constexpr int kHeight = 56;
@@ -38,6 +40,7 @@ private:
     void placeLeading(QWidget *leading);
     QHBoxLayout *m_row;
     bool m_automaticLeading = true;
+    bool m_backArrowAllowed = true;
     QWidget *m_leading = nullptr;
     QWidget *m_titleWidget;
     TextLabel *m_title;

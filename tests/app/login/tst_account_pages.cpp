@@ -5,12 +5,14 @@
 #include "src/login/parts/account_page.h"
 #include "src/shared/page_content.h"
 #include "src/shared/primary_button.h"
+#include "src/shared/scaffold_unifed.h"
 #include "src/shared/theme.h"
 #include "support/fake_service.h"
 #include "support/recording_navigation.h"
 #include "support/store_fixture.h"
 #include "toolkit/key_value_store.h"
 #include "toolkit/overlay.h"
+#include "toolkit/router/router.h"
 
 #include <QDir>
 #include <QJsonDocument>
@@ -79,6 +81,48 @@ private slots:
         QCOMPARE(stored.value("name").toString(), QStringLiteral("Олег"));
         QVERIFY(snackText(&window).contains(QStringLiteral("Аккаунт откреплен!")));
         QVERIFY(view->schoolButton()->options().isEnabled);
+    }
+
+    // Both pages are opened over another one, yet offer no way back from their bar.
+    void accountPagesShowNoBackArrow_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<bool>("arrow");
+        QTest::newRow("blocked") << "/blocked" << false;
+        QTest::newRow("delete account") << "/delete_account" << false;
+        QTest::newRow("any other page") << "/other" << true;
+    }
+
+    void accountPagesShowNoBackArrow()
+    {
+        QFETCH(QString, path);
+        QFETCH(bool, arrow);
+        RouteMap map;
+        map.add("/", [](const RouteData &) { return Page::plain("root", [](QWidget *parent) { return new QWidget(parent); }); });
+        map.add("/blocked", [](const RouteData &) {
+            return Page::plain("blocked", [](QWidget *parent) { return new BlockedView(parent); });
+        });
+        map.add("/delete_account", [](const RouteData &) {
+            return Page::plain("delete", [](QWidget *parent) { return new DeleteAccountView(parent); });
+        });
+        map.add("/other", [](const RouteData &) {
+            return Page::plain("other", [](QWidget *parent) { return new AppBar("Другая", parent); });
+        });
+        Router router;
+        router.setRouteMap(map);
+        router.resize(800, 700);
+        router.show();
+        router.push("/");
+        router.push(path);
+        QCoreApplication::processEvents();
+        QVERIFY(router.canPop());
+        auto *bar = qobject_cast<AppBar *>(router.currentPage());
+        if (!bar)
+            bar = router.currentPage()->findChild<AppBar *>();
+        QVERIFY(bar);
+        QVERIFY(bar->isVisible());
+        QWidget *back = bar->findChild<QWidget *>("appBarBack");
+        QCOMPARE(back != nullptr && back->isVisible(), arrow);
     }
 
     void failedAccountActionsStoreNothing_data()

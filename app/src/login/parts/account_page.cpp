@@ -19,6 +19,7 @@ AccountPage::AccountPage(const QString &title, const QString &headline, const QS
     outer->setContentsMargins(0, 0, 0, 0);
     outer->setSpacing(0);
     m_appBar = new AppBar(title, this);
+    m_appBar->setBackArrowAllowed(false);
     if (auto *titleLabel = m_appBar->findChild<TextLabel *>())
         titleLabel->setAlignment(Qt::AlignCenter);
     outer->addWidget(m_appBar);
