@@ -226,7 +226,7 @@ QWidget *EmailLoginModal::passwordStep()
     auto *avatar = new Avatar(m_avatar, 140, 12);
     surface::setElevation(avatar, 4, Theme::instance()->colors().shadow);
     layout->addWidget(avatar, 0, Qt::AlignHCenter);
-    layout->addWidget(centred(m_email, 16, 700));
+    layout->addWidget(centred(breakableAnywhere(m_email), 16, 700));
     layout->addWidget(centred(QStringLiteral("Введите пароль от учетной записи")));
 
     auto *box = new FieldBox;
@@ -282,7 +282,7 @@ QWidget *EmailLoginModal::newAccountStep()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(14);
     layout->addWidget(new EmptyFolder(m_invited.value_or(QStringLiteral("Создание новой учетной записи")), QString()));
-    auto *line = centred(QStringLiteral("Логин <b>%1</b> ранее не использовался для регистрации.").arg(m_email.toHtmlEscaped()));
+    auto *line = centred(QStringLiteral("Логин <b>%1</b> ранее не использовался для регистрации.").arg(breakableAnywhere(m_email).toHtmlEscaped()));
     line->setTextFormat(Qt::RichText);
     layout->addWidget(line);
     auto *divider = new QFrame;

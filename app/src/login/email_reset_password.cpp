@@ -59,7 +59,7 @@ EmailResetPassword::EmailResetPassword(const QString &email, QWidget *parent)
 
     m_view1 = column(this);
     m_view1->layout()->addWidget(new ErrorContainer(
-        QStringLiteral("Прежде чем продолжить, вы должны получить код подтверждения на электронный адрес ") + m_email,
+        QStringLiteral("Прежде чем продолжить, вы должны получить код подтверждения на электронный адрес ") + breakableAnywhere(m_email),
         true));
     m_requestErrorBox = new ErrorContainer(QString());
     m_view1->layout()->addWidget(m_requestErrorBox);

@@ -14,6 +14,7 @@
 #include "toolkit/settings.h"
 #include "toolkit/text_controller.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -37,7 +38,10 @@ public:
     {
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(12, 6, 12, 6);
-        row->addWidget(new TextLabel(text, fonts::text(14, 500), [] { return kWhite; }, this));
+        // One line, sized to its text: a wrapping label would take a narrow guess and be cut.
+        auto *label = new TextLabel(text, fonts::text(14, 500), [] { return kWhite; }, this);
+        label->setWordWrap(false);
+        row->addWidget(label);
     }
 
 protected:
@@ -85,6 +89,7 @@ LoginView::LoginView(QWidget *parent) : QWidget(parent), m_loginController(new T
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new QScrollArea(this);
+    m_scroll = scroll;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -158,6 +163,8 @@ LoginView::LoginView(QWidget *parent) : QWidget(parent), m_loginController(new T
     column->addWidget(m_panel, 0, Qt::AlignHCenter);
     column->addStretch();
     scroll->setWidget(content);
+    // The panel follows the room beside the scroll bar, which comes and goes with the height.
+    scroll->viewport()->installEventFilter(this);
     build();
 }
 
@@ -216,7 +223,15 @@ void LoginView::onLogin(bool onboarding)
 void LoginView::build()
 {
     m_badge->setVisible(m_invalidAddress);
-    m_panel->setFixedWidth(qMin(400, width() > 0 ? width() : 400));
+    const int room = m_scroll->viewport()->width();
+    m_panel->setFixedWidth(qMin(400, room > 0 ? room : 400));
+}
+
+bool LoginView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        build();
+    return QWidget::eventFilter(watched, event);
 }
 
 void LoginView::resizeEvent(QResizeEvent *event)

@@ -24,10 +24,12 @@ public:
     bool invalidAddress() const { return m_invalidAddress; }
     QLineEdit *addressField() const { return m_field; }
     QWidget *panel() const { return m_panel; }
+    QWidget *badge() const { return m_badge; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void build();
@@ -37,6 +39,7 @@ private:
     bool m_invalidAddress = false;
     LoginViewStateType m_state = LoginViewStateType::start;
 
+    QScrollArea *m_scroll;
     QWidget *m_panel;
     QLineEdit *m_field;
     QWidget *m_badge;

@@ -95,3 +95,16 @@ void TextLabel::resizeEvent(QResizeEvent *event)
     if (m_elide)
         applyText();
 }
+
+QString breakableAnywhere(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() * 2);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        out.append(text.at(i));
+        // Never between the halves of a surrogate pair.
+        if (i + 1 < text.size() && !text.at(i).isHighSurrogate())
+            out.append(QChar(0x200B));
+    }
+    return out;
+}

@@ -12,6 +12,11 @@ namespace surface {
 void setElevation(QWidget *widget, qreal elevation, const QColor &shadow = QColor(0, 0, 0, 90));
 }
 
+// `text` with a zero-width break chance after every character, so that a word-wrapped label
+// can break a long run without spaces (an e-mail address) anywhere instead of overflowing.
+// Escape it for rich text afterwards, not before.
+QString breakableAnywhere(const QString &text);
+
 // A label whose font is fixed and whose colour is asked again on every theme change.
 class TextLabel : public QLabel
 {

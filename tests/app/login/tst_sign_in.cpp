@@ -160,7 +160,8 @@ private slots:
         QFETCH(int, window);
         QFETCH(int, panel);
         LoginView view;
-        view.resize(window, 700);
+        // Tall enough for no scroll bar: with one, the panel keeps clear of it.
+        view.resize(window, 1000);
         view.show();
         QCoreApplication::processEvents();
         QCOMPARE(view.panel()->width(), panel);
