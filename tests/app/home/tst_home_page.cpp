@@ -10,6 +10,9 @@
 #include "src/home/parts/app_bar_buttons.h"
 #include "src/home/parts/driving_block.h"
 #include "src/home/parts/home_tile.h"
+#include "src/schedule/calendar/event/modals/event_show_modal.h"
+#include "src/schedule/events/schedule_event_display.h"
+#include "toolkit/overlay.h"
 #include "src/home/parts/server_notice.h"
 #include "src/shared/error_container.h"
 #include "src/shared/guest_notify.h"
@@ -274,7 +277,7 @@ private slots:
         QCOMPARE(perRow, HomeLayout::forWidth(width).gridColumns);
     }
 
-    void drivingCardsComeFromTheNotifyMapsAndReopenTheHome()
+    void drivingCardsComeFromTheNotifyMapsAndTheirDialogReloadsTheHome()
     {
         store().write("token", "t");
         store().write("profile", R"({"id":5,"name":"Ученик","image":"","permission_level":0})");
@@ -295,8 +298,13 @@ private slots:
         QTRY_VERIFY(!page->isLoading());
         const int before = int(m_service.requestsTo("/api/mobile/v2/home").size());
         page->drivingBlock()->cards().first()->tap();
-        QTRY_COMPARE(app.router()->currentPath(), QString("/schedule/calendar/5001"));
-        app.router()->pop();
+        // The lesson dialog opens over the home page; a change made in it reloads the page.
+        OverlayRoute *dialog = Overlay::of(&app)->topRoute();
+        QVERIFY(dialog);
+        auto *modal = dialog->findChild<EventShowModal *>();
+        QVERIFY(modal);
+        QCOMPARE(modal->event().id, 5001);
+        modal->display()->onUpdated()();
         QTRY_VERIFY(m_service.requestsTo("/api/mobile/v2/home").size() > before);
     }
 };

@@ -5,6 +5,8 @@
 #include "src/home/parts/home_help.h"
 #include "src/home/parts/home_rules.h"
 #include "src/home/parts/home_tile.h"
+#include "src/schedule/calendar/event/modals/event_show_modal.h"
+#include "toolkit/overlay.h"
 #include "src/shared/avatar.h"
 #include "src/shared/icon_button.h"
 #include "src/classes/exam_records.h"
@@ -249,10 +251,25 @@ private slots:
         v.studentToScoreEvent = lesson(4990, "2024-03-01 15:00:00");
         v.driverSignupsEventsCount = 2;
         DrivingBlock block({}, v);
-        for (DrivingCard *card : block.cards())
+        block.resize(800, 600);
+        block.show();
+        // Each lesson opens in the lesson dialog, without the open-in-page button; the sign-ups
+        // card goes to the calendar.
+        QList<qint64> shown;
+        for (DrivingCard *card : block.cards()) {
             card->tap();
-        QCOMPARE(navigation.pushedPaths(), (QStringList{"/schedule/calendar/5001", "/schedule/calendar/4990",
-                                                        "/schedule/calendar?filter=signups"}));
+            if (OverlayRoute *route = Overlay::of(&block)->topRoute()) {
+                auto *modal = route->findChild<EventShowModal *>();
+                QVERIFY(modal);
+                QVERIFY(!route->findChild<IconButton *>("openLessonPage"));
+                QVERIFY(route->options().barrierDismissible);
+                shown << modal->event().id;
+                route->close();
+                QTRY_VERIFY(!Overlay::of(&block)->topRoute());
+            }
+        }
+        QCOMPARE(shown, (QList<qint64>{5001, 4990}));
+        QCOMPARE(navigation.pushedPaths(), (QStringList{"/schedule/calendar?filter=signups"}));
     }
 
     void aLessonWithoutPeopleShowsNoPhotoAndIgnoresTheLongPress()

@@ -3,6 +3,7 @@
 #include "src/classes/classes.h"
 #include "src/classes/date_format.h"
 #include "src/home/parts/home_tile.h"
+#include "src/schedule/calendar/event/modals/event_show_modal.h"
 #include "src/schedule/events/parts/user_info_view.h"
 #include "src/shared/avatar.h"
 #include "src/shared/dialogs.h"
@@ -375,14 +376,6 @@ void DrivingBlock::showScoringHelp()
 
 void openHomeLesson(QWidget *context, const ScheduleItem &event, std::function<void()> refresh)
 {
-    // Until the lesson dialog is available the lesson's own page opens; coming back refreshes.
-    const QString path = QStringLiteral("/schedule/calendar/") + QString::number(event.id);
-    if (Router *router = Router::of(context)) {
-        router->push(path, [refresh](const QVariant &) {
-            if (refresh)
-                refresh();
-        });
-    } else {
-        homePush(context, path);
-    }
+    // Every change made in the dialog reloads the home page; a tap beside it closes it.
+    EventShowModal::open(context, refresh, refresh, refresh, event, false, true);
 }

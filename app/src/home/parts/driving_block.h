@@ -100,5 +100,5 @@ private:
     bool m_shownOnce = false;
 };
 
-// Where a lesson of the block opens; the lesson dialog replaces this page push when it lands.
+// A lesson of the block opens in the lesson view dialog, without its open-in-page button.
 void openHomeLesson(QWidget *context, const ScheduleItem &event, std::function<void()> refresh);

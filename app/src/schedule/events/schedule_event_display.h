@@ -25,6 +25,10 @@ public:
     void setEvent(const ScheduleItem &event);
     const ScheduleItem &event() const { return m_event; }
     bool inDialog() const { return m_inDialog; }
+    // The host's callbacks, as the block hands them to its actions.
+    const std::function<void()> &onUpdated() const { return m_onUpdated; }
+    const std::function<void()> &onCanceled() const { return m_onCanceled; }
+    const std::function<void()> &onScored() const { return m_onScored; }
 
     // "Оценить занятие": the scoring sheet over the whole window.
     OverlayRoute *showScoringSheet();
