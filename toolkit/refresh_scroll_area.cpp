@@ -1,6 +1,7 @@
 #include "toolkit/refresh_scroll_area.h"
 
 #include "toolkit/spinner.h"
+#include "toolkit/timer_source.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -23,6 +24,7 @@ void RefreshController::beginRefresh()
 void RefreshController::refreshCompleted()
 {
     m_refreshing = false;
+    m_failed = false;
     if (m_load == LoadState::NoMore || m_load == LoadState::Failed)
         m_load = LoadState::Idle;
     emit stateChanged();
@@ -31,6 +33,7 @@ void RefreshController::refreshCompleted()
 void RefreshController::refreshFailed()
 {
     m_refreshing = false;
+    m_failed = true;
     emit stateChanged();
 }
 
@@ -115,6 +118,46 @@ private:
     bool m_spinning = false;
 };
 
+// The header with a text: a pill that slides in from the pulled edge.
+class TextHeader : public QWidget
+{
+public:
+    explicit TextHeader(QWidget *parent) : QWidget(parent)
+    {
+        setFixedHeight(36);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        QFont f = font();
+        f.setPixelSize(14);
+        setFont(f);
+    }
+    void setText(const QString &text)
+    {
+        m_text = text;
+        setFixedWidth(fontMetrics().horizontalAdvance(text) + 40);
+        update();
+    }
+    QString text() const { return m_text; }
+    QColor background = Qt::white;
+    QColor foreground = QColor(128, 128, 128);
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0, 0, 0, 30));
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 2, -1, 0), 17, 17);
+        p.setBrush(background);
+        p.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 17, 17);
+        p.setPen(foreground);
+        p.drawText(rect(), Qt::AlignCenter, m_text);
+    }
+
+private:
+    QString m_text;
+};
+
 bool isInside(const QObject *object, const QWidget *ancestor)
 {
     for (const QObject *o = object; o; o = o->parent()) {
@@ -161,14 +204,25 @@ RefreshScrollArea::RefreshScrollArea(RefreshController *controller, QWidget *par
     if (m_controller) {
         connect(m_controller, &RefreshController::refreshRequested, this, &RefreshScrollArea::triggerRefresh);
         connect(m_controller, &RefreshController::stateChanged, this, [this] {
+            const bool refreshing = m_controller->isRefreshing();
+            if (m_wasRefreshing && !refreshing && m_headerTexts) {
+                m_result = m_controller->lastRefreshFailed() ? m_headerTexts->failed : m_headerTexts->done;
+                m_resultTimer->start(m_headerTexts->resultMs);
+            }
+            m_wasRefreshing = refreshing;
             updateFooter();
             placeIndicator();
         });
     }
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &RefreshScrollArea::maybeLoadMore);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        if (m_reverse)
+            m_fromBottom = verticalScrollBar()->maximum() - value;
+        maybeLoadMore();
+    });
+    // Reversed, new content above or below leaves the view where it was, counted from the end.
     connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int max) {
         if (m_reverse)
-            verticalScrollBar()->setValue(max);
+            verticalScrollBar()->setValue(max - m_fromBottom);
     });
 
     auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
@@ -220,7 +274,49 @@ QWidget *RefreshScrollArea::footer() const
     return m_customFooter ? m_customFooter.data() : m_standardFooter;
 }
 
-void RefreshScrollArea::setReverse(bool reverse) { m_reverse = reverse; }
+void RefreshScrollArea::setReverse(bool reverse)
+{
+    m_reverse = reverse;
+    m_fromBottom = 0;
+    // Bottom to top: the content at the bottom, the load-more footer at the top.
+    static_cast<QVBoxLayout *>(m_container->layout())->setDirection(reverse ? QBoxLayout::BottomToTop : QBoxLayout::TopToBottom);
+    if (reverse)
+        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
+}
+
+void RefreshScrollArea::setHeaderTexts(const RefreshHeaderTexts &texts)
+{
+    m_headerTexts = texts;
+    if (!m_textHeader) {
+        m_textHeader = new TextHeader(this);
+        m_textHeader->hide();
+        m_resultTimer = TimerSource::singleShot(texts.resultMs, this);
+        connect(m_resultTimer, &SourceTimer::timeout, this, [this] {
+            m_result.clear();
+            placeIndicator();
+        });
+    }
+    auto *header = static_cast<TextHeader *>(m_textHeader);
+    header->foreground = m_footerColor;
+    placeIndicator();
+}
+
+QString RefreshScrollArea::headerText() const
+{
+    return m_textHeader && m_textHeader->isVisible() ? static_cast<TextHeader *>(m_textHeader)->text() : QString();
+}
+
+bool RefreshScrollArea::atRefreshEdge() const
+{
+    const QScrollBar *bar = verticalScrollBar();
+    return m_reverse ? bar->value() >= bar->maximum() : bar->value() <= bar->minimum();
+}
+
+bool RefreshScrollArea::atLoadingEdge() const
+{
+    const QScrollBar *bar = verticalScrollBar();
+    return m_reverse ? bar->value() <= bar->minimum() : bar->value() >= bar->maximum();
+}
 
 void RefreshScrollArea::setIndicatorColors(const QColor &background, const QColor &arc)
 {
@@ -228,11 +324,19 @@ void RefreshScrollArea::setIndicatorColors(const QColor &background, const QColo
     indicator->background = background;
     indicator->arc = arc;
     indicator->update();
+    if (m_textHeader) {
+        static_cast<TextHeader *>(m_textHeader)->background = background;
+        m_textHeader->update();
+    }
 }
 
 void RefreshScrollArea::setFooterColor(const QColor &color)
 {
     m_footerColor = color;
+    if (m_textHeader) {
+        static_cast<TextHeader *>(m_textHeader)->foreground = color;
+        m_textHeader->update();
+    }
     updateFooter();
 }
 
@@ -274,7 +378,8 @@ void RefreshScrollArea::maybeLoadMore()
     if (m_controller->loadState() != RefreshController::LoadState::Idle || m_controller->isRefreshing())
         return;
     QScrollBar *bar = verticalScrollBar();
-    if (bar->maximum() > 0 && bar->value() >= bar->maximum() - 40) {
+    const bool near = m_reverse ? bar->value() <= bar->minimum() + 40 : bar->value() >= bar->maximum() - 40;
+    if (bar->maximum() > 0 && near) {
         m_controller->beginLoading();
         m_onLoading();
     }
@@ -299,12 +404,37 @@ void RefreshScrollArea::placeIndicator()
 {
     auto *indicator = static_cast<PullIndicator *>(m_indicator);
     const bool refreshing = m_controller && m_controller->isRefreshing();
+    if (m_headerTexts) {
+        indicator->hide();
+        auto *header = static_cast<TextHeader *>(m_textHeader);
+        QString text;
+        qreal travel = kTriggerDistance * 0.7;
+        if (refreshing)
+            text = m_headerTexts->refreshing;
+        else if (m_pull > 0) {
+            text = m_pull >= kTriggerDistance ? m_headerTexts->armed : m_headerTexts->pull;
+            travel = qMin<qreal>(m_pull, kTriggerDistance) * 0.7;
+        } else
+            text = m_result;
+        if (text.isEmpty()) {
+            header->hide();
+            return;
+        }
+        header->setText(text);
+        const int offset = int(-header->height() + travel);
+        const int y = m_reverse ? height() - header->height() - offset : offset;
+        header->move((width() - header->width()) / 2, y);
+        header->show();
+        header->raise();
+        return;
+    }
     if (!refreshing && m_pull <= 0) {
         indicator->hide();
         return;
     }
     const qreal travel = refreshing ? kTriggerDistance : m_pull;
-    const int y = int(-44 + travel * 0.9);
+    const int offset = int(-44 + travel * 0.9);
+    const int y = m_reverse ? height() - indicator->height() - offset : offset;
     indicator->move((width() - indicator->width()) / 2, y);
     indicator->setProgress(qMin<qreal>(1, m_pull / kTriggerDistance), refreshing);
     indicator->show();
@@ -313,16 +443,25 @@ void RefreshScrollArea::placeIndicator()
 
 void RefreshScrollArea::wheelEvent(QWheelEvent *event)
 {
-    QScrollBar *bar = verticalScrollBar();
     const int dy = event->angleDelta().y();
-    if (m_onRefresh && dy > 0 && bar->value() <= bar->minimum() && !(m_controller && m_controller->isRefreshing())) {
-        setPull(m_pull + dy / 3.0);
+    // Towards the refresh edge: up normally, down when reversed.
+    const int towardsRefresh = m_reverse ? -dy : dy;
+    if (m_onRefresh && towardsRefresh > 0 && atRefreshEdge() && !(m_controller && m_controller->isRefreshing())) {
+        setPull(m_pull + towardsRefresh / 3.0);
         m_wheelRelease->start();
         event->accept();
         return;
     }
-    if (dy < 0 && bar->value() >= bar->maximum())
-        maybeLoadMore();
+    if (towardsRefresh < 0 && atLoadingEdge()) {
+        // Reversed, a short conversation has nothing to scroll: the wheel at the top still asks for more.
+        if (!m_reverse)
+            maybeLoadMore();
+        else if (m_onLoading && m_controller && m_controller->loadState() == RefreshController::LoadState::Idle
+            && !m_controller->isRefreshing()) {
+            m_controller->beginLoading();
+            m_onLoading();
+        }
+    }
     QScrollArea::wheelEvent(event);
 }
 
@@ -345,8 +484,7 @@ bool RefreshScrollArea::eventFilter(QObject *watched, QEvent *event)
     auto *me = static_cast<QMouseEvent *>(event);
     switch (type) {
     case QEvent::MouseButtonPress:
-        if (me->button() == Qt::LeftButton && verticalScrollBar()->value() <= verticalScrollBar()->minimum()
-            && !(m_controller && m_controller->isRefreshing())) {
+        if (me->button() == Qt::LeftButton && atRefreshEdge() && !(m_controller && m_controller->isRefreshing())) {
             m_dragging = true;
             m_dragPulled = false;
             m_dragStart = me->globalPosition();
@@ -354,7 +492,8 @@ bool RefreshScrollArea::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::MouseMove:
         if (m_dragging && (me->buttons() & Qt::LeftButton)) {
-            const qreal dy = me->globalPosition().y() - m_dragStart.y();
+            const qreal moved = me->globalPosition().y() - m_dragStart.y();
+            const qreal dy = m_reverse ? -moved : moved;
             if (dy > 10) {
                 m_dragPulled = true;
                 setPull((dy - 10) * 0.8);

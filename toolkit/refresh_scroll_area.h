@@ -1,11 +1,14 @@
 // A vertical scroll area with pull-to-refresh at the top (mouse drag, wheel, F5) and load-more at
-// the end; the caller's controller reports when each has finished.
+// the end; the caller's controller reports when each has finished. Reversed, the two ends swap:
+// the content sits at the bottom and keeps its distance from it, the pull is at the bottom edge
+// and the load-more area at the top.
 #pragma once
 
 #include <QColor>
 #include <QPointer>
 #include <QScrollArea>
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QTimer;
@@ -24,6 +27,8 @@ public:
     void requestRefresh();
     void refreshCompleted();
     void refreshFailed();
+    // Whether the last refresh ended with refreshFailed().
+    bool lastRefreshFailed() const { return m_failed; }
     void loadComplete();
     void loadNoData();
     void loadFailed();
@@ -39,8 +44,22 @@ signals:
 
 private:
     bool m_refreshing = false;
+    bool m_failed = false;
     LoadState m_load = LoadState::Idle;
 };
+
+// The texts of a header that says what a pull does, in place of the round mark.
+struct RefreshHeaderTexts
+{
+    QString pull;       // at rest
+    QString armed;      // a release would refresh
+    QString refreshing;
+    QString done;       // held `resultMs` after the refresh ends
+    QString failed;     // likewise after a failed one
+    int resultMs = 600;
+};
+
+class SourceTimer;
 
 class RefreshScrollArea : public QScrollArea
 {
@@ -62,6 +81,10 @@ public:
     void setFooter(QWidget *footer);
     QWidget *footer() const;
     void setReverse(bool reverse);
+    bool isReverse() const { return m_reverse; }
+    void setHeaderTexts(const RefreshHeaderTexts &texts);
+    // The header's text now (empty while it is hidden or without header texts), for tests.
+    QString headerText() const;
     void setIndicatorColors(const QColor &background, const QColor &arc);
     void setFooterColor(const QColor &color);
 
@@ -81,6 +104,8 @@ private:
     void maybeLoadMore();
     void updateFooter();
     void placeIndicator();
+    bool atRefreshEdge() const;
+    bool atLoadingEdge() const;
 
     RefreshController *m_controller;
     std::function<void()> m_onRefresh;
@@ -97,5 +122,11 @@ private:
     bool m_dragPulled = false;
     QPointF m_dragStart;
     bool m_reverse = false;
+    int m_fromBottom = 0; // reversed: the distance of the view from the end
+    std::optional<RefreshHeaderTexts> m_headerTexts;
+    QWidget *m_textHeader = nullptr;
+    SourceTimer *m_resultTimer = nullptr;
+    bool m_wasRefreshing = false;
+    QString m_result; // "done" or "failed" text while it is held
     QColor m_footerColor = QColor(128, 128, 128);
 };

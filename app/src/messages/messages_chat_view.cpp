@@ -1,5 +1,680 @@
 #include "src/messages/messages_chat_view.h"
 
+#include "src/classes/dio_client.h"
+#include "src/classes/error_text.h"
+#include "src/classes/json_kit.h"
+#include "src/schedule/events/parts/user_info_view.h"
+#include "src/shared/alert_title.h"
+#include "src/shared/avatar.h"
+#include "src/shared/dialogs.h"
+#include "src/shared/empty_folder.h"
+#include "src/shared/error_container.h"
+#include "src/shared/fonts.h"
+#include "src/shared/full_screen_page.h"
+#include "src/shared/icon_button.h"
+#include "src/shared/icons.h"
+#include "src/shared/loading_indicator.h"
+#include "src/shared/primary_button.h"
+#include "src/shared/scaffold_unifed.h"
+#include "src/shared/shimmer_placeholders.h"
+#include "src/shared/surface.h"
+#include "src/shared/theme.h"
+#include "toolkit/first_frame.h"
+#include "toolkit/image_picker.h"
+#include "toolkit/overlay.h"
+#include "toolkit/refresh_scroll_area.h"
+#include "toolkit/spinner.h"
+#include "toolkit/text_controller.h"
+#include "toolkit/timer_source.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr char32_t kInfo = 0xE88E;
+constexpr char32_t kAttach = 0xE226;
+constexpr char32_t kSend = 0xE163;
+constexpr char32_t kCheckCircle = 0xE86C;
+const QColor kRed400 = QColor::fromRgba(0xFFEF5350);
+
+// Send and delete: the service's "error", a refused sign-in by its text, else the unknown one.
+QString writeErrorText(const ServiceError &error)
+{
+    const QString body = error.bodyError();
+    if (body == QLatin1String("invalid_credentials"))
+        return error_texts::invalidCredentials;
+    return body.isEmpty() ? error_texts::unknown : body;
+}
+
+// A write counts only when the service says "success".
+void requireSuccess(const http::Response &response)
+{
+    if (response.object().value(QStringLiteral("status")).toString() != QLatin1String("success"))
+        throw ServiceError::format(QStringLiteral("status"));
+}
+
+QJsonArray idsJson(const QList<qint64> &ids)
+{
+    QJsonArray out;
+    for (qint64 id : ids)
+        out.append(id);
+    return out;
+}
+
+QByteArray imageMimeType(const QString &fileName)
+{
+    const QString ext = fileName.section(QLatin1Char('.'), -1).toLower();
+    if (ext == QLatin1String("png"))
+        return "image/png";
+    if (ext == QLatin1String("gif"))
+        return "image/gif";
+    if (ext == QLatin1String("webp"))
+        return "image/webp";
+    return "image/jpeg";
+}
+
+// One message's row: a selected row is tinted faintly.
+class MessageRow : public QWidget
+{
+public:
+    bool selected = false;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!selected)
+            return;
+        QColor tint = Theme::instance()->colors().accent;
+        tint.setAlphaF(0.08);
+        QPainter(this).fillRect(rect(), tint);
+    }
+};
+
+// The red count beside the contact's name.
+class UnreadBadge : public QWidget
+{
+public:
+    explicit UnreadBadge(int count) : m_text(QString::number(count))
+    {
+        setObjectName(QStringLiteral("chatUnreadBadge"));
+        QFont f = fonts::text(12, 600);
+        setFont(f);
+        setFixedSize(qMax(22, fontMetrics().horizontalAdvance(m_text) + 12), 22);
+    }
+    QString text() const { return m_text; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(kRed400);
+        p.drawRoundedRect(QRectF(rect()), 11, 11);
+        p.setPen(Qt::white);
+        p.drawText(rect(), Qt::AlignCenter, m_text);
+    }
+
+private:
+    QString m_text;
+};
+
+} // namespace
+
 MessagesChatView::MessagesChatView(const QString &chatId, QWidget *parent)
-    : PlaceholderPage(QStringLiteral("Чат"), parent), m_chatId(chatId)
-{}
+    : QWidget(parent), m_chatId(chatId), m_input(new TextEditingController(this)), m_refresh(new RefreshController(this)),
+      m_rebuild(this, [this] { build(); })
+{
+    setObjectName(QStringLiteral("messagesChatView"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    // The top end: while older messages remain, two placeholder bubbles that load them.
+    m_olderArea = new QWidget;
+    m_olderArea->setObjectName(QStringLiteral("chatOlder"));
+    auto *olderCentre = new QHBoxLayout(m_olderArea);
+    olderCentre->setContentsMargins(0, 0, 0, 0);
+    auto *olderColumn = new QWidget;
+    olderColumn->setMaximumWidth(ScaffoldUnifed::kMaxColumnWidth);
+    olderCentre->addWidget(olderColumn);
+    auto *older = new QVBoxLayout(olderColumn);
+    older->setContentsMargins(20, 10, 20, 0);
+    older->setSpacing(8);
+
+    m_titleBox = new QWidget;
+    m_titleBox->setObjectName(QStringLiteral("chatTitle"));
+    auto *titleRow = new QHBoxLayout(m_titleBox);
+    titleRow->setContentsMargins(0, 0, 0, 0);
+    titleRow->setSpacing(10);
+
+    // The bottom bar: the selection's buttons, or the input row, or nothing.
+    m_bar = new QWidget;
+    m_bar->setObjectName(QStringLiteral("chatBar"));
+    auto *bar = new QVBoxLayout(m_bar);
+    bar->setContentsMargins(0, 0, 0, 0);
+    bar->setSpacing(0);
+    auto *divider = new QWidget;
+    divider->setFixedHeight(1);
+    divider->setAutoFillBackground(true);
+    divider->setObjectName(QStringLiteral("chatBarDivider"));
+    bar->addWidget(divider);
+    m_barStack = new QStackedWidget;
+    bar->addWidget(m_barStack);
+
+    auto *selection = new QWidget;
+    auto *selectionRow = new QHBoxLayout(selection);
+    selectionRow->setContentsMargins(20, 10, 20, 10);
+    selectionRow->setSpacing(10);
+    PrimaryButtonOptions cancel;
+    cancel.title = QStringLiteral("Отмена");
+    cancel.color = Qt::transparent;
+    cancel.textColor = Theme::instance()->colors().text;
+    m_cancel = new PrimaryButton(
+        [this] {
+            m_thread.clearSelection();
+            rebuild();
+        },
+        cancel);
+    m_cancel->setObjectName(QStringLiteral("chatCancelSelection"));
+    PrimaryButtonOptions remove;
+    remove.title = QStringLiteral("Удалить");
+    remove.color = kRed400;
+    m_delete = new PrimaryButton([this] { deleteSelectedMessages(); }, remove);
+    m_delete->setObjectName(QStringLiteral("chatDeleteSelection"));
+    selectionRow->addWidget(m_cancel, 1);
+    selectionRow->addWidget(m_delete, 1);
+    m_barStack->addWidget(selection);
+
+    auto *input = new QWidget;
+    auto *inputRow = new QHBoxLayout(input);
+    inputRow->setContentsMargins(20, 8, 12, 8);
+    inputRow->setSpacing(8);
+    m_field = new QLineEdit;
+    m_field->setObjectName(QStringLiteral("chatField"));
+    m_field->setMaxLength(kMaxLength);
+    m_field->setFixedHeight(44);
+    m_field->setFont(fonts::text(15));
+    m_field->setFrame(false);
+    connect(m_field, &QLineEdit::textChanged, this, [this](const QString &text) {
+        m_input->setText(text);
+        if (m_inputEmpty != text.isEmpty()) {
+            m_inputEmpty = text.isEmpty();
+            m_rebuild.request();
+        }
+    });
+    connect(m_input, &TextEditingController::textChanged, this, [this](const QString &text) {
+        if (m_field->text() != text)
+            m_field->setText(text);
+    });
+    // Enter sends, like the send button, which an empty field does not offer.
+    connect(m_field, &QLineEdit::returnPressed, this, [this] {
+        if (!m_field->text().isEmpty() && !m_sending && !m_uploading)
+            sendMessage(m_field->text());
+    });
+    inputRow->addWidget(m_field, 1);
+    m_spinner = new Spinner(24, 2.5, [] { return Theme::instance()->colors().accent; });
+    m_spinner->setObjectName(QStringLiteral("chatSpinner"));
+    m_spinner->setFixedSize(40, 40);
+    const auto iconColor = [this] { return Theme::instance()->colors().accent; };
+    m_attach = new IconButton(
+        Icons::rounded(kAttach), 24,
+        [this] { return m_contact ? Theme::instance()->colors().accent : Theme::instance()->colors().disabled; },
+        [this] { selectImage(); });
+    m_attach->setObjectName(QStringLiteral("chatAttach"));
+    m_send = new IconButton(Icons::rounded(kSend), 24, iconColor, [this] {
+        if (!m_field->text().isEmpty())
+            sendMessage(m_field->text());
+    });
+    m_send->setObjectName(QStringLiteral("chatSend"));
+    inputRow->addWidget(m_spinner);
+    inputRow->addWidget(m_attach);
+    inputRow->addWidget(m_send);
+    m_barStack->addWidget(input);
+    m_barStack->addWidget(new QWidget); // nothing: the notifications cannot be answered
+
+    ScaffoldUnifedOptions options;
+    options.reverse = true;
+    options.disablePadding = true;
+    options.titleWidget = m_titleBox;
+    options.footer = m_olderArea;
+    options.bottomNavigationBar = m_bar;
+    options.onRefresh = [this] { fetch(true); };
+    options.header = RefreshHeaderTexts{QStringLiteral("Обновить"), QStringLiteral("Отпустите чтобы обновить"),
+                                        QStringLiteral("Обновление..."), QStringLiteral("Обновлено"),
+                                        QStringLiteral("Не удалось обновить"), 600};
+    m_page = new ScaffoldUnifed({}, m_refresh, QString(), options);
+    layout->addWidget(m_page);
+
+    const auto applyTheme = [this, divider, older] {
+        // The placeholders take the theme's shimmer colours when made.
+        while (QLayoutItem *item = older->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        const bool dark = Theme::instance()->isDark();
+        older->addWidget(new MessageShimmerPlaceholder(dark, 220, 40, true));
+        older->addWidget(new MessageShimmerPlaceholder(dark, 260, 40, false));
+        QPalette p = divider->palette();
+        p.setColor(QPalette::Window, Theme::instance()->colors().divider);
+        divider->setPalette(p);
+        QPalette f = m_field->palette();
+        f.setColor(QPalette::Text, Theme::instance()->colors().text);
+        f.setColor(QPalette::Base, Qt::transparent);
+        m_field->setPalette(f);
+        m_bar->setAutoFillBackground(true);
+        QPalette b = m_bar->palette();
+        b.setColor(QPalette::Window, Theme::instance()->colors().background);
+        m_bar->setPalette(b);
+        rebuild();
+    };
+    applyTheme();
+    connect(Theme::instance(), &Theme::changed, this, applyTheme);
+
+    build();
+    fetch();
+}
+
+QString MessagesChatView::chatPath(const QString &tail) const
+{
+    return serviceUrl(QStringLiteral("/api/mobile/v2/messaging/chat/") + urlSegment(m_chatId) + tail);
+}
+
+void MessagesChatView::rebuild()
+{
+    m_bodyDirty = true;
+    m_rebuild.request();
+}
+
+void MessagesChatView::fetch(bool fullRefresh)
+{
+    if (m_loading)
+        return; // fetches never overlap; one asked for meanwhile is dropped
+    m_error.reset();
+    m_loading = true;
+    rebuild();
+    const ChatThread::PageQuery query = m_thread.nextQuery(fullRefresh);
+    auto failed = std::make_shared<bool>(false);
+    DioClient::get(this)
+        ->get(chatPath(), {{QStringLiteral("offset"), QString::number(query.offset)},
+                           {QStringLiteral("limit"), QString::number(query.limit)}})
+        ->then(
+            this,
+            [this, fullRefresh](const http::Response &response) {
+                const QJsonObject answer = response.object();
+                QList<ChatMessage> page;
+                std::optional<ScheduleUser> contact;
+                try {
+                    for (const QJsonValue &v : answer.value(QStringLiteral("messages")).toArray())
+                        page.append(ChatMessage::fromJson(v.toObject()));
+                    if (answer.value(QStringLiteral("contact")).isObject())
+                        contact = ScheduleUser::fromJson(answer.value(QStringLiteral("contact")).toObject());
+                } catch (const FormatException &e) {
+                    throw ServiceError::format(QString::fromUtf8(e.what()));
+                }
+                m_thread.apply(page, fullRefresh);
+                m_contact = contact;
+                m_total = answer.value(QStringLiteral("total")).toInt();
+                m_unread = answer.value(QStringLiteral("unread")).toInt();
+                QPointer<MessagesChatView> self(this);
+                afterFirstFrame(this, [self] {
+                    if (self)
+                        self->readMessages();
+                });
+            },
+            [this, failed](const ServiceError &error) {
+                *failed = true;
+                m_error = error.bodyError().isEmpty() ? error_texts::unknown : error.bodyError();
+            })
+        ->finally(this, [this, failed] {
+            m_loading = false;
+            if (*failed)
+                m_refresh->refreshFailed();
+            else
+                m_refresh->refreshCompleted();
+            m_refresh->loadComplete();
+            rebuild();
+        });
+}
+
+void MessagesChatView::readMessages()
+{
+    const QList<qint64> ids = m_thread.unreadIds();
+    if (ids.isEmpty())
+        return;
+    // A second later, and only while the page is open.
+    TimerSource::callLater(1000, this, [this, ids] {
+        DioClient::get(this)
+            ->post(chatPath(QStringLiteral("/mark")), QJsonObject{{QStringLiteral("ids"), idsJson(ids)}})
+            ->then(
+                this,
+                [this, ids](const http::Response &response) {
+                    requireSuccess(response);
+                    m_thread.markReceived(ids);
+                    m_unread = response.object().value(QStringLiteral("unread")).toInt();
+                    rebuild();
+                },
+                [this](const ServiceError &) {
+                    m_error = error_texts::unknown;
+                    rebuild();
+                });
+    });
+}
+
+void MessagesChatView::sendMessage(const QString &content)
+{
+    qInfo().noquote() << QStringLiteral("sending: ") + content;
+    m_sending = true;
+    rebuild();
+    DioClient::get(this)
+        ->post(chatPath(QStringLiteral("/send")), QJsonObject{{QStringLiteral("content"), content}})
+        ->then(
+            this,
+            [this](const http::Response &response) {
+                requireSuccess(response);
+                m_input->clear();
+                fetch(true);
+            },
+            // The typed text stays, so nothing is lost.
+            [this](const ServiceError &error) { m_error = writeErrorText(error); })
+        ->finally(this, [this] {
+            m_sending = false;
+            rebuild();
+            m_field->setFocus();
+        });
+}
+
+void MessagesChatView::toggleMessageSelected(const ChatMessage &message)
+{
+    const bool was = m_thread.isSelected(message.id);
+    if (!m_thread.toggleSelected(message))
+        return;
+    m_justSelected = was ? -1 : message.id;
+    rebuild();
+}
+
+void MessagesChatView::deleteSelectedMessages()
+{
+    if (!m_thread.hasSelection() || m_deleting)
+        return;
+    auto *frame = new DialogFrame;
+    frame->setObjectName(QStringLiteral("chatDeleteDialog"));
+    frame->setTitle(new AlertTitle(QStringLiteral("Удалить сообщения")));
+    auto *text = new TextLabel(QStringLiteral("Выбранные сообщения будут навсегда удалены из переписки"), fonts::text(15),
+                               [] { return Theme::instance()->colors().text; });
+    text->setWordWrap(true);
+    frame->setContent(text, QMargins(20, 20, 20, 20), 420);
+    PrimaryButtonOptions confirm;
+    confirm.title = QStringLiteral("Удалить");
+    confirm.color = kRed400;
+    auto *button = new PrimaryButton({}, confirm);
+    button->setObjectName(QStringLiteral("chatDeleteConfirm"));
+    frame->setActions({button}, true);
+    OverlayRouteOptions route;
+    route.barrierColor = dialogBarrierColor();
+    OverlayRoute *dialog = Overlay::of(this)->showDialog(frame, route);
+    QPointer<OverlayRoute> guard(dialog);
+    button->setOnPressed([this, guard, button] {
+        if (guard)
+            doDelete(guard, button);
+    });
+}
+
+void MessagesChatView::doDelete(OverlayRoute *dialog, PrimaryButton *button)
+{
+    if (m_deleting)
+        return;
+    m_deleting = true;
+    QPointer<OverlayRoute> route(dialog);
+    QPointer<PrimaryButton> confirm(button);
+    if (confirm) {
+        confirm->setIsLoading(true);
+        confirm->setIsEnabled(false);
+    }
+    DioClient::get(this)
+        ->post(chatPath(QStringLiteral("/delete")), QJsonObject{{QStringLiteral("ids"), idsJson(m_thread.selectedIds())}})
+        ->then(
+            this,
+            [this](const http::Response &response) {
+                requireSuccess(response);
+                m_thread.clearSelection();
+                fetch(true);
+            },
+            // The draft in the input is not the dialog's business: it stays.
+            [this](const ServiceError &error) { m_error = writeErrorText(error); })
+        ->finally(this, [this, route] {
+            m_deleting = false;
+            if (route)
+                route->close();
+            rebuild();
+        });
+}
+
+void MessagesChatView::selectImage()
+{
+    if (!m_contact || m_uploading || m_sending)
+        return;
+    QPointer<MessagesChatView> self(this);
+    ImagePicker::current().pickImage(this, [self](const std::optional<PickedImage> &image) {
+        if (self && image)
+            self->uploadImage(image->bytes, image->fileName);
+    });
+}
+
+void MessagesChatView::uploadImage(const QByteArray &bytes, const QString &fileName)
+{
+    m_uploading = true;
+    rebuild();
+    http::Multipart form{{QStringLiteral("file"), bytes, fileName, imageMimeType(fileName)}};
+    DioClient::get(this)
+        ->post(serviceUrl(QStringLiteral("/api/mobile/v2/messaging/upload")), form)
+        ->then(
+            this,
+            [this](const http::Response &response) {
+                const QJsonObject result = response.object().value(QStringLiteral("result")).toObject();
+                qInfo().noquote() << QString::fromUtf8(QJsonDocument(result).toJson(QJsonDocument::Compact));
+                const QString status = result.value(QStringLiteral("status")).toString();
+                if (status == QLatin1String("failed")) {
+                    const QString text = result.value(QStringLiteral("error")).toString();
+                    m_error = text.isEmpty() ? error_texts::unknown : text;
+                    return;
+                }
+                if (status != QLatin1String("success"))
+                    throw ServiceError::format(QStringLiteral("status"));
+                sendMessage(QStringLiteral("<img class='chat-message-image' data-original='")
+                            + result.value(QStringLiteral("file")).toString() + QStringLiteral("' src='")
+                            + result.value(QStringLiteral("preview")).toString() + QStringLiteral("'>"));
+            },
+            [this](const ServiceError &error) {
+                m_error = error.bodyError().isEmpty() ? error_texts::unknown : error.bodyError();
+            })
+        ->finally(this, [this] {
+            m_uploading = false;
+            rebuild();
+        });
+}
+
+void MessagesChatView::openImage(const QString &address)
+{
+    auto *page = new FullScreenPage(new ZoomableNetworkImage(QUrl(address)));
+    page->setObjectName(QStringLiteral("chatImageViewer"));
+    OverlayRouteOptions route;
+    route.barrierColor = QColor(0, 0, 0, 222); // 87 %
+    route.barrierDismissible = false;
+    route.insets = QMargins();
+    route.alignment = Qt::Alignment();
+    route.transition = OverlayRouteOptions::Transition::SlideUp;
+    route.durationMs = 250;
+    Overlay::of(this)->showDialog(page, route);
+}
+
+void MessagesChatView::build()
+{
+    buildTitle();
+    buildBar();
+    if (!m_bodyDirty)
+        return;
+    m_bodyDirty = false;
+    const bool older = m_thread.held() < m_total;
+    m_olderArea->setVisible(older);
+    m_page->scrollArea()->setOnLoading(older ? std::function<void()>([this] { fetch(); }) : std::function<void()>());
+    QList<QWidget *> body = buildBody();
+    std::reverse(body.begin(), body.end()); // the reversed frame lists the bottom first
+    m_page->setChildren(body);
+    m_justSelected = -1;
+}
+
+QList<QWidget *> MessagesChatView::buildBody()
+{
+    QList<QWidget *> out;
+    if (!m_contact && m_loading)
+        out << new LoadingIndicator;
+    if (m_thread.messages().isEmpty() && !m_loading)
+        out << new EmptyFolder(QStringLiteral("Пока нет сообщений"), QString());
+    if (m_error) {
+        auto *box = new QWidget;
+        auto *layout = new QVBoxLayout(box);
+        layout->setContentsMargins(20, 10, 20, 10);
+        layout->addWidget(new ErrorContainer(*m_error));
+        out << box;
+    }
+    const bool dark = Theme::instance()->isDark();
+    for (const ChatThread::DayGroup &group : m_thread.dayGroups()) {
+        auto *day = new TextLabel(group.label, fonts::text(13, 500), [] { return Theme::instance()->colors().textMuted; });
+        day->setObjectName(QStringLiteral("chatDay"));
+        day->setAlignment(Qt::AlignCenter);
+        day->setContentsMargins(0, 14, 0, 6);
+        out << day;
+        for (const ChatMessage &message : group.messages)
+            out << buildRow(message, dark);
+    }
+    auto *bottom = new QWidget;
+    bottom->setFixedHeight(10);
+    out << bottom;
+    return out;
+}
+
+QWidget *MessagesChatView::buildRow(const ChatMessage &message, bool dark)
+{
+    auto *row = new MessageRow;
+    row->setObjectName(QStringLiteral("chatRow%1").arg(message.id));
+    const bool selected = m_thread.isSelected(message.id);
+    row->selected = selected;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(20, 3, 20, 3);
+    layout->setSpacing(6);
+    QPointer<MessagesChatView> self(this);
+    QWidget *bubble = message.getWidget(
+        dark, message.outgoing, kBubbleWidth, selected,
+        [self](const QString &address) {
+            if (self)
+                self->openImage(address);
+        },
+        [self](const ChatMessage &m) {
+            if (self)
+                self->toggleMessageSelected(m);
+        });
+    if (message.outgoing) {
+        layout->addStretch(1);
+        if (selected) {
+            const ChatMessage copy = message;
+            auto *check = new IconButton(Icons::rounded(kCheckCircle), 24, [] { return Theme::instance()->colors().accent; },
+                                         [self, copy] {
+                                             if (self)
+                                                 self->toggleMessageSelected(copy);
+                                         });
+            check->setObjectName(QStringLiteral("chatCheck"));
+            check->setBoxSize(40);
+            // Grows in over 250 ms and fades in over 150 ms when just selected.
+            if (message.id == m_justSelected) {
+                auto *grow = new QPropertyAnimation(check, "maximumWidth", check);
+                grow->setDuration(250);
+                grow->setStartValue(0);
+                grow->setEndValue(40);
+                grow->start(QAbstractAnimation::DeleteWhenStopped);
+                auto *opacity = new QGraphicsOpacityEffect(check);
+                check->setGraphicsEffect(opacity);
+                auto *fade = new QPropertyAnimation(opacity, "opacity", check);
+                fade->setDuration(150);
+                fade->setStartValue(0.0);
+                fade->setEndValue(1.0);
+                QObject::connect(fade, &QPropertyAnimation::finished, check, [check] { check->setGraphicsEffect(nullptr); });
+                fade->start(QAbstractAnimation::DeleteWhenStopped);
+            }
+            layout->addWidget(check, 0, Qt::AlignVCenter);
+        }
+        layout->addWidget(bubble, 0, Qt::AlignRight);
+    } else {
+        layout->addWidget(bubble, 0, Qt::AlignLeft);
+        layout->addStretch(1);
+    }
+    return row;
+}
+
+void MessagesChatView::buildTitle()
+{
+    auto *row = static_cast<QHBoxLayout *>(m_titleBox->layout());
+    while (QLayoutItem *item = row->takeAt(0)) {
+        if (item->widget())
+            item->widget()->deleteLater();
+        delete item;
+    }
+    if (m_contact) {
+        auto *avatar = new Avatar(m_contact->image, 36, 10);
+        avatar->setObjectName(QStringLiteral("chatAvatar"));
+        row->addWidget(avatar);
+    }
+    const QString name = m_contact ? m_contact->name : m_loading ? QStringLiteral("...") : QStringLiteral("Не найдено");
+    auto *title = new TextLabel(name, fonts::text(18, 500), [] { return Theme::instance()->colors().appBarForeground; });
+    title->setObjectName(QStringLiteral("chatName"));
+    title->setElide(true);
+    row->addWidget(title, 1);
+    if (m_unread > 0)
+        row->addWidget(new UnreadBadge(m_unread));
+    if (m_contact) {
+        const ScheduleUser contact = *m_contact;
+        auto *info = new IconButton(Icons::rounded(kInfo), 24, [] { return Theme::instance()->colors().appBarForeground; },
+                                    [this, contact] {
+                                        UserInfoOptions options;
+                                        options.disableMessageButton = true;
+                                        showUserInfo(contact, this, options);
+                                    });
+        info->setObjectName(QStringLiteral("chatInfo"));
+        m_page->appBar()->setActions({info});
+    } else {
+        m_page->appBar()->setActions({});
+    }
+}
+
+void MessagesChatView::buildBar()
+{
+    if (m_thread.hasSelection()) {
+        m_barStack->setCurrentIndex(0);
+        m_cancel->setIsLoading(m_loading);
+        m_delete->setIsLoading(m_loading);
+        m_barStack->setVisible(true);
+        return;
+    }
+    if (m_chatId == kNotificationsChat) {
+        m_barStack->setCurrentIndex(2);
+        m_barStack->setVisible(false);
+        return;
+    }
+    m_barStack->setVisible(true);
+    m_barStack->setCurrentIndex(1);
+    m_field->setPlaceholderText(m_uploading ? QStringLiteral("Загрузка изображения...") : QStringLiteral("Напишите сообщение"));
+    const bool busy = m_sending || m_uploading;
+    m_field->setEnabled(!busy);
+    m_spinner->setVisible(busy);
+    m_attach->setVisible(!busy && m_inputEmpty);
+    m_attach->setEnabled(bool(m_contact));
+    m_send->setVisible(!busy && !m_inputEmpty);
+}

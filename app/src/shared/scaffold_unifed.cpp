@@ -151,6 +151,8 @@ ScaffoldUnifed::ScaffoldUnifed(QList<QWidget *> children, RefreshController *ref
     m_scroll->setOnRefresh(m_options.onRefresh);
     m_scroll->setOnLoading(m_options.onLoading);
     m_scroll->setReverse(m_options.reverse);
+    if (m_options.header)
+        m_scroll->setHeaderTexts(*m_options.header);
     if (m_options.footer)
         m_scroll->setFooter(m_options.footer);
     const auto applyColors = [this] {

@@ -1,6 +1,8 @@
 // The page frame of list screens: an app bar over a pull-to-refresh column at most 700 wide.
 #pragma once
 
+#include "toolkit/refresh_scroll_area.h"
+
 #include <QList>
 #include <QWidget>
 #include <functional>
@@ -8,8 +10,6 @@
 
 class QHBoxLayout;
 class QVBoxLayout;
-class RefreshController;
-class RefreshScrollArea;
 class TextLabel;
 
 // The bar at the top of a page: leading control, title, actions.
@@ -56,6 +56,8 @@ struct ScaffoldUnifedOptions
     std::function<void()> onLoading;
     std::function<void()> onRefresh;
     bool reverse = false;
+    // A header that says what the pull does, in place of the round mark.
+    std::optional<RefreshHeaderTexts> header;
     std::optional<int> titleSpacing;
     QWidget *titleWidget = nullptr;
 };

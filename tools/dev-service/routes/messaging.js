@@ -39,7 +39,7 @@ const ROAD = '<svg xmlns="http://www.w3.org/2000/svg" width="320" height="240" v
   + '<path d="M130 240 L150 150 L170 150 L190 240 Z" fill="#555"/><path d="M158 165h4v12h-4zM157 190h6v16h-6zM156 220h8v20h-8z" fill="#fff"/>'
   + '<circle cx="260" cy="50" r="24" fill="#FFD54F"/></svg>';
 
-module.exports = function (service) {
+const register = function (service) {
   service.get('/uploads/chat/road.svg', (req, res) => res.send(200, ROAD, 'image/svg+xml'));
   function page(req, rows) {
     const offset = Math.max(0, Number(req.query.offset) || 0);
@@ -56,3 +56,7 @@ module.exports = function (service) {
     return page(req, contacts().filter((c) => !search || String(c.chat_name || '').toLowerCase().includes(search)));
   });
 };
+
+module.exports = register;
+// The conversations (routes/messaging_chat.js) take their partners from the same list.
+module.exports.contacts = contacts;

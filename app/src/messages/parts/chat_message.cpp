@@ -1,6 +1,7 @@
 #include "src/messages/parts/chat_message.h"
 
 #include "src/classes/date_format.h"
+#include "src/classes/dio_client.h"
 #include "src/classes/json_kit.h"
 #include "src/shared/chat_message_border.h"
 #include "src/shared/fonts.h"
@@ -9,7 +10,6 @@
 #include "src/shared/theme.h"
 #include "toolkit/long_press.h"
 #include "toolkit/network_image.h"
-#include "toolkit/settings.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -22,13 +22,6 @@ namespace {
 constexpr char32_t kDoneAll = 0xE877;
 const QString kImageMarker = QStringLiteral("<img class='chat-message-image'");
 
-// A path of the service host; anything else (another host, a scheme) shows no picture.
-QUrl serviceImage(const QString &path)
-{
-    if (!path.startsWith(QLatin1Char('/')) || path.startsWith(QStringLiteral("//")))
-        return QUrl();
-    return QUrl(settings::serviceBase() + path);
-}
 
 // A click on a widget that has no click of its own.
 class TapFilter : public QObject
@@ -128,14 +121,17 @@ QWidget *ChatMessage::getWidget(bool dark, bool outgoing, int maxWidth, bool isS
     column->setSpacing(4);
     const Qt::Alignment side = outgoing ? Qt::AlignRight : Qt::AlignLeft;
     const QColor textColor = (outgoing || dark) ? QColor(Qt::white) : QColor(Qt::black);
-    if (const std::optional<ChatImageTag> tag = imageTag(content)) {
+    // Any partner can type a tag: only paths on the service host make a picture, else it is text.
+    const std::optional<ChatImageTag> tag = imageTag(content);
+    const QString previewUrl = tag ? servicePathUrl(tag->preview) : QString();
+    const QString original = tag ? servicePathUrl(tag->original) : QString();
+    if (!previewUrl.isEmpty() && !original.isEmpty()) {
         auto *image = new NetworkImage(bubble);
         image->setObjectName(QStringLiteral("chatImage"));
         image->setFit(NetworkImage::Fit::Cover);
         image->setFixedSize(200, 150);
-        image->setUrl(serviceImage(tag->preview));
+        image->setUrl(QUrl(previewUrl));
         image->setCursor(Qt::PointingHandCursor);
-        const QString original = serviceImage(tag->original).toString();
         if (onImageTap)
             image->installEventFilter(new TapFilter(image, [onImageTap, original] { onImageTap(original); }));
         column->addWidget(image, 0, side);
@@ -145,6 +141,13 @@ QWidget *ChatMessage::getWidget(bool dark, bool outgoing, int maxWidth, bool isS
         text->setTextFormat(Qt::PlainText);
         text->setWordWrap(true);
         text->setAlignment(side);
+        // A wrapping label guesses a narrow width: let a short text keep one line.
+        const QFontMetrics metrics(text->font());
+        int natural = 0;
+        for (const QString &line : content.split(QLatin1Char('\n')))
+            natural = qMax(natural, metrics.horizontalAdvance(line) + 2);
+        const int room = (maxWidth >= 0 ? maxWidth : 500) - column->contentsMargins().left() - column->contentsMargins().right();
+        text->setMinimumWidth(qMin(natural, room));
         column->addWidget(text);
     }
     auto *meta = new QHBoxLayout;

@@ -1,0 +1,663 @@
+#include "support/test_main.h"
+
+#include "src/messages/messages_chat_view.h"
+#include "src/messages/parts/chat_thread.h"
+#include "src/shared/empty_folder.h"
+#include "src/shared/error_container.h"
+#include "src/shared/full_screen_page.h"
+#include "src/shared/icon_button.h"
+#include "src/shared/primary_button.h"
+#include "src/shared/scaffold_unifed.h"
+#include "src/shared/shimmer_placeholders.h"
+#include "src/shared/surface.h"
+#include "src/shared/theme.h"
+#include "support/fake_image_picker.h"
+#include "support/fake_service.h"
+#include "support/log_capture.h"
+#include "support/store_fixture.h"
+#include "toolkit/key_value_store.h"
+#include "toolkit/long_press.h"
+#include "toolkit/network_image.h"
+#include "toolkit/overlay.h"
+#include "toolkit/refresh_scroll_area.h"
+#include "toolkit/router/router.h"
+#include "toolkit/timer_source.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QToolButton>
+
+namespace {
+
+const QString kChat = "/api/mobile/v2/messaging/chat/";
+const QString kUpload = "/api/mobile/v2/messaging/upload";
+const QString kTag = "<img class='chat-message-image' data-original='/u/a.jpg' src='/u/a_s.jpg'>";
+
+QJsonObject message(int id, const QString &createdAt, bool outgoing, bool received = true, const QString &content = QString())
+{
+    return {{"id", id},
+            {"content", content.isNull() ? QStringLiteral("Сообщение %1").arg(id) : content},
+            {"created_at", createdAt},
+            {"received", received ? 1 : 0},
+            {"is_outgoing", outgoing ? 1 : 0}};
+}
+
+ChatMessage record(int id, const QString &createdAt, bool outgoing, bool received = true, const QString &content = QString())
+{
+    return ChatMessage::fromJson(message(id, createdAt, outgoing, received, content));
+}
+
+// A conversation the fake service holds: newest first by offset, as the service pages it.
+struct Conversation
+{
+    QList<QJsonObject> messages; // oldest first
+    QJsonValue contact = QJsonObject{{"id", 401}, {"name", "Кузнецова Мария"}, {"image", ""}};
+    int unread = 0;
+
+    FakeResponse page(const FakeRequest &r) const
+    {
+        const int offset = r.queryValue("offset").toInt();
+        const int limit = r.queryValue("limit").toInt();
+        QJsonArray out;
+        for (int i = int(messages.size()) - 1 - offset; i >= 0 && out.size() < limit; --i)
+            out.append(messages[i]);
+        return FakeResponse::json(
+            {{"messages", out}, {"contact", contact}, {"total", int(messages.size())}, {"unread", unread}});
+    }
+};
+
+Conversation numbered(int count, int outgoingEvery = 2)
+{
+    Conversation c;
+    const QDateTime start(QDate(2024, 3, 1), QTime(6, 0), Qt::UTC);
+    for (int i = 1; i <= count; ++i)
+        c.messages.append(message(i, start.addSecs(i * 600).toString("yyyy-MM-dd HH:mm:ss"), i % outgoingEvery == 0));
+    return c;
+}
+
+// The page rebuilds its rows on a selection, so the pressed bubble may be gone at the release.
+void longPress(QWidget *target)
+{
+    QPointer<QWidget> pressed(target);
+    QTest::mousePress(target, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::qWait(LongPress::kTimeoutMs + 150);
+    if (pressed)
+        QTest::mouseRelease(pressed, Qt::LeftButton, {}, QPoint(10, 10));
+}
+
+} // namespace
+
+class ChatViewTest : public QObject
+{
+    Q_OBJECT
+    FakeService m_service;
+    Conversation m_chat;
+
+    std::unique_ptr<Router> open(const QString &chatId)
+    {
+        auto router = std::make_unique<Router>();
+        RouteMap map;
+        map.add("/", [](const RouteData &) { return Page::plain("root", [](QWidget *p) { return new QLabel("root", p); }); });
+        map.add("/messages/:chat_id", [](const RouteData &d) {
+            const QString id = d.param("chat_id");
+            return Page::plain("chat", [id](QWidget *p) { return new MessagesChatView(id, p); });
+        });
+        router->setRouteMap(map);
+        router->resize(900, 700);
+        router->show();
+        router->push("/messages/" + chatId);
+        return router;
+    }
+    static MessagesChatView *view(Router *router) { return qobject_cast<MessagesChatView *>(router->currentPage()); }
+    void serve(const QString &chatId = "401")
+    {
+        m_service.on("GET", kChat + chatId, [this](const FakeRequest &r) { return m_chat.page(r); });
+    }
+    QString lastQuery(const QString &chatId = "401")
+    {
+        const auto r = m_service.requestsTo(kChat + chatId);
+        return r.isEmpty() ? QString() : r.last().rawQuery.section("&v=", 0, 0);
+    }
+    static int bubbles(QWidget *w) { return int(w->findChildren<QWidget *>("chatBubble").size()); }
+    static QWidget *bubbleOf(QWidget *w, int id)
+    {
+        QWidget *row = w->findChild<QWidget *>(QStringLiteral("chatRow%1").arg(id));
+        return row ? row->findChild<QWidget *>("chatBubble") : nullptr;
+    }
+    // Loaded and idle, with the first frame behind it.
+    static void settle(MessagesChatView *v)
+    {
+        QTRY_VERIFY(!v->isLoading() && !v->isSending() && !v->isUploading() && !v->isDeleting());
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the rows a rebuild replaced
+    }
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("TZ", "Europe/Moscow");
+        tzset();
+    }
+    void init()
+    {
+        m_service.clear();
+        m_chat = Conversation();
+        store_fixture::reset();
+        Theme::instance()->setAnimated(false);
+        KeyValueStore::get("default").write("token", QStringLiteral("secret"));
+        TimerSource::useManual();
+        m_service.onJson("POST", kChat + ":id/mark", {{"status", "success"}, {"unread", 0}});
+        m_service.onJson("POST", kChat + ":id/send", {{"status", "success"}});
+        m_service.onJson("POST", kChat + ":id/delete", {{"status", "success"}});
+    }
+    void cleanup()
+    {
+        TimerSource::useReal();
+        QVERIFY(FakeService::waitForClientsToSettle());
+    }
+
+    // --- the rules, without widgets ---
+
+    void pagesAskForTheNextTenOrRefreshWhatIsHeld_data()
+    {
+        QTest::addColumn<int>("held");
+        QTest::addColumn<bool>("fullRefresh");
+        QTest::addColumn<int>("offset");
+        QTest::addColumn<int>("limit");
+        QTest::newRow("first page") << 0 << false << 0 << 10;
+        QTest::newRow("older page") << 20 << false << 20 << 10;
+        QTest::newRow("refresh of 30 held") << 30 << true << 0 << 30;
+        QTest::newRow("refresh of a few still asks 10") << 3 << true << 0 << 10;
+        QTest::newRow("refresh of an empty conversation asks 10") << 0 << true << 0 << 10;
+    }
+    void pagesAskForTheNextTenOrRefreshWhatIsHeld()
+    {
+        QFETCH(int, held);
+        QFETCH(bool, fullRefresh);
+        QFETCH(int, offset);
+        QFETCH(int, limit);
+        ChatThread thread;
+        QList<ChatMessage> page;
+        for (int i = 0; i < held; ++i)
+            page.append(record(i + 1, "2024-03-01 08:00:00", false));
+        thread.apply(page, true);
+        QCOMPARE(thread.nextQuery(fullRefresh), (ChatThread::PageQuery{offset, limit}));
+    }
+
+    void messagesKeepTimeOrderAndGroupByLocalDay()
+    {
+        ChatThread thread;
+        // 21:30 UTC is already the next day in Moscow (UTC+3).
+        thread.apply({record(3, "2024-03-01 21:30:00", false), record(2, "2024-03-01 12:00:00", true)}, false);
+        thread.apply({record(1, "2024-02-29 23:00:00", false), record(4, "2024-03-02 07:00:00", true)}, false);
+        QList<qint64> order;
+        for (const ChatMessage &m : thread.messages())
+            order << m.id;
+        QCOMPARE(order, (QList<qint64>{1, 2, 3, 4}));
+        const auto groups = thread.dayGroups();
+        QCOMPARE(groups.size(), 2);
+        QCOMPARE(groups[0].label, QStringLiteral("1 мар. 2024\u202Fг."));
+        QCOMPARE(groups[0].messages.size(), 2); // 02:00 and 15:00 local on 1 March
+        QCOMPARE(groups[1].label, QStringLiteral("2 мар. 2024\u202Fг."));
+        QCOMPARE(groups[1].messages.size(), 2);
+
+        thread.apply({record(9, "2024-03-05 08:00:00", false)}, true); // a refresh replaces
+        QCOMPARE(thread.held(), 1);
+        QCOMPARE(thread.dayGroups().size(), 1);
+    }
+
+    void unreadAreIncomingNotYetReceivedAndOnlyOwnMessagesSelect()
+    {
+        ChatThread thread;
+        thread.apply({record(6, "2024-03-01 08:00:00", true, false), record(7, "2024-03-01 08:01:00", false, false),
+                      record(8, "2024-03-01 08:02:00", false, true), record(9, "2024-03-01 08:03:00", false, false)},
+                     true);
+        QCOMPARE(thread.unreadIds(), (QList<qint64>{7, 9}));
+        thread.markReceived({7, 9});
+        QVERIFY(thread.unreadIds().isEmpty());
+        QVERIFY(!thread.messages()[0].received); // an outgoing one is the partner's to read
+
+        QVERIFY(!thread.toggleSelected(thread.messages()[1]));
+        QVERIFY(!thread.hasSelection());
+        QVERIFY(thread.toggleSelected(thread.messages()[0]));
+        QCOMPARE(thread.selectedIds(), QList<qint64>{6});
+        QVERIFY(thread.toggleSelected(thread.messages()[0]));
+        QVERIFY(!thread.hasSelection());
+    }
+
+    // --- the bubble ---
+
+    void theBubbleShowsLocalTimeReadMarkAndOnlyServicePictures_data()
+    {
+        QTest::addColumn<QString>("content");
+        QTest::addColumn<bool>("picture");
+        QTest::newRow("text") << "Привет" << false;
+        QTest::newRow("image tag") << kTag << true;
+        QTest::newRow("tag with other text shows the image alone") << "смотри " + kTag << true;
+        QTest::newRow("double quotes") << "<img class=\"chat-message-image\" data-original=\"/u/a.jpg\" src=\"/u/a_s.jpg\">" << false;
+        QTest::newRow("another host") << "<img class='chat-message-image' data-original='@evil.example/a.jpg' src='@evil.example/a.jpg'>" << false;
+        QTest::newRow("protocol-relative") << "<img class='chat-message-image' data-original='//evil.example/a.jpg' src='//evil.example/a.jpg'>" << false;
+    }
+    void theBubbleShowsLocalTimeReadMarkAndOnlyServicePictures()
+    {
+        QFETCH(QString, content);
+        QFETCH(bool, picture);
+        const ChatMessage m = record(5, "2024-03-01 08:05:00", false, true, content);
+        QString opened;
+        std::unique_ptr<QWidget> bubble(m.getWidget(false, false, 500, false, [&](const QString &a) { opened = a; }));
+        QCOMPARE(bubble->findChild<TextLabel *>("chatTime")->fullText(), QStringLiteral("11:05"));
+        QVERIFY(bubble->findChild<QLabel *>("chatRead")); // received: the double check
+        auto *image = bubble->findChild<NetworkImage *>("chatImage");
+        QCOMPARE(bool(image), picture);
+        if (!picture) {
+            QCOMPARE(bubble->findChild<TextLabel *>("chatText")->fullText(), content);
+            return;
+        }
+        QCOMPARE(image->url().toString(), m_service.baseUrl() + "/u/a_s.jpg");
+        QTest::mouseClick(image, Qt::LeftButton);
+        QCOMPARE(opened, m_service.baseUrl() + "/u/a.jpg");
+        QVERIFY(bubble->maximumWidth() <= 500);
+    }
+
+    // --- the page ---
+
+    void twentyFiveMessagesLoadFromTheBottomTenAtATime()
+    {
+        m_chat = numbered(25);
+        serve();
+        auto router = open("401");
+        auto *v = view(router.get());
+        QTRY_COMPARE(bubbles(v), 10);
+        QCOMPARE(lastQuery(), QStringLiteral("offset=0&limit=10"));
+        QVERIFY(v->findChild<QWidget *>("chatOlder")->isVisible());
+        QCOMPARE(v->findChild<QWidget *>("chatOlder")->findChildren<MessageShimmerPlaceholder *>().size(), 2);
+        QVERIFY(v->findChild<QWidget *>("chatOlder")->findChildren<MessageShimmerPlaceholder *>()[0]->outgoing());
+        QCOMPARE(v->findChild<TextLabel *>("chatName")->fullText(), QStringLiteral("Кузнецова Мария"));
+        RefreshScrollArea *area = v->page()->scrollArea();
+        for (int expected : {20, 25}) {
+            settle(v);
+            // Scrolled to the top, the placeholders come into view and load the older ones.
+            area->verticalScrollBar()->setValue(0);
+            QWidget *top = bubbleOf(v, 26 - expected + 10);
+            const int before = top->mapTo(area->viewport(), QPoint()).y();
+            if (area->verticalScrollBar()->maximum() == 0) {
+                QWheelEvent wheel(QPointF(50, 50), area->viewport()->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, 120),
+                                  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                QCoreApplication::sendEvent(area->viewport(), &wheel);
+            }
+            QTRY_COMPARE(bubbles(v), expected);
+            settle(v);
+            // Older messages come in above: what was in view stays where it was.
+            QTRY_COMPARE(bubbleOf(v, 26 - expected + 10)->mapTo(area->viewport(), QPoint()).y(), before);
+        }
+        QCOMPARE(lastQuery(), QStringLiteral("offset=20&limit=10"));
+        settle(v);
+        QVERIFY(!v->findChild<QWidget *>("chatOlder")->isVisible());
+        QVERIFY(!area->canLoadMore());
+        // Oldest at the top, and the newest message right above the input.
+        QWidget *first = bubbleOf(v, 1);
+        QWidget *last = bubbleOf(v, 25);
+        QVERIFY(first->mapTo(v, QPoint()).y() < last->mapTo(v, QPoint()).y());
+    }
+
+    void unreadMessagesAreMarkedASecondAfterTheFirstFrame()
+    {
+        m_chat = numbered(10);
+        m_chat.messages[6 - 1] = message(6, "2024-03-01 07:00:00", true, false);
+        m_chat.messages[7 - 1] = message(7, "2024-03-01 07:10:00", false, false);
+        m_chat.messages[9 - 1] = message(9, "2024-03-01 07:30:00", false, false);
+        m_chat.unread = 2;
+        serve();
+        m_service.onJson("POST", kChat + "401/mark", {{"status", "success"}, {"unread", 4}});
+        auto router = open("401");
+        auto *v = view(router.get());
+        QTRY_COMPARE(bubbles(v), 10);
+        settle(v);
+        QCOMPARE(v->findChild<QWidget *>("chatUnreadBadge") != nullptr, true);
+        QVERIFY(!bubbleOf(v, 7)->findChild<QLabel *>("chatRead"));
+        TimerSource::advance(999);
+        QCoreApplication::processEvents();
+        QVERIFY(m_service.requestsTo(kChat + "401/mark").isEmpty());
+        TimerSource::advance(1);
+        QTRY_COMPARE(m_service.requestsTo(kChat + "401/mark").size(), 1);
+        QCOMPARE(m_service.requestsTo(kChat + "401/mark")[0].jsonObject(), (QJsonObject{{"ids", QJsonArray{7, 9}}}));
+        QTRY_COMPARE(v->unread(), 4);
+        QTRY_VERIFY(bubbleOf(v, 7) && bubbleOf(v, 7)->findChild<QLabel *>("chatRead"));
+        QVERIFY(bubbleOf(v, 9)->findChild<QLabel *>("chatRead"));
+        QVERIFY(!bubbleOf(v, 6)->findChild<QLabel *>("chatRead"));
+        QTRY_COMPARE(static_cast<QWidget *>(v->findChild<QWidget *>("chatUnreadBadge")) != nullptr, true);
+    }
+
+    void aPageClosedBeforeTheSecondMarksNothing()
+    {
+        m_chat = numbered(4);
+        m_chat.messages[0] = message(1, "2024-03-01 06:10:00", false, false);
+        serve();
+        auto router = open("401");
+        auto *v = view(router.get());
+        QTRY_COMPARE(bubbles(v), 4);
+        settle(v);
+        QPointer<MessagesChatView> page(v);
+        router->pop();
+        QTRY_VERIFY(!page);
+        TimerSource::advance(2000);
+        QTest::qWait(50);
+        QVERIFY(m_service.requestsTo(kChat + "401/mark").isEmpty());
+    }
+
+    void theNotificationsHaveNoInputButAreStillRead()
+    {
+        m_chat = numbered(3);
+        m_chat.messages[2] = message(3, "2024-03-01 06:30:00", false, false);
+        serve("3539");
+        auto router = open("3539");
+        auto *v = view(router.get());
+        QTRY_COMPARE(bubbles(v), 3);
+        settle(v);
+        QVERIFY(!v->field()->isVisible());
+        QVERIFY(!v->findChild<IconButton *>("chatAttach")->isVisible());
+        TimerSource::advance(1000);
+        QTRY_COMPARE(m_service.requestsTo(kChat + "3539/mark").size(), 1);
+    }
+
+    void aSendRefreshesWhatIsHeld()
+    {
+        LogCapture log;
+        m_chat = numbered(30);
+        serve();
+        auto router = open("401");
+        auto *v = view(router.get());
+        QTRY_COMPARE(bubbles(v), 10);
+        for (int i = 0; i < 2; ++i) {
+            settle(v);
+            v->fetch();
+            QTRY_COMPARE(bubbles(v), 20 + 10 * i);
+        }
+        settle(v);
+        QVERIFY(v->findChild<IconButton *>("chatAttach")->isVisible());
+        v->field()->insert("Здравствуйте");
+        QTRY_VERIFY(v->findChild<IconButton *>("chatSend")->isVisible());
+        QVERIFY(!v->findChild<IconButton *>("chatAttach")->isVisible());
+        m_service.on("POST", kChat + "401/send", [this](const FakeRequest &r) {
+            m_chat.messages.append(message(31, "2024-03-02 09:00:00", true, false, r.jsonObject().value("content").toString()));
+            return FakeResponse::json(QJsonObject{{"status", "success"}});
+        });
+        QTest::keyClick(v->field(), Qt::Key_Return);
+        QVERIFY(v->isSending());
+        QTRY_VERIFY(!v->field()->isEnabled());
+        QTRY_COMPARE(m_service.requestsTo(kChat + "401/send").size(), 1);
+        QCOMPARE(m_service.requestsTo(kChat + "401/send")[0].jsonObject(), (QJsonObject{{"content", "Здравствуйте"}}));
+        QTRY_COMPARE(lastQuery(), QStringLiteral("offset=0&limit=30"));
+        QVERIFY(log.lines().contains("sending: Здравствуйте"));
+        settle(v);
+        QCOMPARE(v->field()->text(), QString());
+        QVERIFY(v->field()->isEnabled());
+        QVERIFY(bubbleOf(v, 31));
+        QCOMPARE(bubbles(v), 30);
+
+        QTest::keyClick(v->field(), Qt::Key_Return); // an empty field sends nothing
+        QTest::qWait(50);
+        QCOMPARE(m_service.requestsTo(kChat + "401/send").size(), 1);
+    }
+
+    void theFirstMessageOfAnEmptyConversationShows()
+    {
+        serve();
+        auto router = open("401");
+        auto *v = view(router.get());
+        QTRY_VERIFY(v->findChild<EmptyFolder *>());
+        settle(v);
+        m_service.on("POST", kChat + "401/send", [this](const FakeRequest &r) {
+            m_chat.messages.append(message(1, "2024-03-02 09:00:00", true, false, r.jsonObject().value("content").toString()));
+            return FakeResponse::json(QJsonObject{{"status", "success"}});
+        });
+        v->field()->setText("Первое");
+        v->findChild<IconButton *>("chatSend")->click();
+        QTRY_VERIFY(bubbleOf(v, 1));
+        QCOMPARE(lastQuery(), QStringLiteral("offset=0&limit=10"));
+        QTRY_VERIFY(!v->findChild<EmptyFolder *>());
+    }
+
+    void failuresEndEveryFlagWithTheirText_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<FakeResponse>("answer");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("refused send") << "send" << FakeResponse::error(400, "invalid_credentials") << "Неправильный логин или пароль";
+        QTest::newRow("send with the service's text") << "send" << FakeResponse::error(500, "Сервис занят") << "Сервис занят";
+        QTest::newRow("send answered with html") << "send" << FakeResponse::html(502) << "Неизвестная ошибка";
+        QTest::newRow("send not successful") << "send" << FakeResponse::json(QJsonObject{{"status", "error"}}) << "Неизвестная ошибка";
+        QTest::newRow("send dropped") << "send" << FakeResponse::drop() << "Неизвестная ошибка";
+        QTest::newRow("fetch answered with html") << "fetch" << FakeResponse::html(502) << "Неизвестная ошибка";
+        QTest::newRow("fetch with the service's text") << "fetch" << FakeResponse::error(404, "Переписка не найдена") << "Переписка не найдена";
+        QTest::newRow("delete refused") << "delete" << FakeResponse::error(400, "invalid_credentials") << "Неправильный логин или пароль";
+        QTest::newRow("delete answered with html") << "delete" << FakeResponse::html(502) << "Неизвестная ошибка";
+        QTest::newRow("upload answered with html") << "upload" << FakeResponse::html(502) << "Неизвестная ошибка";
+        QTest::newRow("upload failed") << "upload"
+                                       << FakeResponse::json(QJsonObject{{"result", QJsonObject{{"status", "failed"}, {"error", "Файл слишком большой"}}}})
+                                       << "Файл слишком большой";
+        QTest::newRow("upload with another status") << "upload"
+                                                    << FakeResponse::json(QJsonObject{{"result", QJsonObject{{"status", "later"}}}})
+                                                    << "Неизвестная ошибка";
+    }
+    void failuresEndEveryFlagWithTheirText()
+    {
+        QFETCH(QString, what);
+        QFETCH(FakeResponse, answer);
+        QFETCH(QString, text);
+        FakeImagePicker picker;
+        picker.next = PickedImage{QByteArray("\x89PNG", 4), "road.png"};
+        m_chat = numbered(4);
+        serve();
+        auto router = open("401");
+        auto *v = view(router.get());
+        QTRY_COMPARE(bubbles(v), 4);
+        settle(v);
+        v->field()->setText("черновик");
+        if (what == "send") {
+            m_service.onResponse("POST", kChat + "401/send", answer);
+            QTest::keyClick(v->field(), Qt::Key_Return);
+        } else if (what == "fetch") {
+            m_service.onResponse("GET", kChat + "401", answer);
+            v->fetch(true);
+        } else if (what == "delete") {
+            m_service.onResponse("POST", kChat + "401/delete", answer);
+            longPress(bubbleOf(v, 2));
+            QTRY_VERIFY(v->thread().hasSelection());
+            QTRY_VERIFY(v->findChild<PrimaryButton *>("chatDeleteSelection")->isVisible());
+            v->findChild<PrimaryButton *>("chatDeleteSelection")->press();
+            QTRY_VERIFY(router->findChild<PrimaryButton *>("chatDeleteConfirm"));
+            router->findChild<PrimaryButton *>("chatDeleteConfirm")->press();
+            QVERIFY(v->isDeleting());
+        } else {
+            v->field()->clear();
+            m_service.onResponse("POST", kUpload, answer);
+            QTRY_VERIFY(v->findChild<IconButton *>("chatAttach")->isVisible());
+            v->findChild<IconButton *>("chatAttach")->click();
+            QVERIFY(v->isUploading());
+        }
+        QTRY_VERIFY(v->error().has_value());
+        settle(v);
+        QCOMPARE(*v->error(), text);
+        QTRY_VERIFY(v->findChild<ErrorContainer *>());
+        QCOMPARE(v->findChild<ErrorContainer *>()->message(), text);
+        QVERIFY(v->field()->isEnabled());
+        if (what != "upload")
+            QCOMPARE(v->field()->text(), QStringLiteral("черновик")); // nothing typed is lost
+        if (what == "delete")
+            QTRY_VERIFY(!router->findChild<PrimaryButton *>("chatDeleteConfirm"));
+        if (what == "upload")
+            QVERIFY(m_service.requestsTo(kChat + "401/send").isEmpty());
+        if (what == "fetch") { // the loading flag does not block the next fetch
+            serve();
+            v->fetch(true);
+            QTRY_VERIFY(!v->error());
+            settle(v);
+        }
+    }
+
+    void aPickedPictureIsUploadedAndSentAsItsTag()
+    {
+        FakeImagePicker picker;
+        LogCapture log;
+        m_chat.contact = QJsonValue::Null;
+        serve();
+        m_service.onResponse("POST", kUpload,
+                             FakeResponse::json(QJsonObject{{"result", QJsonObject{{"status", "success"}, {"file", "/u/a.jpg"}, {"preview", "/u/a_s.jpg"}}}}));
+        m_service.on("POST", kChat + "401/send", [this](const FakeRequest &r) {
+            m_chat.messages.append(message(1, "2024-03-02 09:00:00", true, false, r.jsonObject().value("content").toString()));
+            return FakeResponse::json(QJsonObject{{"status", "success"}});
+        });
+        auto router = open("401");
+        auto *v = view(router.get());
+        settle(v);
+        QCOMPARE(v->findChild<TextLabel *>("chatName")->fullText(), QStringLiteral("Не найдено"));
+        v->selectImage(); // no contact yet: attach does nothing
+        QCOMPARE(picker.opened, 0);
+
+        m_chat.contact = QJsonObject{{"id", 401}, {"name", "Кузнецова Мария"}, {"image", ""}};
+        v->fetch(true);
+        QTRY_VERIFY(v->contact());
+        settle(v);
+        v->findChild<IconButton *>("chatAttach")->click(); // cancelled: nothing is posted
+        QCOMPARE(picker.opened, 1);
+        QTest::qWait(50);
+        QVERIFY(m_service.requestsTo(kUpload).isEmpty());
+        QVERIFY(!v->isUploading());
+
+        picker.next = PickedImage{QByteArray("\xFF\xD8\xFF picture", 11), "road.jpg"};
+        v->findChild<IconButton *>("chatAttach")->click();
+        QVERIFY(v->isUploading());
+        QTRY_COMPARE(v->field()->placeholderText(), QStringLiteral("Загрузка изображения..."));
+        QVERIFY(!v->field()->isEnabled());
+        QVERIFY(v->findChild<QWidget *>("chatSpinner")->isVisible());
+        QTRY_COMPARE(m_service.requestsTo(kChat + "401/send").size(), 1);
+        const FakeRequest upload = m_service.requestsTo(kUpload).at(0);
+        QVERIFY(upload.header("Content-Type").startsWith("multipart/form-data"));
+        QVERIFY(upload.body.contains("name=\"file\"; filename=\"road.jpg\""));
+        QVERIFY(upload.body.contains("\xFF\xD8\xFF picture"));
+        QCOMPARE(m_service.requestsTo(kChat + "401/send")[0].jsonObject().value("content").toString(), kTag);
+        QTRY_VERIFY(bubbleOf(v, 1));
+        settle(v);
+        auto *image = bubbleOf(v, 1)->findChild<NetworkImage *>("chatImage");
+        QVERIFY(image);
+        QCOMPARE(image->url().toString(), m_service.baseUrl() + "/u/a_s.jpg");
+        QVERIFY(log.lines().contains(R"({"file":"/u/a.jpg","preview":"/u/a_s.jpg","status":"success"})"));
+
+        QTest::mouseClick(image, Qt::LeftButton);
+        QTRY_VERIFY(router->findChild<FullScreenPage *>("chatImageViewer"));
+        auto *viewer = router->findChild<FullScreenPage *>("chatImageViewer");
+        QCOMPARE(Overlay::of(v)->topRoute()->options().barrierColor, QColor(0, 0, 0, 222));
+        QTRY_VERIFY(!m_service.requestsTo("/u/a.jpg").isEmpty());
+        viewer->closeButton()->click();
+        QTRY_VERIFY(!router->findChild<FullScreenPage *>("chatImageViewer"));
+    }
+
+    void ownMessagesAreSelectedByLongPressAndDeleted()
+    {
+        m_chat = numbered(6);
+        serve();
+        auto router = open("401");
+        auto *v = view(router.get());
+        QTRY_COMPARE(bubbles(v), 6);
+        settle(v);
+        longPress(bubbleOf(v, 1)); // incoming: never selected
+        QTest::mouseClick(bubbleOf(v, 2), Qt::LeftButton); // unselected: a tap does nothing
+        QCoreApplication::processEvents();
+        QVERIFY(!v->thread().hasSelection());
+
+        longPress(bubbleOf(v, 2));
+        QTRY_VERIFY(v->findChild<QWidget *>("chatRow2")->findChild<IconButton *>("chatCheck"));
+        longPress(bubbleOf(v, 4));
+        QTRY_COMPARE(v->thread().selectedIds(), (QList<qint64>{2, 4}));
+        QTRY_VERIFY(v->findChild<PrimaryButton *>("chatDeleteSelection") && v->findChild<PrimaryButton *>("chatDeleteSelection")->isVisible());
+        QVERIFY(!v->field()->isVisible());
+        longPress(bubbleOf(v, 6));
+        QTRY_COMPARE(v->thread().selectedIds().size(), 3);
+        settle(v);
+        QTest::mouseClick(bubbleOf(v, 6), Qt::LeftButton); // a tap on a selected one deselects it
+        QTRY_COMPARE(v->thread().selectedIds(), (QList<qint64>{2, 4}));
+        settle(v);
+        longPress(bubbleOf(v, 6));
+        QTRY_COMPARE(v->thread().selectedIds().size(), 3);
+        settle(v);
+        v->findChild<QWidget *>("chatRow6")->findChild<IconButton *>("chatCheck")->click(); // and so does its check
+        QTRY_COMPARE(v->thread().selectedIds(), (QList<qint64>{2, 4}));
+
+        m_service.on("POST", kChat + "401/delete", [this](const FakeRequest &) {
+            m_chat.messages.removeAt(3);
+            m_chat.messages.removeAt(1);
+            return FakeResponse::json(QJsonObject{{"status", "success"}});
+        });
+        v->findChild<PrimaryButton *>("chatDeleteSelection")->press();
+        QTRY_VERIFY(router->findChild<QWidget *>("chatDeleteDialog"));
+        auto *confirm = router->findChild<PrimaryButton *>("chatDeleteConfirm");
+        QCOMPARE(confirm->options().title, QStringLiteral("Удалить"));
+        confirm->press();
+        QVERIFY(!confirm->isUsable());
+        QTRY_COMPARE(m_service.requestsTo(kChat + "401/delete").size(), 1);
+        QCOMPARE(m_service.requestsTo(kChat + "401/delete")[0].jsonObject(), (QJsonObject{{"ids", QJsonArray{2, 4}}}));
+        QTRY_VERIFY(!router->findChild<QWidget *>("chatDeleteDialog"));
+        QTRY_COMPARE(bubbles(v), 4);
+        settle(v);
+        QVERIFY(!v->thread().hasSelection());
+        QVERIFY(v->field()->isVisible());
+
+        longPress(bubbleOf(v, 6)); // "Отмена" empties the selection
+        QTRY_VERIFY(v->thread().hasSelection());
+        v->findChild<PrimaryButton *>("chatCancelSelection")->press();
+        QTRY_VERIFY(!v->thread().hasSelection());
+    }
+
+    void aLongPasteIsCutTo512()
+    {
+        serve();
+        auto router = open("401");
+        auto *v = view(router.get());
+        settle(v);
+        QApplication::clipboard()->setText(QString(600, QLatin1Char('a')));
+        v->field()->setFocus();
+        v->field()->paste();
+        QCOMPARE(v->field()->text().size(), 512);
+    }
+
+    void thePullAtTheBottomRefreshesWithItsTexts()
+    {
+        m_chat = numbered(3);
+        serve();
+        auto router = open("401");
+        auto *v = view(router.get());
+        QTRY_COMPARE(bubbles(v), 3);
+        settle(v);
+        RefreshScrollArea *area = v->page()->scrollArea();
+        QWidget *viewport = area->viewport();
+        auto wheelDown = [&] {
+            QWheelEvent wheel(QPointF(50, 50), viewport->mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(viewport, &wheel);
+        };
+        wheelDown();
+        QCOMPARE(area->headerText(), QStringLiteral("Обновить"));
+        wheelDown();
+        wheelDown();
+        QCOMPARE(area->headerText(), QStringLiteral("Отпустите чтобы обновить"));
+        m_service.on("GET", kChat + "401", [this](const FakeRequest &r) { return m_chat.page(r).delayed(200); });
+        QTRY_COMPARE(area->headerText(), QStringLiteral("Обновление..."));
+        QTRY_VERIFY(!v->isLoading());
+        QCOMPARE(area->headerText(), QStringLiteral("Обновлено"));
+        TimerSource::advance(600);
+        QCOMPARE(area->headerText(), QString());
+
+        m_service.onResponse("GET", kChat + "401", FakeResponse::html(502));
+        v->page()->scrollArea()->triggerRefresh();
+        QTRY_VERIFY(!v->isLoading());
+        QCOMPARE(area->headerText(), QStringLiteral("Не удалось обновить"));
+        QCOMPARE(m_service.requestsTo(kChat + "401").last().queryValue("offset"), QStringLiteral("0"));
+    }
+};
+
+VELORA_TEST_MAIN(ChatViewTest)
+#include "tst_chat_view.moc"
