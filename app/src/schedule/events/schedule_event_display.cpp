@@ -26,6 +26,12 @@ constexpr char32_t kStar = 0xE838;
 constexpr char32_t kInfo = 0xE88E;
 constexpr int kSide = 16;
 
+// A status text takes one line when it fits the narrowest host (the dialog), else it wraps.
+void fitStatusText(TextLabel *label)
+{
+    label->setWordWrap(label->fontMetrics().horizontalAdvance(label->fullText()) > 380);
+}
+
 class Divider : public QWidget
 {
 public:
@@ -233,11 +239,13 @@ void ScheduleEventDisplay::build()
         const QColor color = status.mainColor;
         auto *main = new TextLabel(status.main, fonts::text(15, 500), [color] { return color; });
         main->setObjectName(QStringLiteral("eventStatus"));
+        fitStatusText(main);
         flow->addWidget(main);
     }
     if (status.notCounted) {
         auto *note = new TextLabel(QStringLiteral("Занятие на засчитано"), fonts::text(15, 500), [] { return event_rules::kGreen; });
         note->setObjectName(QStringLiteral("eventNotCounted"));
+        fitStatusText(note);
         flow->addWidget(note);
     }
     add(section(QStringLiteral("Статус"), texts, QStringLiteral("eventStatusRow")));

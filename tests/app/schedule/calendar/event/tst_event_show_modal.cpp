@@ -137,6 +137,23 @@ private slots:
         QTRY_VERIFY(routes().isEmpty());
     }
 
+    void messagingFromAUserCardAlsoClosesTheDialog()
+    {
+        EventShowModal *modal = tapTakenLesson();
+        QVERIFY(modal);
+        modal->display()->findChild<TapArea *>("eventStudent")->tap();
+        settle();
+        QCOMPARE(routes().size(), 2);
+        QWidget *message = nullptr;
+        for (QWidget *row : routes().last()->findChildren<QWidget *>("userCardRow"))
+            if (row->accessibleName() == QStringLiteral("Отправить сообщение"))
+                message = row;
+        QVERIFY(message);
+        click(message);
+        QTRY_VERIFY(routes().isEmpty());
+        QTRY_COMPARE(router()->currentPath(), QString("/messages/102"));
+    }
+
     void fromTheCalendarATapBesideKeepsTheDialog()
     {
         EventShowModal *modal = tapTakenLesson();
