@@ -34,6 +34,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <QVariantAnimation>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -81,21 +82,74 @@ QByteArray imageMimeType(const QString &fileName)
     return "image/jpeg";
 }
 
-// One message's row: a selected row is tinted faintly.
+// One message's row: the bubble on its side, the check beside a selected own message, and a
+// faint tint when selected. Laid out by hand: a conversation holds hundreds of rows.
 class MessageRow : public QWidget
 {
 public:
-    bool selected = false;
+    static constexpr int kSide = 20;
+    static constexpr int kVertical = 3;
+    static constexpr int kCheck = 40;
+
+    MessageRow(ChatBubble *bubble, bool outgoing, bool selected) : m_bubble(bubble), m_outgoing(outgoing), m_selected(selected)
+    {
+        bubble->setParent(this);
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+    }
+    void setCheck(QWidget *check)
+    {
+        m_check = check;
+        check->setParent(this);
+    }
+    // 0..1: how far the check has grown in.
+    void setGrow(qreal grow)
+    {
+        m_grow = grow;
+        resizeEvent(nullptr);
+    }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return m_bubble->heightForWidth(bubbleWidth(width)) + 2 * kVertical; }
+    QSize sizeHint() const override
+    {
+        const int width = m_bubble->sizeHint().width() + 2 * kSide + (m_check ? kCheck + 6 : 0);
+        return QSize(width, heightForWidth(width));
+    }
+    // The height follows the width (heightForWidth): a narrow guess here would reserve blank room.
+    QSize minimumSizeHint() const override { return QSize(0, 0); }
 
 protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        const int w = bubbleWidth(width());
+        const int h = m_bubble->heightForWidth(w);
+        const int x = m_outgoing ? width() - kSide - w : kSide;
+        m_bubble->setGeometry(x, kVertical, w, h);
+        if (m_check)
+            m_check->setGeometry(x - 6 - int(kCheck * m_grow), kVertical + (h - kCheck) / 2, int(kCheck * m_grow), kCheck);
+    }
     void paintEvent(QPaintEvent *) override
     {
-        if (!selected)
+        if (!m_selected)
             return;
         QColor tint = Theme::instance()->colors().accent;
         tint.setAlphaF(0.08);
         QPainter(this).fillRect(rect(), tint);
     }
+
+private:
+    int bubbleWidth(int rowWidth) const
+    {
+        const int room = rowWidth - 2 * kSide - (m_check ? int(kCheck * m_grow) + 6 : 0);
+        return qMax(1, qMin(qMin(m_bubble->sizeHint().width(), m_bubble->maximumWidth()), room));
+    }
+
+    ChatBubble *m_bubble;
+    QWidget *m_check = nullptr;
+    bool m_outgoing;
+    bool m_selected;
+    qreal m_grow = 1;
 };
 
 // The red count beside the contact's name.
@@ -125,6 +179,13 @@ protected:
 
 private:
     QString m_text;
+};
+
+// A dialog body as large as the window allows: the image viewer covers it all.
+class WindowFilling : public QWidget
+{
+public:
+    QSize sizeHint() const override { return QSize(1 << 16, 1 << 16); }
 };
 
 } // namespace
@@ -504,8 +565,12 @@ void MessagesChatView::uploadImage(const QByteArray &bytes, const QString &fileN
 
 void MessagesChatView::openImage(const QString &address)
 {
-    auto *page = new FullScreenPage(new ZoomableNetworkImage(QUrl(address)));
-    page->setObjectName(QStringLiteral("chatImageViewer"));
+    auto *page = new WindowFilling;
+    auto *fill = new QVBoxLayout(page);
+    fill->setContentsMargins(0, 0, 0, 0);
+    auto *viewer = new FullScreenPage(new ZoomableNetworkImage(QUrl(address)));
+    viewer->setObjectName(QStringLiteral("chatImageViewer"));
+    fill->addWidget(viewer);
     OverlayRouteOptions route;
     route.barrierColor = QColor(0, 0, 0, 222); // 87 %
     route.barrierDismissible = false;
@@ -546,33 +611,31 @@ QList<QWidget *> MessagesChatView::buildBody()
         layout->addWidget(new ErrorContainer(*m_error));
         out << box;
     }
+    // One box for all the days, filled before it is shown: the frame lays it out once.
     const bool dark = Theme::instance()->isDark();
+    auto *days = new QWidget;
+    days->setObjectName(QStringLiteral("chatDays"));
+    auto *column = new QVBoxLayout(days);
+    column->setContentsMargins(0, 0, 0, 10);
+    column->setSpacing(0);
     for (const ChatThread::DayGroup &group : m_thread.dayGroups()) {
         auto *day = new TextLabel(group.label, fonts::text(13, 500), [] { return Theme::instance()->colors().textMuted; });
         day->setObjectName(QStringLiteral("chatDay"));
         day->setAlignment(Qt::AlignCenter);
         day->setContentsMargins(0, 14, 0, 6);
-        out << day;
+        column->addWidget(day);
         for (const ChatMessage &message : group.messages)
-            out << buildRow(message, dark);
+            column->addWidget(buildRow(message, dark));
     }
-    auto *bottom = new QWidget;
-    bottom->setFixedHeight(10);
-    out << bottom;
+    out << days;
     return out;
 }
 
 QWidget *MessagesChatView::buildRow(const ChatMessage &message, bool dark)
 {
-    auto *row = new MessageRow;
-    row->setObjectName(QStringLiteral("chatRow%1").arg(message.id));
     const bool selected = m_thread.isSelected(message.id);
-    row->selected = selected;
-    auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(20, 3, 20, 3);
-    layout->setSpacing(6);
     QPointer<MessagesChatView> self(this);
-    QWidget *bubble = message.getWidget(
+    ChatBubble *bubble = message.getWidget(
         dark, message.outgoing, kBubbleWidth, selected,
         [self](const QString &address) {
             if (self)
@@ -582,39 +645,37 @@ QWidget *MessagesChatView::buildRow(const ChatMessage &message, bool dark)
             if (self)
                 self->toggleMessageSelected(m);
         });
-    if (message.outgoing) {
-        layout->addStretch(1);
-        if (selected) {
-            const ChatMessage copy = message;
-            auto *check = new IconButton(Icons::rounded(kCheckCircle), 24, [] { return Theme::instance()->colors().accent; },
-                                         [self, copy] {
-                                             if (self)
-                                                 self->toggleMessageSelected(copy);
-                                         });
-            check->setObjectName(QStringLiteral("chatCheck"));
-            check->setBoxSize(40);
-            // Grows in over 250 ms and fades in over 150 ms when just selected.
-            if (message.id == m_justSelected) {
-                auto *grow = new QPropertyAnimation(check, "maximumWidth", check);
-                grow->setDuration(250);
-                grow->setStartValue(0);
-                grow->setEndValue(40);
-                grow->start(QAbstractAnimation::DeleteWhenStopped);
-                auto *opacity = new QGraphicsOpacityEffect(check);
-                check->setGraphicsEffect(opacity);
-                auto *fade = new QPropertyAnimation(opacity, "opacity", check);
-                fade->setDuration(150);
-                fade->setStartValue(0.0);
-                fade->setEndValue(1.0);
-                QObject::connect(fade, &QPropertyAnimation::finished, check, [check] { check->setGraphicsEffect(nullptr); });
-                fade->start(QAbstractAnimation::DeleteWhenStopped);
-            }
-            layout->addWidget(check, 0, Qt::AlignVCenter);
+    auto *row = new MessageRow(bubble, message.outgoing, selected);
+    row->setObjectName(QStringLiteral("chatRow%1").arg(message.id));
+    if (message.outgoing && selected) {
+        const ChatMessage copy = message;
+        auto *check = new IconButton(Icons::rounded(kCheckCircle), 24, [] { return Theme::instance()->colors().accent; },
+                                     [self, copy] {
+                                         if (self)
+                                             self->toggleMessageSelected(copy);
+                                     });
+        check->setObjectName(QStringLiteral("chatCheck"));
+        check->setBoxSize(MessageRow::kCheck);
+        row->setCheck(check);
+        // Just selected: the check grows in over 250 ms and fades in over 150 ms.
+        if (message.id == m_justSelected) {
+            auto *grow = new QVariantAnimation(row);
+            grow->setDuration(250);
+            grow->setStartValue(0.0);
+            grow->setEndValue(1.0);
+            QObject::connect(grow, &QVariantAnimation::valueChanged, row, [row](const QVariant &v) { row->setGrow(v.toReal()); });
+            row->setGrow(0);
+            grow->start(QAbstractAnimation::DeleteWhenStopped);
+            auto *opacity = new QGraphicsOpacityEffect(check);
+            opacity->setOpacity(0);
+            check->setGraphicsEffect(opacity);
+            auto *fade = new QPropertyAnimation(opacity, "opacity", check);
+            fade->setDuration(150);
+            fade->setStartValue(0.0);
+            fade->setEndValue(1.0);
+            QObject::connect(fade, &QPropertyAnimation::finished, check, [check] { check->setGraphicsEffect(nullptr); });
+            fade->start(QAbstractAnimation::DeleteWhenStopped);
         }
-        layout->addWidget(bubble, 0, Qt::AlignRight);
-    } else {
-        layout->addWidget(bubble, 0, Qt::AlignLeft);
-        layout->addStretch(1);
     }
     return row;
 }

@@ -122,10 +122,10 @@ class ChatViewTest : public QObject
         return r.isEmpty() ? QString() : r.last().rawQuery.section("&v=", 0, 0);
     }
     static int bubbles(QWidget *w) { return int(w->findChildren<QWidget *>("chatBubble").size()); }
-    static QWidget *bubbleOf(QWidget *w, int id)
+    static ChatBubble *bubbleOf(QWidget *w, int id)
     {
         QWidget *row = w->findChild<QWidget *>(QStringLiteral("chatRow%1").arg(id));
-        return row ? row->findChild<QWidget *>("chatBubble") : nullptr;
+        return row ? row->findChild<ChatBubble *>("chatBubble") : nullptr;
     }
     // Loaded and idle, with the first frame behind it.
     static void settle(MessagesChatView *v)
@@ -247,13 +247,16 @@ private slots:
         QFETCH(bool, picture);
         const ChatMessage m = record(5, "2024-03-01 08:05:00", false, true, content);
         QString opened;
-        std::unique_ptr<QWidget> bubble(m.getWidget(false, false, 500, false, [&](const QString &a) { opened = a; }));
-        QCOMPARE(bubble->findChild<TextLabel *>("chatTime")->fullText(), QStringLiteral("11:05"));
-        QVERIFY(bubble->findChild<QLabel *>("chatRead")); // received: the double check
-        auto *image = bubble->findChild<NetworkImage *>("chatImage");
+        std::unique_ptr<ChatBubble> bubble(m.getWidget(false, false, 500, false, [&](const QString &a) { opened = a; }));
+        QCOMPARE(bubble->timeText(), QStringLiteral("11:05"));
+        QVERIFY(bubble->showsReadMark()); // received: the double check, in the theme's colour on an incoming one
+        QCOMPARE(bubble->readMarkColor(), Theme::instance()->colors().text);
+        QVERIFY(bubble->readMarkColor() != QColor(Qt::white));
+        QCOMPARE(bubble->textColor(), QColor(Qt::black));
+        auto *image = bubble->image();
         QCOMPARE(bool(image), picture);
         if (!picture) {
-            QCOMPARE(bubble->findChild<TextLabel *>("chatText")->fullText(), content);
+            QCOMPARE(bubble->text(), content);
             return;
         }
         QCOMPARE(image->url().toString(), m_service.baseUrl() + "/u/a_s.jpg");
@@ -317,7 +320,7 @@ private slots:
         QTRY_COMPARE(bubbles(v), 10);
         settle(v);
         QCOMPARE(v->findChild<QWidget *>("chatUnreadBadge") != nullptr, true);
-        QVERIFY(!bubbleOf(v, 7)->findChild<QLabel *>("chatRead"));
+        QVERIFY(!bubbleOf(v, 7)->showsReadMark());
         TimerSource::advance(999);
         QCoreApplication::processEvents();
         QVERIFY(m_service.requestsTo(kChat + "401/mark").isEmpty());
@@ -325,9 +328,9 @@ private slots:
         QTRY_COMPARE(m_service.requestsTo(kChat + "401/mark").size(), 1);
         QCOMPARE(m_service.requestsTo(kChat + "401/mark")[0].jsonObject(), (QJsonObject{{"ids", QJsonArray{7, 9}}}));
         QTRY_COMPARE(v->unread(), 4);
-        QTRY_VERIFY(bubbleOf(v, 7) && bubbleOf(v, 7)->findChild<QLabel *>("chatRead"));
-        QVERIFY(bubbleOf(v, 9)->findChild<QLabel *>("chatRead"));
-        QVERIFY(!bubbleOf(v, 6)->findChild<QLabel *>("chatRead"));
+        QTRY_VERIFY(bubbleOf(v, 7) && bubbleOf(v, 7)->showsReadMark());
+        QVERIFY(bubbleOf(v, 9)->showsReadMark());
+        QVERIFY(!bubbleOf(v, 6)->showsReadMark());
         QTRY_COMPARE(static_cast<QWidget *>(v->findChild<QWidget *>("chatUnreadBadge")) != nullptr, true);
     }
 
@@ -542,7 +545,7 @@ private slots:
         QCOMPARE(m_service.requestsTo(kChat + "401/send")[0].jsonObject().value("content").toString(), kTag);
         QTRY_VERIFY(bubbleOf(v, 1));
         settle(v);
-        auto *image = bubbleOf(v, 1)->findChild<NetworkImage *>("chatImage");
+        auto *image = bubbleOf(v, 1)->image();
         QVERIFY(image);
         QCOMPARE(image->url().toString(), m_service.baseUrl() + "/u/a_s.jpg");
         QVERIFY(log.lines().contains(R"({"file":"/u/a.jpg","preview":"/u/a_s.jpg","status":"success"})"));

@@ -6,22 +6,24 @@
 #include "src/shared/chat_message_border.h"
 #include "src/shared/fonts.h"
 #include "src/shared/icons.h"
-#include "src/shared/surface.h"
 #include "src/shared/theme.h"
 #include "toolkit/long_press.h"
 #include "toolkit/network_image.h"
 
-#include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QVBoxLayout>
 
 namespace {
 
 constexpr char32_t kDoneAll = 0xE877;
 const QString kImageMarker = QStringLiteral("<img class='chat-message-image'");
-
+constexpr int kTop = 10;
+constexpr int kBottom = 8;
+constexpr int kGap = 4;
+constexpr int kMetaHeight = 16;
+constexpr int kMarkSize = 16;
+constexpr QSize kImageSize(200, 150);
 
 // A click on a widget that has no click of its own.
 class TapFilter : public QObject
@@ -43,47 +45,154 @@ private:
     std::function<void()> m_onTap;
 };
 
-class Bubble : public QWidget
+const QFont &textFont()
 {
-public:
-    Bubble(const ChatMessage &message, bool dark, bool outgoing, bool isSelected,
-           std::function<void(const ChatMessage &)> onSelected)
-        : m_message(message), m_dark(dark), m_outgoing(outgoing), m_isSelected(isSelected), m_onSelected(std::move(onSelected))
-    {
-        setObjectName(QStringLiteral("chatBubble"));
-        if (m_outgoing)
-            new LongPress(this, [this] {
-                if (m_onSelected)
-                    m_onSelected(m_message);
-            });
-    }
+    static const QFont font = fonts::text(15);
+    return font;
+}
 
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const ChatMessageBorder border(ChatMessageBorder::Radii::circular(20), 1, m_outgoing);
-        QColor fill = m_outgoing ? QColor(0, 0x98, 0xB8, 230) : Theme::of(this)->colors().text;
-        if (!m_outgoing)
-            fill.setAlphaF(0.08);
-        p.fillPath(border.getOuterPath(QRectF(rect())), fill);
-    }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (event->button() == Qt::LeftButton && m_isSelected && m_onSelected)
-            m_onSelected(m_message);
-    }
+const QFont &timeFont()
+{
+    static const QFont font = fonts::text(12, 400, true);
+    return font;
+}
 
-private:
-    ChatMessage m_message;
-    bool m_dark;
-    bool m_outgoing;
-    bool m_isSelected;
-    std::function<void(const ChatMessage &)> m_onSelected;
-};
+const QFontMetrics &textMetrics()
+{
+    static const QFontMetrics metrics(textFont());
+    return metrics;
+}
 
 } // namespace
+
+ChatBubble::ChatBubble(const ChatMessage &message, bool dark, bool outgoing, int maxWidth, bool isSelected,
+                       std::function<void(const ChatMessage &)> onSelected, QWidget *parent)
+    : QWidget(parent), m_message(message), m_dark(dark), m_outgoing(outgoing), m_maxWidth(maxWidth < 0 ? 500 : maxWidth),
+      m_isSelected(isSelected), m_onSelected(std::move(onSelected))
+{
+    setObjectName(QStringLiteral("chatBubble"));
+    m_time = ru_date::Hm(message.createdAt.toLocalTime());
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    if (maxWidth >= 0)
+        setMaximumWidth(maxWidth);
+    if (m_outgoing)
+        new LongPress(this, [this] {
+            if (m_onSelected)
+                m_onSelected(m_message);
+        });
+}
+
+QMargins ChatBubble::padding() const { return m_outgoing ? QMargins(14, kTop, 20, kBottom) : QMargins(20, kTop, 14, kBottom); }
+
+QColor ChatBubble::textColor() const { return (m_outgoing || m_dark) ? QColor(Qt::white) : QColor(Qt::black); }
+
+QColor ChatBubble::readMarkColor() const { return m_outgoing ? QColor(Qt::white) : Theme::instance()->colors().text; }
+
+void ChatBubble::setImage(NetworkImage *image)
+{
+    m_image = image;
+    image->setParent(this);
+    image->setFixedSize(kImageSize);
+    updateGeometry();
+}
+
+int ChatBubble::metaWidth() const
+{
+    static const QFontMetrics metrics(timeFont());
+    const int time = metrics.horizontalAdvance(m_time) + 2;
+    return time + (m_message.received ? kGap + kMarkSize : 0);
+}
+
+QSize ChatBubble::sizeHint() const
+{
+    const QMargins pad = padding();
+    const int room = m_maxWidth - pad.left() - pad.right();
+    int content = kImageSize.width();
+    if (!m_image) {
+        if (m_natural < 0) {
+            m_natural = 0;
+            for (const QString &line : m_message.content.split(QLatin1Char('\n')))
+                m_natural = qMax(m_natural, textMetrics().horizontalAdvance(line) + 2);
+        }
+        content = m_natural;
+    }
+    const int width = qMin(qMax(content, metaWidth()), room) + pad.left() + pad.right();
+    return QSize(width, heightForWidth(width));
+}
+
+QSize ChatBubble::minimumSizeHint() const
+{
+    const QMargins pad = padding();
+    return QSize(qMin(m_image ? kImageSize.width() : 60, m_maxWidth) + pad.left() + pad.right(), kTop + kMetaHeight + kBottom);
+}
+
+int ChatBubble::heightForWidth(int width) const
+{
+    // Layouts ask again and again for the same width.
+    if (width == m_measuredWidth)
+        return m_measuredHeight;
+    const QMargins pad = padding();
+    const int inner = qMax(1, width - pad.left() - pad.right());
+    int content = kImageSize.height();
+    if (!m_image) {
+        content = m_natural >= 0 && m_natural <= inner && !m_message.content.contains(QLatin1Char('\n'))
+                      ? textMetrics().height()
+                      : textMetrics().boundingRect(QRect(0, 0, inner, 1 << 20), Qt::TextWordWrap, m_message.content).height();
+    }
+    m_measuredWidth = width;
+    m_measuredHeight = pad.top() + content + kGap + kMetaHeight + pad.bottom();
+    return m_measuredHeight;
+}
+
+QRect ChatBubble::contentRect() const { return rect().marginsRemoved(padding()); }
+
+void ChatBubble::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_image) {
+        const QRect box = contentRect();
+        m_image->move(m_outgoing ? box.right() + 1 - kImageSize.width() : box.left(), box.top());
+    }
+}
+
+void ChatBubble::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const ChatMessageBorder border(ChatMessageBorder::Radii::circular(20), 1, m_outgoing);
+    QColor fill = m_outgoing ? QColor(0, 0x98, 0xB8, 230) : Theme::instance()->colors().text;
+    if (!m_outgoing)
+        fill.setAlphaF(0.08); // the faint fill of a control without an action
+    p.fillPath(border.getOuterPath(QRectF(rect())), fill);
+
+    const QRect box = contentRect();
+    const Qt::Alignment side = m_outgoing ? Qt::AlignRight : Qt::AlignLeft;
+    p.setPen(textColor());
+    if (!m_image) {
+        p.setFont(textFont());
+        p.drawText(QRect(box.left(), box.top(), box.width(), box.height() - kGap - kMetaHeight), int(side | Qt::AlignTop | Qt::TextWordWrap),
+                   m_message.content);
+    }
+    // The time, in italics, and the read mark.
+    const QRect meta(box.left(), box.bottom() + 1 - kMetaHeight, box.width(), kMetaHeight);
+    const int width = metaWidth();
+    int x = m_outgoing ? meta.right() + 1 - width : meta.left();
+    p.setFont(timeFont());
+    p.drawText(QRect(x, meta.top(), width, meta.height()), int(Qt::AlignLeft | Qt::AlignVCenter), m_time);
+    if (m_message.received) {
+        x += width - kMarkSize;
+        Icons::paint(&p, QRectF(x, meta.top(), kMarkSize, kMarkSize), Icons::rounded(kDoneAll), kMarkSize, readMarkColor());
+    }
+}
+
+void ChatBubble::mouseReleaseEvent(QMouseEvent *event)
+{
+    // A tap acts only on a selected message.
+    if (event->button() == Qt::LeftButton && m_isSelected && m_onSelected)
+        m_onSelected(m_message);
+}
 
 ChatMessage ChatMessage::fromJson(const QJsonObject &json)
 {
@@ -109,18 +218,11 @@ std::optional<ChatImageTag> ChatMessage::imageTag(const QString &content)
     return ChatImageTag{match.captured(2), match.captured(3)};
 }
 
-QWidget *ChatMessage::getWidget(bool dark, bool outgoing, int maxWidth, bool isSelected,
-                                std::function<void(const QString &)> onImageTap,
-                                std::function<void(const ChatMessage &)> onSelected) const
+ChatBubble *ChatMessage::getWidget(bool dark, bool outgoing, int maxWidth, bool isSelected,
+                                   std::function<void(const QString &)> onImageTap,
+                                   std::function<void(const ChatMessage &)> onSelected) const
 {
-    auto *bubble = new Bubble(*this, dark, outgoing, isSelected, std::move(onSelected));
-    if (maxWidth >= 0)
-        bubble->setMaximumWidth(maxWidth);
-    auto *column = new QVBoxLayout(bubble);
-    column->setContentsMargins(outgoing ? 14 : 20, 10, outgoing ? 20 : 14, 8);
-    column->setSpacing(4);
-    const Qt::Alignment side = outgoing ? Qt::AlignRight : Qt::AlignLeft;
-    const QColor textColor = (outgoing || dark) ? QColor(Qt::white) : QColor(Qt::black);
+    auto *bubble = new ChatBubble(*this, dark, outgoing, maxWidth, isSelected, std::move(onSelected));
     // Any partner can type a tag: only paths on the service host make a picture, else it is text.
     const std::optional<ChatImageTag> tag = imageTag(content);
     const QString previewUrl = tag ? servicePathUrl(tag->preview) : QString();
@@ -129,44 +231,11 @@ QWidget *ChatMessage::getWidget(bool dark, bool outgoing, int maxWidth, bool isS
         auto *image = new NetworkImage(bubble);
         image->setObjectName(QStringLiteral("chatImage"));
         image->setFit(NetworkImage::Fit::Cover);
-        image->setFixedSize(200, 150);
         image->setUrl(QUrl(previewUrl));
         image->setCursor(Qt::PointingHandCursor);
         if (onImageTap)
             image->installEventFilter(new TapFilter(image, [onImageTap, original] { onImageTap(original); }));
-        column->addWidget(image, 0, side);
-    } else {
-        auto *text = new TextLabel(content, fonts::text(15), [textColor] { return textColor; });
-        text->setObjectName(QStringLiteral("chatText"));
-        text->setTextFormat(Qt::PlainText);
-        text->setWordWrap(true);
-        text->setAlignment(side);
-        // A wrapping label guesses a narrow width: let a short text keep one line.
-        const QFontMetrics metrics(text->font());
-        int natural = 0;
-        for (const QString &line : content.split(QLatin1Char('\n')))
-            natural = qMax(natural, metrics.horizontalAdvance(line) + 2);
-        const int room = (maxWidth >= 0 ? maxWidth : 500) - column->contentsMargins().left() - column->contentsMargins().right();
-        text->setMinimumWidth(qMin(natural, room));
-        column->addWidget(text);
+        bubble->setImage(image);
     }
-    auto *meta = new QHBoxLayout;
-    meta->setSpacing(4);
-    if (outgoing)
-        meta->addStretch();
-    QFont italic = fonts::text(12, 400, true);
-    auto *time = new TextLabel(ru_date::Hm(createdAt.toLocalTime()), italic, [textColor] { return textColor; });
-    time->setObjectName(QStringLiteral("chatTime"));
-    time->setWordWrap(false);
-    meta->addWidget(time);
-    if (received) {
-        auto *mark = new QLabel;
-        mark->setObjectName(QStringLiteral("chatRead"));
-        mark->setPixmap(Icons::pixmap(Icons::rounded(kDoneAll), 16, outgoing ? QColor(Qt::white) : Theme::instance()->colors().text));
-        meta->addWidget(mark);
-    }
-    if (!outgoing)
-        meta->addStretch();
-    column->addLayout(meta);
     return bubble;
 }

@@ -3,10 +3,15 @@
 
 #include <QDateTime>
 #include <QJsonObject>
+#include <QMargins>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <functional>
 #include <optional>
+
+class ChatBubble;
+class NetworkImage;
 
 struct ChatImageTag
 {
@@ -27,7 +32,53 @@ struct ChatMessage
     static std::optional<ChatImageTag> imageTag(const QString &content);
     static bool isImageCandidate(const QString &content);
     // `maxWidth` < 0: no limit.
-    QWidget *getWidget(bool dark, bool outgoing, int maxWidth, bool isSelected = false,
-                       std::function<void(const QString &)> onImageTap = {},
-                       std::function<void(const ChatMessage &)> onSelected = {}) const;
+    ChatBubble *getWidget(bool dark, bool outgoing, int maxWidth, bool isSelected = false,
+                          std::function<void(const QString &)> onImageTap = {},
+                          std::function<void(const ChatMessage &)> onSelected = {}) const;
+};
+
+// The bubble draws its text, time and read mark itself: a conversation holds hundreds of them.
+class ChatBubble : public QWidget
+{
+    Q_OBJECT
+public:
+    ChatBubble(const ChatMessage &message, bool dark, bool outgoing, int maxWidth, bool isSelected,
+               std::function<void(const ChatMessage &)> onSelected, QWidget *parent = nullptr);
+
+    const ChatMessage &message() const { return m_message; }
+    // The text drawn, or empty when the bubble shows a picture.
+    QString text() const { return m_image ? QString() : m_message.content; }
+    QString timeText() const { return m_time; }
+    bool showsReadMark() const { return m_message.received; }
+    QColor readMarkColor() const;
+    QColor textColor() const;
+    NetworkImage *image() const { return m_image; }
+    void setImage(NetworkImage *image);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+    QMargins padding() const;
+    QRect contentRect() const;
+    int metaWidth() const;
+
+    ChatMessage m_message;
+    bool m_dark;
+    bool m_outgoing;
+    int m_maxWidth;
+    bool m_isSelected;
+    std::function<void(const ChatMessage &)> m_onSelected;
+    QString m_time;
+    NetworkImage *m_image = nullptr;
+    mutable int m_natural = -1; // the text's width on one line
+    mutable int m_measuredWidth = -1;
+    mutable int m_measuredHeight = 0;
 };

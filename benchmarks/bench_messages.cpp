@@ -1,0 +1,145 @@
+// A conversation of 500 messages: from the fake service's answer to the first painted bubble,
+// and one scroll step of the held conversation, drawn.
+#include "src/messages/messages_chat_view.h"
+#include "src/shared/scaffold_unifed.h"
+#include "support/fake_service.h"
+#include "support/store_fixture.h"
+#include "support/test_main.h"
+#include "toolkit/key_value_store.h"
+#include "toolkit/refresh_scroll_area.h"
+#include "toolkit/router/router.h"
+#include "bench_support.h"
+
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using bench::PaintWatch;
+
+constexpr int kMessages = 500;
+
+FakeService &service()
+{
+    static FakeService s;
+    return s;
+}
+QElapsedTimer &answered()
+{
+    static QElapsedTimer clock;
+    return clock;
+}
+
+void serveFiveHundred()
+{
+    static const QJsonArray messages = [] {
+        const QStringList texts{"Добрый день! Когда следующее занятие?", "В четверг в 15:00 на автодроме.",
+                                "Хорошо, буду. Возьму медицинскую справку и паспорт, как вы просили.", "Спасибо!",
+                                "<img class='chat-message-image' data-original='/u/a.jpg' src='/u/a_s.jpg'>"};
+        const QDateTime start(QDate(2024, 1, 1), QTime(8, 0), Qt::UTC);
+        QJsonArray out;
+        for (int i = kMessages; i >= 1; --i)
+            out.append(QJsonObject{{"id", i}, {"content", texts[i % texts.size()]},
+                                   {"created_at", start.addSecs(i * 3 * 3600).toString("yyyy-MM-dd HH:mm:ss")},
+                                   {"received", i % 7 ? 1 : 0}, {"is_outgoing", i % 2}});
+        return out;
+    }();
+    service().on("GET", "/api/mobile/v2/messaging/chat/401", [](const FakeRequest &) {
+        answered().start();
+        return FakeResponse::json({{"messages", messages},
+                                   {"contact", QJsonObject{{"id", 401}, {"name", "Кузнецова Мария"}, {"image", ""}}},
+                                   {"total", kMessages},
+                                   {"unread", 0}});
+    });
+    service().onResponse("GET", "/u/a_s.jpg", FakeResponse::error(404, "not_found"));
+    service().onJson("POST", "/api/mobile/v2/messaging/chat/401/mark", {{"status", "success"}, {"unread", 0}});
+}
+
+std::unique_ptr<Router> openChat()
+{
+    auto router = std::make_unique<Router>();
+    RouteMap map;
+    map.add("/messages/:chat_id", [](const RouteData &d) {
+        const QString id = d.param("chat_id");
+        return Page::plain("chat", [id](QWidget *p) { return new MessagesChatView(id, p); });
+    });
+    router->setRouteMap(map);
+    router->resize(1280, 800);
+    router->show();
+    router->push("/messages/401");
+    return router;
+}
+
+void BM_AnswerToFirstPaint(benchmark::State &state)
+{
+    serveFiveHundred();
+    for (auto _ : state) {
+        PaintWatch watch;
+        watch.clock = &answered();
+        watch.matches = [](QObject *w) { return w->objectName() == QLatin1String("chatBubble"); };
+        qApp->installEventFilter(&watch);
+        answered().invalidate();
+        auto router = openChat();
+        QElapsedTimer limit;
+        limit.start();
+        while (watch.firstPaint < 0 && limit.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        qApp->removeEventFilter(&watch);
+        state.SetIterationTime(watch.firstPaint / 1e9);
+        state.counters["answer_to_paint_ms"] = watch.firstPaint / 1e6;
+        auto *view = qobject_cast<MessagesChatView *>(router->currentPage());
+        state.counters["held"] = view ? view->thread().held() : 0;
+        router.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+BENCHMARK(BM_AnswerToFirstPaint)->Iterations(10)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+void BM_ScrollFrame(benchmark::State &state)
+{
+    serveFiveHundred();
+    auto router = openChat();
+    auto *view = qobject_cast<MessagesChatView *>(router->currentPage());
+    while (!view || view->isLoading() || view->thread().held() < kMessages) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        view = qobject_cast<MessagesChatView *>(router->currentPage());
+    }
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QScrollBar *bar = view->page()->scrollArea()->verticalScrollBar();
+    QWidget *viewport = view->page()->scrollArea()->viewport();
+    int step = -120;
+    for (auto _ : state) {
+        if (bar->value() + step < bar->minimum() || bar->value() + step > bar->maximum())
+            step = -step;
+        QElapsedTimer frame;
+        frame.start();
+        bar->setValue(bar->value() + step);
+        viewport->repaint(); // the frame, drawn now
+        state.SetIterationTime(frame.nsecsElapsed() / 1e9);
+        QCoreApplication::processEvents();
+    }
+    state.counters["held"] = view->thread().held();
+}
+BENCHMARK(BM_ScrollFrame)->Iterations(200)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    test_env::prepare();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    service();
+    store_fixture::reset();
+    KeyValueStore &store = KeyValueStore::get("default");
+    store.write("token", QStringLiteral("token"));
+    store.write("profile", QStringLiteral("{\"id\":102,\"name\":\"Анна\",\"image\":\"\",\"permission_level\":0}"));
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
