@@ -49,22 +49,34 @@ int FlowLayout::arrange(const QRect &rect, bool apply) const
     int x = area.x();
     int y = area.y();
     int rowHeight = 0;
+    // The placed items of the current row, set once its height is known.
+    QList<QPair<QLayoutItem *, QRect>> row;
+    const auto finishRow = [&] {
+        if (apply)
+            for (auto &[item, geometry] : row) {
+                if (m_equalRowHeights)
+                    geometry.setHeight(rowHeight);
+                item->setGeometry(geometry);
+            }
+        row.clear();
+    };
     for (QLayoutItem *item : m_items) {
         if (item->widget() && item->widget()->isHidden())
             continue;
         QSize size = item->sizeHint();
+        size.setWidth(std::min(size.width(), area.width()));
         if (item->hasHeightForWidth())
             size.setHeight(item->heightForWidth(size.width()));
-        size.setWidth(std::min(size.width(), area.width()));
         if (x > area.x() && x + size.width() > area.right() + 1) {
+            finishRow();
             x = area.x();
             y += rowHeight + m_runSpacing;
             rowHeight = 0;
         }
-        if (apply)
-            item->setGeometry(QRect(QPoint(x, y), size));
+        row.append({item, QRect(QPoint(x, y), size)});
         x += size.width() + m_spacing;
         rowHeight = std::max(rowHeight, size.height());
     }
+    finishRow();
     return y + rowHeight - rect.y() + m.bottom();
 }

@@ -14,6 +14,8 @@ public:
     int spacing() const override { return m_spacing; }
     void setRunSpacing(int spacing) { m_runSpacing = spacing; invalidate(); }
     int runSpacing() const { return m_runSpacing; }
+    // Every item of a row as tall as the row's tallest (tiles of a grid).
+    void setEqualRowHeights(bool equal) { m_equalRowHeights = equal; invalidate(); }
 
     void addItem(QLayoutItem *item) override;
     int count() const override { return int(m_items.size()); }
@@ -33,4 +35,5 @@ private:
     QList<QLayoutItem *> m_items;
     int m_spacing;
     int m_runSpacing;
+    bool m_equalRowHeights = false;
 };

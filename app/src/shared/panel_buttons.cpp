@@ -1,5 +1,7 @@
 #include "src/shared/panel_buttons.h"
 
+#include <cmath>
+
 #include "src/shared/fonts.h"
 #include "src/shared/icons.h"
 #include "src/shared/surface.h"
@@ -255,8 +257,25 @@ QSize PanelButtonM::sizeHint() const
 {
     QSize s = QWidget::sizeHint();
     if (!isPictureTile() && window())
-        s.setWidth(qRound(tileWidth(window()->width(), m_columns)));
+        s.setWidth(formulaWidth());
     return s;
+}
+
+int PanelButtonM::formulaWidth() const
+{
+    // From a given basis, rounded down so that a row of them never outgrows its room.
+    if (m_basisWidth > 0)
+        return int(std::floor(tileWidth(m_basisWidth, m_columns)));
+    return qRound(tileWidth(window()->width(), m_columns));
+}
+
+void PanelButtonM::setSizeBasis(int basisWidth, int columns)
+{
+    if (basisWidth == m_basisWidth && qMax(1, columns) == m_columns)
+        return;
+    m_basisWidth = basisWidth;
+    m_columns = qMax(1, columns);
+    updateWidth();
 }
 
 void PanelButtonM::updateWidth()
@@ -265,7 +284,7 @@ void PanelButtonM::updateWidth()
         return;
     // The formula's width, or less where the holder has less room (a scroll bar, say).
     setMinimumWidth(0);
-    setMaximumWidth(qRound(tileWidth(window()->width(), m_columns)));
+    setMaximumWidth(formulaWidth());
     setSizePolicy(QSizePolicy::Expanding, sizePolicy().verticalPolicy());
     updateGeometry();
 }

@@ -40,6 +40,10 @@ public:
 
     // The width of a plain tile on a window `windowWidth` wide.
     static qreal tileWidth(int windowWidth, int columns);
+    // Sizes the tile from `basisWidth` in place of the window's width, with `columns` per row:
+    // for a grid that sits in a narrower column than the window (0 goes back to the window).
+    void setSizeBasis(int basisWidth, int columns);
+    int columns() const { return m_columns; }
     // Looks usable: enabled and with a route or a tap action.
     bool looksUsable() const;
     bool isPictureTile() const { return m_options.backgroundImage.has_value(); }
@@ -61,10 +65,12 @@ protected:
 
 private:
     void updateWidth();
+    int formulaWidth() const;
     void applyTheme();
 
     QString m_title;
     int m_columns;
+    int m_basisWidth = 0;
     PanelButtonMOptions m_options;
     QWidget *m_mark = nullptr;
     TextLabel *m_titleLabel;

@@ -13,9 +13,7 @@
 #include "src/shared/surface.h"
 #include "src/shared/svg_picture.h"
 #include "src/shared/theme.h"
-#include "toolkit/flow_layout.h"
 
-#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QPropertyAnimation>
 #include <QTimer>
@@ -133,7 +131,6 @@ void LibraryLessonTypeView::fetch()
 
 void LibraryLessonTypeView::build()
 {
-    m_columns = lessonTileColumns(window()->width());
     auto *body = new QWidget;
     body->setObjectName(QStringLiteral("lessonTypeBody"));
     auto *column = new QVBoxLayout(body);
@@ -158,14 +155,14 @@ void LibraryLessonTypeView::build()
         column->addWidget(count);
         column->addSpacing(10);
 
-        auto *grid = new QWidget;
-        auto *flow = new FlowLayout(grid, 10, 10);
+        auto *grid = new TileGrid;
+        m_grid = grid;
         for (const Lesson &lesson : m_lessons) {
             PanelButtonMOptions options;
             options.titleMaxLines = 3;
             options.subtitle = declOfNum(lesson.cardsCount, {QStringLiteral("карточка"), QStringLiteral("карточки"), QStringLiteral("карточек")}, true);
             options.route = QStringLiteral("/library/types/") + QString::number(m_lessonType->id) + QLatin1Char('/') + QString::number(lesson.id);
-            flow->addWidget(new PanelButtonM(lesson.title.trimmed(), m_columns, options));
+            grid->addTile(new PanelButtonM(lesson.title.trimmed(), 1, options));
         }
         column->addWidget(grid);
 
@@ -179,24 +176,4 @@ void LibraryLessonTypeView::build()
     column->addStretch(1);
     m_frame->setBody(body);
     fadeIn(body);
-}
-
-void LibraryLessonTypeView::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_watchedWindow != window()) {
-        if (m_watchedWindow)
-            m_watchedWindow->removeEventFilter(this);
-        m_watchedWindow = window();
-        m_watchedWindow->installEventFilter(this);
-    }
-    if (m_columns != lessonTileColumns(window()->width()))
-        rebuild();
-}
-
-bool LibraryLessonTypeView::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_watchedWindow && event->type() == QEvent::Resize && m_columns != lessonTileColumns(window()->width()))
-        rebuild();
-    return QWidget::eventFilter(watched, event);
 }

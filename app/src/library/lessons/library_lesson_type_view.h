@@ -1,8 +1,10 @@
 // One lesson type: its header and a tile per lesson, sorted by the lessons' order.
 #pragma once
 
+#include "src/library/lessons/lesson_tiles.h"
 #include "toolkit/coalesced_rebuild.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <memory>
@@ -24,12 +26,9 @@ public:
     bool isLoading() const { return m_isLoading; }
     bool isLoaded() const { return m_isLoaded; }
     QString error() const { return m_error; }
-    int columns() const { return m_columns; }
+    // Tiles per row of the grid (0 before it shows).
+    int columns() const { return m_grid ? m_grid->columns() : 0; }
     LessonPageFrame *frame() const { return m_frame; }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     struct LessonType;
@@ -45,7 +44,6 @@ private:
     std::vector<Lesson> m_lessons;
     QString m_error;
     LessonPageFrame *m_frame = nullptr;
-    int m_columns = 0;
+    QPointer<TileGrid> m_grid;
     CoalescedRebuild m_rebuild{this, [this] { build(); }};
-    QWidget *m_watchedWindow = nullptr;
 };

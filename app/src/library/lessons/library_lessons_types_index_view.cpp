@@ -9,11 +9,10 @@
 #include "src/shared/loading_indicator.h"
 #include "src/shared/panel_buttons.h"
 #include "src/shared/scaffold_unifed.h"
-#include "toolkit/flow_layout.h"
 #include "toolkit/refresh_scroll_area.h"
 
-#include <QEvent>
 #include <QGraphicsOpacityEffect>
+#include <QVBoxLayout>
 #include <QPropertyAnimation>
 #include <QTimer>
 
@@ -100,7 +99,6 @@ void LibraryLessonsTypesIndexView::fetch()
 
 void LibraryLessonsTypesIndexView::build()
 {
-    m_columns = lessonTileColumns(window()->width());
     QList<QWidget *> children;
     if (!m_error.isEmpty()) {
         children << new ErrorContainer(m_error);
@@ -114,41 +112,19 @@ void LibraryLessonsTypesIndexView::build()
         else
             children << new EmptyFolder(QStringLiteral("Нет содержимого"), QString());
     } else {
-        auto *grid = new QWidget;
-        auto *flow = new FlowLayout(grid, 10, 10);
+        auto *grid = new TileGrid;
+        m_grid = grid;
         for (const LessonType &type : m_lessonsTypes) {
             PanelButtonMOptions options;
             options.titleMaxLines = 3;
             options.subtitle = declOfNum(type.lessonsCount, {QStringLiteral("материал"), QStringLiteral("материала"), QStringLiteral("материалов")}, true);
             options.networkImage = type.image;
             options.route = QStringLiteral("/library/types/") + QString::number(type.id);
-            auto *tile = new PanelButtonM(type.title, m_columns, options);
-            flow->addWidget(tile);
+            grid->addTile(new PanelButtonM(type.title, 1, options));
         }
         // The grid fades as a whole: an effect on a tile would replace the tile's own shadow.
         fadeIn(grid);
         children << grid;
     }
     m_scaffold->setChildren(children);
-}
-
-void LibraryLessonsTypesIndexView::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_watchedWindow != window()) {
-        if (m_watchedWindow)
-            m_watchedWindow->removeEventFilter(this);
-        m_watchedWindow = window();
-        m_watchedWindow->installEventFilter(this);
-    }
-    if (m_columns != lessonTileColumns(window()->width()))
-        rebuild();
-}
-
-bool LibraryLessonsTypesIndexView::eventFilter(QObject *watched, QEvent *event)
-{
-    // The column count follows the window, not this page's own width.
-    if (watched == m_watchedWindow && event->type() == QEvent::Resize && m_columns != lessonTileColumns(window()->width()))
-        rebuild();
-    return QWidget::eventFilter(watched, event);
 }

@@ -1,8 +1,10 @@
 // The study aids: one tile per lesson type, refreshed by a pull.
 #pragma once
 
+#include "src/library/lessons/lesson_tiles.h"
 #include "toolkit/coalesced_rebuild.h"
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 #include <vector>
@@ -21,12 +23,9 @@ public:
 
     QString error() const { return m_error; }
     bool isLoading() const { return m_isLoading; }
-    int columns() const { return m_columns; }
+    // Tiles per row of the grid (0 before it shows).
+    int columns() const { return m_grid ? m_grid->columns() : 0; }
     ScaffoldUnifed *scaffold() const { return m_scaffold; }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     struct LessonType;
@@ -39,7 +38,6 @@ private:
     std::vector<LessonType> m_lessonsTypes;
     RefreshController *m_refreshController = nullptr;
     ScaffoldUnifed *m_scaffold = nullptr;
-    int m_columns = 0;
+    QPointer<TileGrid> m_grid;
     CoalescedRebuild m_rebuild{this, [this] { build(); }};
-    QWidget *m_watchedWindow = nullptr;
 };

@@ -16,6 +16,7 @@
 #include "toolkit/refresh_scroll_area.h"
 #include "toolkit/router/router.h"
 
+#include <QHash>
 #include <QLabel>
 
 namespace {
@@ -114,26 +115,63 @@ private slots:
         QTRY_COMPARE(m_pushed, QStringList{"/library/types/3"});
     }
 
-    void typesGridColumnsFollowTheWindow_data()
+    // The window's rule applied to the room the grid has: in the 700-wide column of the list
+    // the tiles fill their rows; on the full-width type screen the window's own counts hold.
+    void gridsFillTheirColumn_data()
     {
+        QTest::addColumn<QString>("path");
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("columns");
-        QTest::newRow("1200") << 1200 << 3;
-        QTest::newRow("1201") << 1201 << 4;
-        QTest::newRow("899") << 899 << 2;
-        QTest::newRow("600") << 600 << 1;
+        QTest::addColumn<int>("tileWidth");
+        QTest::newRow("list 600") << "/library/types" << 600 << 1 << 560;
+        QTest::newRow("list 650") << "/library/types" << 650 << 2 << 300;
+        QTest::newRow("list 899") << "/library/types" << 899 << 2 << 345;
+        QTest::newRow("list 1201") << "/library/types" << 1201 << 2 << 345;
+        QTest::newRow("type 600") << "/library/types/7" << 600 << 1 << 560;
+        QTest::newRow("type 899") << "/library/types/7" << 899 << 2 << 424;
+        QTest::newRow("type 1200") << "/library/types/7" << 1200 << 3 << 380;
+        QTest::newRow("type 1201") << "/library/types/7" << 1201 << 4 << 282;
     }
-    void typesGridColumnsFollowTheWindow()
+    void gridsFillTheirColumn()
     {
+        QFETCH(QString, path);
         QFETCH(int, width);
         QFETCH(int, columns);
-        m_service.onJson("GET", "/api/mobile/v2/theory/lessons_types", {{"lessons_types", QJsonArray{type(1, 1), type(2, 2)}}});
-        auto router = open("/library/types", 1000);
-        auto *view = qobject_cast<LibraryLessonsTypesIndexView *>(router->currentPage());
-        QTRY_COMPARE(shown<PanelButtonM>(view).size(), 2);
-        router->resize(width, 800);
-        QTRY_COMPARE(view->columns(), columns);
-        QTRY_COMPARE(shown<PanelButtonM>(view).first()->width(), qRound(PanelButtonM::tileWidth(width, columns)));
+        QFETCH(int, tileWidth);
+        // Titles of one, two and three lines, so that tiles of a row want different heights.
+        const QString longTitle = QStringLiteral("Очень длинное название раздела, которое занимает несколько строк на плитке");
+        m_service.onJson("GET", "/api/mobile/v2/theory/lessons_types",
+                         {{"lessons_types", QJsonArray{type(1, 1), type(2, 2, longTitle), type(3, 3), type(4, 4, longTitle)}}});
+        m_service.onJson("GET", "/api/mobile/v2/theory/lessons_types/:id",
+                         {{"lesson_type", type(7, 4, "Основы")},
+                          {"lessons", QJsonArray{lesson(71, 1, 1, "Один"), lesson(72, 2, 2, longTitle), lesson(73, 3, 3, "Три"),
+                                                 lesson(74, 4, 4, longTitle)}}});
+        auto router = open(path, width);
+        QWidget *view = router->currentPage();
+        QTRY_COMPARE(shown<PanelButtonM>(view).size(), 4);
+        auto *list = qobject_cast<LibraryLessonsTypesIndexView *>(view);
+        auto *typeScreen = qobject_cast<LibraryLessonTypeView *>(view);
+        QTRY_COMPARE(list ? list->columns() : typeScreen->columns(), columns);
+        const QList<PanelButtonM *> tiles = shown<PanelButtonM>(view);
+        QTRY_COMPARE(tiles.first()->width(), tileWidth);
+        QWidget *grid = tiles.first()->parentWidget();
+        QHash<int, QList<PanelButtonM *>> rows;
+        for (PanelButtonM *tile : tiles) {
+            QCOMPARE(tile->width(), tileWidth);
+            rows[tile->y()] << tile;
+        }
+        for (const QList<PanelButtonM *> &row : std::as_const(rows)) {
+            QVERIFY(row.size() <= columns);
+            for (PanelButtonM *tile : row)
+                QCOMPARE(tile->height(), row.first()->height());
+        }
+        // A full row reaches the grid's right edge (to the rounding of the widths).
+        const QList<PanelButtonM *> &first = rows.value(tiles.first()->y());
+        QCOMPARE(first.size(), qMin(columns, 4));
+        QVERIFY2(grid->width() - (first.last()->geometry().right() + 1) < columns,
+                 qPrintable(QStringLiteral("%1 empty").arg(grid->width() - first.last()->geometry().right() - 1)));
+        if (columns < 4)
+            QVERIFY(rows.size() > 1);
     }
 
     void emptyListSaysSo()
