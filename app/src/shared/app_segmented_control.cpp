@@ -1,11 +1,14 @@
 #include "src/shared/app_segmented_control.h"
 
 #include "src/shared/fonts.h"
+#include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
 #include "toolkit/squircle.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVariantAnimation>
 
 AppSegmentedControl::AppSegmentedControl(QList<AppSegmentedControlItem> items, std::function<void(const QVariant &)> onChanged,
@@ -17,6 +20,7 @@ AppSegmentedControl::AppSegmentedControl(QList<AppSegmentedControlItem> items, s
     setFixedHeight(kHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_TranslucentBackground);
     m_animation->setDuration(200);
     m_animation->setEasingCurve(QEasingCurve::InQuad);
@@ -45,6 +49,7 @@ void AppSegmentedControl::tap(int index)
     m_animation->setStartValue(m_highlight);
     m_animation->setEndValue(qreal(index));
     m_selected = index;
+    m_focused = index;
     m_animation->start();
     if (m_onChanged) {
         const QVariant &value = m_items[index].value;
@@ -57,6 +62,35 @@ void AppSegmentedControl::mouseReleaseEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton || m_items.isEmpty() || !rect().contains(event->position().toPoint()))
         return;
     tap(int(event->position().x() / (width() / qreal(m_items.size()))));
+}
+
+void AppSegmentedControl::keyPressEvent(QKeyEvent *event)
+{
+    const int step = event->key() == Qt::Key_Left ? -1 : event->key() == Qt::Key_Right ? 1 : 0;
+    if (step != 0 && !m_items.isEmpty()) {
+        m_focused = qBound(0, m_focused + step, int(m_items.size()) - 1);
+        update();
+        return;
+    }
+    if (KeyboardTap::isActivationKey(event->key())) {
+        if (!event->isAutoRepeat())
+            tap(m_focused);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void AppSegmentedControl::focusInEvent(QFocusEvent *event)
+{
+    m_focused = m_selected;
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void AppSegmentedControl::focusOutEvent(QFocusEvent *event)
+{
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void AppSegmentedControl::paintEvent(QPaintEvent *)
@@ -105,6 +139,18 @@ void AppSegmentedControl::paintEvent(QPaintEvent *)
         if (hasTitle) {
             p.setPen(text);
             p.drawText(QRectF(x, cell.top(), room + 1, cell.height()), Qt::AlignLeft | Qt::AlignVCenter, title);
+        }
+    }
+    if (hasFocus()) {
+        QPainterPath ring;
+        ring.addRoundedRect(QRectF(m_focused * w, 0, w, height()).adjusted(3, 3, -3, -3), 10, 10);
+        if (dark && m_focused == m_selected) {
+            // The dark highlight is the accent itself: a white ring shows on it.
+            p.setBrush(Qt::NoBrush);
+            p.setPen(QPen(Qt::white, 2));
+            p.drawPath(ring);
+        } else {
+            KeyboardTap::paintFocusRing(p, this, ring);
         }
     }
 }

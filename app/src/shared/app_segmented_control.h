@@ -32,16 +32,22 @@ public:
     QRect segmentRect(int index) const;
     // What a tap on segment `index` does.
     void tap(int index);
+    // The segment the keyboard is on: Left and Right move it, Enter and Space choose it.
+    int focusedIndex() const { return m_focused; }
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     QList<AppSegmentedControlItem> m_items;
     std::function<void(const QVariant &)> m_onChanged;
     int m_selected = 0;
+    int m_focused = 0;
     qreal m_highlight = 0; // position of the highlight, in segments
     QVariantAnimation *m_animation;
 };

@@ -2,6 +2,7 @@
 
 #include "src/shared/fonts.h"
 #include "src/shared/icons.h"
+#include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
 #include "toolkit/spinner.h"
 #include "toolkit/squircle.h"
@@ -9,6 +10,7 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSvgRenderer>
@@ -122,6 +124,10 @@ CategoryStripItem::CategoryStripItem(const AppCategory &entry, std::function<voi
     setFixedHeight(40);
     setCursor(Qt::PointingHandCursor);
     Theme::watch(this);
+    m_keys = new KeyboardTap(this, [this] {
+        if (m_onTap)
+            m_onTap();
+    });
 }
 
 void CategoryStripItem::setState(bool selected, bool loading)
@@ -148,6 +154,14 @@ void CategoryStripItem::paintEvent(QPaintEvent *)
     p.drawText(QRectF(35, 5, width() - 45, 20), Qt::AlignLeft | Qt::AlignVCenter, m_entry.title.toUpper());
     if (isHighlighted())
         Icons::paint(&p, QRectF((width() - 22) / 2.0, 22, 22, 22), Icons::rounded(Icons::arrowDropDown), 22, kAccent);
+    if (m_keys->hovered() || hasFocus()) {
+        QPainterPath chip;
+        chip.addRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 10, 10);
+        if (m_keys->hovered())
+            p.fillPath(chip, KeyboardTap::hoverTint(this));
+        if (hasFocus())
+            KeyboardTap::paintFocusRing(p, this, chip);
+    }
 }
 
 void CategoryStripItem::mouseReleaseEvent(QMouseEvent *event)

@@ -10,6 +10,7 @@
 class QScrollArea;
 class QVariantAnimation;
 class CategoryStripItem;
+class KeyboardTap;
 class CategoryCard;
 
 class CategoryBlock : public QWidget
@@ -73,6 +74,7 @@ private:
     std::function<void()> m_onTap;
     bool m_selected = false;
     bool m_loading = false;
+    KeyboardTap *m_keys;
 };
 
 class CategoryCard : public QWidget

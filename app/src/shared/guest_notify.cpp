@@ -3,6 +3,7 @@
 #include "src/shared/fonts.h"
 #include "src/shared/surface.h"
 #include "src/shared/svg_picture.h"
+#include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
 #include "toolkit/navigation.h"
 #include "toolkit/squircle.h"
@@ -35,6 +36,7 @@ GuestNotify::GuestNotify(const QString &message, std::function<void()> onTap, QW
     row->addWidget(new TextLabel(QStringLiteral("Сейчас вы гость!"), fonts::montserrat(14, 600), foreground, this), 1);
     column->addLayout(row);
     column->addWidget(new TextLabel(message, fonts::text(13), foreground, this));
+    m_keys = new KeyboardTap(this, [this] { tap(); });
     connect(Theme::instance(), &Theme::changed, this, [this] { applyTheme(); });
     applyTheme();
 }
@@ -65,8 +67,12 @@ void GuestNotify::paintEvent(QPaintEvent *)
     p.fillPath(path, dark ? QColor(Qt::transparent) : kOrange100);
     if (m_down)
         p.fillPath(path, QColor(0, 0, 0, 20));
+    else if (m_keys->hovered())
+        p.fillPath(path, KeyboardTap::hoverTint(this));
     p.setPen(QPen(kOrange200, 1));
     p.drawPath(path);
+    if (hasFocus())
+        KeyboardTap::paintFocusRing(p, this, squircle::path(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 13));
 }
 
 void GuestNotify::mousePressEvent(QMouseEvent *event)

@@ -4,6 +4,8 @@
 #include <QWidget>
 #include <functional>
 
+class KeyboardTap;
+
 class GuestNotify : public QWidget
 {
     Q_OBJECT
@@ -20,4 +22,5 @@ private:
     void applyTheme();
     std::function<void()> m_onTap;
     bool m_down = false;
+    KeyboardTap *m_keys;
 };

@@ -6,6 +6,7 @@
 #include "src/shared/icons.h"
 #include "src/shared/surface.h"
 #include "src/shared/svg_picture.h"
+#include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
 #include "toolkit/navigation.h"
 #include "toolkit/network_image.h"
@@ -212,6 +213,8 @@ PanelButtonM::PanelButtonM(const QString &title, int columns, PanelButtonMOption
         }
     }
     setCursor(m_options.route.isEmpty() && !m_options.onTap ? Qt::ArrowCursor : Qt::PointingHandCursor);
+    m_keys = new KeyboardTap(this, [this] { tap(); });
+    m_keys->setActive(!m_options.route.isEmpty() || bool(m_options.onTap));
     connect(Theme::instance(), &Theme::changed, this, &PanelButtonM::applyTheme);
     applyTheme();
 }
@@ -350,8 +353,12 @@ void PanelButtonM::paintEvent(QPaintEvent *)
     }
     if (m_down)
         p.fillPath(path, QColor(0, 0, 0, 31));
+    else if (m_keys->hovered() && m_keys->isActive())
+        p.fillPath(path, KeyboardTap::hoverTint(this));
     p.setPen(QPen(QColor::fromRgba(dark ? 0xFF171619 : 0xFFBDBDBD), 1));
     p.drawPath(path);
+    if (hasFocus())
+        KeyboardTap::paintFocusRing(p, this, squircle::path(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 19));
 }
 
 void PanelButtonM::mousePressEvent(QMouseEvent *event)
@@ -380,6 +387,8 @@ PanelButtonP::PanelButtonP(const QString &title, const QString &route, const QSt
     setCursor(Qt::PointingHandCursor);
     surface::setElevation(this, isRaised() ? 2 : 0, Theme::instance()->colors().shadow);
     Theme::watch(this);
+    m_keys = new KeyboardTap(this, [this] { tap(); });
+    m_keys->setActive(!m_route.isEmpty());
 }
 
 void PanelButtonP::tap()
@@ -398,8 +407,12 @@ void PanelButtonP::paintEvent(QPaintEvent *)
     p.fillPath(path, dark ? QColor::fromRgba(0xFF2C2933) : QColor(Qt::white));
     if (m_down)
         p.fillPath(path, QColor(0, 0, 0, 20));
+    else if (m_keys->hovered() && m_keys->isActive())
+        p.fillPath(path, KeyboardTap::hoverTint(this));
     p.setPen(QPen(QColor::fromRgba(dark ? 0xFF141317 : 0xFFBDBDBD), 1));
     p.drawPath(path);
+    if (hasFocus())
+        KeyboardTap::paintFocusRing(p, this, squircle::path(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 11));
     // Title, up to three lines, 15 from the left, top and right edges.
     p.setFont(fonts::text(14, 700));
     p.setPen(Theme::instance()->colors().text);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 
+class KeyboardTap;
 class NetworkImage;
 class QHBoxLayout;
 class QVBoxLayout;
@@ -77,6 +78,7 @@ private:
     NetworkImage *m_background = nullptr;
     bool m_down = false;
     QWidget *m_watchedWindow = nullptr;
+    KeyboardTap *m_keys;
 };
 
 class PanelButtonP : public QWidget
@@ -98,6 +100,7 @@ private:
     QString m_route;
     QString m_icon;
     bool m_down = false;
+    KeyboardTap *m_keys;
 };
 
 class PanelTitle : public QWidget

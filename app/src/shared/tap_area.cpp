@@ -114,3 +114,70 @@ void TapArea::leaveEvent(QEvent *event)
     update();
     QWidget::leaveEvent(event);
 }
+
+KeyboardTap::KeyboardTap(QWidget *control, std::function<void()> onTap)
+    : QObject(control), m_control(control), m_onTap(std::move(onTap))
+{
+    control->setAttribute(Qt::WA_Hover);
+    control->installEventFilter(this);
+    setActive(true);
+}
+
+void KeyboardTap::setActive(bool active)
+{
+    m_active = active;
+    m_control->setFocusPolicy(active ? Qt::StrongFocus : Qt::NoFocus);
+    if (!active && m_control->hasFocus())
+        m_control->clearFocus();
+    m_control->update();
+}
+
+QColor KeyboardTap::hoverTint(const QWidget *control, bool pressed)
+{
+    QColor tint = Theme::of(control)->isDark() ? QColor(Qt::white) : QColor(Qt::black);
+    tint.setAlpha(pressed ? 31 : 15);
+    return tint;
+}
+
+void KeyboardTap::paintFocusRing(QPainter &painter, const QWidget *control, const QPainterPath &shape)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Theme::of(control)->colors().accent, 2));
+    painter.drawPath(shape);
+    painter.restore();
+}
+
+bool KeyboardTap::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_control)
+        return QObject::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (m_active && isActivationKey(key->key()) && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            if (!key->isAutoRepeat() && m_onTap)
+                m_onTap();
+            return true;
+        }
+        break;
+    }
+    case QEvent::HoverEnter:
+        m_hovered = true;
+        m_control->update();
+        break;
+    case QEvent::HoverLeave:
+        m_hovered = false;
+        m_control->update();
+        break;
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+        m_control->update();
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+

@@ -45,3 +45,37 @@ private:
     bool m_pressed = false;
     bool m_hovered = false;
 };
+
+class QPainter;
+class QPainterPath;
+
+// Keyboard and hover for controls that draw themselves (tiles, notices, chips): the control
+// takes focus with Tab, Enter and Space run `onTap`, and hover and focus changes repaint it.
+// The control paints hoverTint() while hovered() and paintFocusRing() while it has focus.
+class KeyboardTap : public QObject
+{
+public:
+    KeyboardTap(QWidget *control, std::function<void()> onTap);
+    // false: out of the Tab order and deaf to the keys (a control with nothing to do).
+    void setActive(bool active);
+    bool isActive() const { return m_active; }
+    bool hovered() const { return m_hovered; }
+
+    // The tint over a hovered (or pressed) surface, as rows show it: black in the light theme,
+    // white in the dark one.
+    static QColor hoverTint(const QWidget *control, bool pressed = false);
+    // The focus ring along `shape` (give it 1.5 inside the control's edge): the accent colour,
+    // 2 wide, in both themes.
+    static void paintFocusRing(QPainter &painter, const QWidget *control, const QPainterPath &shape);
+    static bool isActivationKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *m_control;
+    std::function<void()> m_onTap;
+    bool m_active = true;
+    bool m_hovered = false;
+};
+

@@ -1,11 +1,13 @@
 #include "src/shared/theme_buttons.h"
 
 #include "src/shared/fonts.h"
+#include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVariantAnimation>
 
 TextButton::TextButton(const QString &text, std::function<void()> onPressed, std::optional<QColor> color, QWidget *parent)
@@ -13,8 +15,16 @@ TextButton::TextButton(const QString &text, std::function<void()> onPressed, std
 {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_Hover);
     setFixedHeight(40);
     Theme::watch(this);
+}
+
+bool TextButton::event(QEvent *event)
+{
+    if (event->type() == QEvent::HoverEnter || event->type() == QEvent::HoverLeave)
+        update();
+    return QWidget::event(event);
 }
 
 QColor TextButton::color() const { return m_color.value_or(Theme::instance()->colors().textButton); }
@@ -29,12 +39,17 @@ void TextButton::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor c = color();
-    if (m_down || hasFocus()) {
+    if (m_down || hasFocus() || underMouse()) {
         QColor ink = c;
         ink.setAlpha(m_down ? 40 : 20);
         p.setPen(Qt::NoPen);
         p.setBrush(ink);
         p.drawRoundedRect(QRectF(rect()), 20, 20);
+    }
+    if (hasFocus()) {
+        QPainterPath ring;
+        ring.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 19, 19);
+        KeyboardTap::paintFocusRing(p, this, ring);
     }
     p.setFont(fonts::text(16));
     p.setPen(c);

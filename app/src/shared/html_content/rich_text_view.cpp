@@ -4,6 +4,7 @@
 #include "src/shared/theme.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -56,7 +57,18 @@ void RichTextView::setParagraphs(const QList<html::Paragraph> &paragraphs)
     m_main.setParagraphs(paragraphs);
     m_images.clear();
     m_pressedBox = m_hoverBox = -1;
+    m_focusChip = -1;
     relayout();
+    updateFocusPolicy();
+}
+
+void RichTextView::updateFocusPolicy()
+{
+    bool chips = false;
+    for (const html::Paragraph &paragraph : m_current->paragraphs())
+        for (const html::Piece &piece : paragraph)
+            chips = chips || html::isChip(piece.kind);
+    setFocusPolicy(chips ? Qt::StrongFocus : Qt::NoFocus);
 }
 
 bool RichTextView::darkTheme() const
@@ -95,8 +107,10 @@ void RichTextView::showLayout(RichTextLayout *layout)
 {
     m_current = layout;
     m_pressedBox = m_hoverBox = -1;
+    m_focusChip = -1;
     applyFonts();
     relayout();
+    updateFocusPolicy();
 }
 
 void RichTextView::relayout()
@@ -244,6 +258,15 @@ void RichTextView::paintChip(QPainter &painter, const RichTextLayout::Box &box, 
         path.addRoundedRect(box.rect, 10, 10);
         painter.fillPath(path, wash);
     }
+    if (hasFocus() && m_focusChip >= 0 && chipBoxes().value(m_focusChip, -1) == index) {
+        QPainterPath ring;
+        ring.addRoundedRect(box.rect.adjusted(0.5, 0.5, -0.5, -0.5), 10, 10);
+        painter.save();
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(accent, 2));
+        painter.drawPath(ring);
+        painter.restore();
+    }
     const QFont &chipFont = m_current->fonts().chip;
     const QFontMetricsF metrics(chipFont);
     const qreal margin = m_current->chipMargin(piece.kind);
@@ -364,6 +387,57 @@ void RichTextView::mouseReleaseEvent(QMouseEvent *event)
     } else if (!m_longPressEnabled) {
         event->ignore();
     }
+}
+
+QList<int> RichTextView::chipBoxes() const
+{
+    QList<int> out;
+    const auto &boxes = m_current->boxes();
+    for (int i = 0; i < boxes.size(); ++i)
+        if (boxes[i].kind == RichTextLayout::BoxKind::Chip)
+            out << i;
+    return out;
+}
+
+void RichTextView::focusInEvent(QFocusEvent *event)
+{
+    const int chips = int(chipBoxes().size());
+    if (chips > 0 && (m_focusChip < 0 || event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason))
+        m_focusChip = event->reason() == Qt::BacktabFocusReason ? chips - 1 : 0;
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void RichTextView::focusOutEvent(QFocusEvent *event)
+{
+    update();
+    QWidget::focusOutEvent(event);
+}
+
+bool RichTextView::focusNextPrevChild(bool next)
+{
+    const int target = m_focusChip + (next ? 1 : -1);
+    if (hasFocus() && target >= 0 && target < chipBoxes().size()) {
+        m_focusChip = target;
+        update();
+        return true;
+    }
+    return QWidget::focusNextPrevChild(next);
+}
+
+void RichTextView::keyPressEvent(QKeyEvent *event)
+{
+    const int key = event->key();
+    const bool activation = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space;
+    const int box = chipBoxes().value(m_focusChip, -1);
+    if (activation && box >= 0) {
+        if (!event->isAutoRepeat()) {
+            const RichTextLayout::Box &chip = m_current->boxes()[box];
+            emit pieceActivated(chip.paragraph, chip.piece);
+        }
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void RichTextView::leaveEvent(QEvent *event)

@@ -63,6 +63,12 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    // Tab and Shift+Tab step through the chips, then on to the next control; Enter and Space
+    // open the focused chip.
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     struct ImageEntry {
@@ -74,6 +80,9 @@ private:
     void applyFonts();
     void placePlaceholders();
     int chipBoxAt(QPointF pos) const;
+    // The boxes of the chips, in reading order.
+    QList<int> chipBoxes() const;
+    void updateFocusPolicy();
     void paintChip(QPainter &painter, const html::RichTextLayout::Box &box, int index);
     void paintImage(QPainter &painter, const html::RichTextLayout::Box &box);
 
@@ -85,6 +94,7 @@ private:
     QTimer m_longPress;
     int m_pressedBox = -1;
     int m_hoverBox = -1;
+    int m_focusChip = -1; // among chipBoxes()
     QPoint m_pressPos;
     bool m_longPressFired = false;
 };
