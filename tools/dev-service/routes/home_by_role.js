@@ -68,7 +68,8 @@ function quizOfTheDay() {
 module.exports = function (service) {
   service.get('/api/mobile/v2/home', (req) => {
     const home = JSON.parse(JSON.stringify(service.data.home));
-    home.quiz = quizOfTheDay();
+    // routes/quiz.js keeps the answers; without it the fixed sample serves.
+    home.quiz = service.quizForHome ? service.quizForHome(req.user) : quizOfTheDay();
     if (!req.user) {
       // A guest has no school and no counters of his own.
       home.school = null;

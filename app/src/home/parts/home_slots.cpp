@@ -1,6 +1,7 @@
 #include "src/home/parts/home_slots.h"
 
 #include "src/home/parts/quiz_battle_block.h"
+#include "src/home/quiz/quiz_block.h"
 #include "src/home/parts/school_block.h"
 
 namespace home_slots {
@@ -16,8 +17,8 @@ QWidget *schoolBlock()
     return block;
 }
 
-// The question-of-the-day block is another screen's; until it is available its place stays empty.
-QWidget *quizBlock(const QuizQuestion &) { return nullptr; }
+// The block reads the question the page has just stored under "quiz".
+QWidget *quizBlock(const QuizQuestion &) { return new QuizBlock; }
 
 QWidget *quizBattleBlock(const std::optional<QuizBattleResultDB> &lastBattle, std::optional<int> battlesToday)
 {
