@@ -90,10 +90,31 @@ private slots:
         QVERIFY(!plain->isPictureTile());
         // The last picture is the background.
         QCOMPARE(withPictures->findChild<NetworkImage *>()->url().path(), QStringLiteral("/uploads/issues/42-1.svg"));
-        QVERIFY(allText(withPictures).contains(QStringLiteral("1. Первый 2. Второй")));
+        auto *answers = withPictures->findChild<BookmarkAnswerLines *>();
+        QCOMPARE(answers->lines(), (QStringList{"1. Первый", "2. Второй"}));
+        QCOMPARE(answers->color(), QColor(255, 255, 255, 138));
+        QCOMPARE(plain->findChild<BookmarkAnswerLines *>()->color().alpha(), 150);
         QCOMPARE(withPictures->findChild<QLabel *>("bookmarkComments")->text(), QStringLiteral("3 комментария"));
         QVERIFY(!plain->findChild<QLabel *>("bookmarkComments"));
         QVERIFY(!v->findChild<ErrorContainer *>());
+    }
+
+    void longListShowsEveryTileInOrder()
+    {
+        QList<int> ids;
+        for (int i = 1; i <= 45; ++i)
+            ids << i;
+        serveBookmarks(&ids);
+        BookmarksView *v = openList();
+        QTRY_COMPARE(tiles(v).size(), 45);
+        QList<int> shown;
+        QList<PanelButtonM *> all = tiles(v);
+        std::sort(all.begin(), all.end(), [v](PanelButtonM *a, PanelButtonM *b) {
+            return a->mapTo(v, QPoint()).y() < b->mapTo(v, QPoint()).y();
+        });
+        for (PanelButtonM *t : all)
+            shown << t->objectName().mid(9).toInt();
+        QCOMPARE(shown, ids);
     }
 
     void emptyListShowsTheNoticeAndNoError()

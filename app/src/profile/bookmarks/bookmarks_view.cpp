@@ -16,15 +16,51 @@
 #include "src/shared/theme.h"
 #include "toolkit/refresh_scroll_area.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
 constexpr char32_t kComment = 0xE0B9;
+constexpr int kGroupSize = 10;
 
 QColor accent() { return QColor::fromRgba(Theme::instance()->isDark() ? 0xFF319EF4 : 0xFF0098B9); }
 } // namespace
+
+BookmarkAnswerLines::BookmarkAnswerLines(const QStringList &lines, bool onPicture, QWidget *parent)
+    : QWidget(parent), m_lines(lines), m_onPicture(onPicture)
+{
+    setFont(fonts::text(13));
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFixedHeight(QFontMetrics(font()).lineSpacing() * int(lines.size()) + 2 * int(lines.size()));
+    Theme::watch(this);
+}
+
+QColor BookmarkAnswerLines::color() const
+{
+    if (m_onPicture)
+        return QColor(255, 255, 255, 138);
+    QColor c = Theme::instance()->colors().text;
+    c.setAlpha(150);
+    return c;
+}
+
+void BookmarkAnswerLines::paintEvent(QPaintEvent *)
+{
+    // One line per answer, cut with an ellipsis: painted here so that hundreds of tiles lay out
+    // without a label per line.
+    QPainter p(this);
+    p.setFont(font());
+    p.setPen(color());
+    const QFontMetrics fm(font());
+    const int step = fm.lineSpacing() + 2;
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const QRect line(0, i * step, width(), step);
+        p.drawText(line, Qt::AlignLeft | Qt::AlignVCenter, fm.elidedText(m_lines.at(i), Qt::ElideRight, width()));
+    }
+}
 
 BookmarksView::BookmarksView(QWidget *parent) : QWidget(parent)
 {
@@ -79,21 +115,13 @@ QWidget *BookmarksView::tile(const ExamIssue &issue)
     auto *lines = new QWidget;
     auto *column = new QVBoxLayout(lines);
     column->setContentsMargins(0, 6, 0, 0);
-    column->setSpacing(2);
-    const auto lineColor = [picture] {
-        if (picture)
-            return QColor(255, 255, 255, 138);
-        QColor c = Theme::instance()->colors().text;
-        c.setAlpha(150);
-        return c;
-    };
-    for (int i = 0; i < issue.answers.size(); ++i) {
-        auto *line = new TextLabel(QString::number(i + 1) + QStringLiteral(". ") + issue.answers.at(i).trimmed(),
-                                   fonts::text(13), lineColor, lines);
-        line->setElide(true);
-        line->setObjectName(QStringLiteral("bookmarkAnswer"));
-        column->addWidget(line);
-    }
+    column->setSpacing(0);
+    QStringList answers;
+    for (int i = 0; i < issue.answers.size(); ++i)
+        answers << QString::number(i + 1) + QStringLiteral(". ") + issue.answers.at(i).trimmed();
+    auto *answerLines = new BookmarkAnswerLines(answers, picture, lines);
+    answerLines->setObjectName(QStringLiteral("bookmarkAnswers"));
+    column->addWidget(answerLines);
     if (issue.commentsCount > 0) {
         auto *row = new QHBoxLayout;
         row->setContentsMargins(0, 6, 0, 0);
@@ -119,13 +147,48 @@ QWidget *BookmarksView::tile(const ExamIssue &issue)
         if (self)
             self->fetch();
     };
-    auto *button = new PanelButtonM(issue.title, 1, options, m_body);
+    auto *button = new PanelButtonM(issue.title, 1, options);
     button->setObjectName(QStringLiteral("bookmark.%1").arg(issue.id));
     return button;
 }
 
+void BookmarksView::addGroups(int first, int count)
+{
+    // Tiles in groups with layouts of their own: a long list then lays out in steps that keep
+    // their results, instead of one column measuring every tile again.
+    const int end = std::min<int>(int(m_bookmarks.size()), (first + count) * kGroupSize);
+    for (int start = first * kGroupSize; start < end; start += kGroupSize) {
+        auto *box = new QWidget(m_body);
+        auto *group = new QVBoxLayout(box);
+        group->setContentsMargins(0, 0, 0, 0);
+        group->setSpacing(10);
+        for (int i = start; i < std::min<int>(end, start + kGroupSize); ++i)
+            group->addWidget(tile(m_bookmarks.at(i)));
+        m_bodyLayout->insertWidget(m_bodyLayout->count() - (m_bodyLayout->count() > 0 && first > 0 ? 1 : 0), box);
+    }
+}
+
+bool BookmarksView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Paint && m_restGeneration == m_generation) {
+        watched->removeEventFilter(this);
+        m_restGeneration = -1;
+        const int generation = m_generation;
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation] {
+                if (generation == m_generation)
+                    addGroups(1, int(m_bookmarks.size()));
+            },
+            Qt::QueuedConnection);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void BookmarksView::build()
 {
+    ++m_generation;
+    m_restGeneration = -1;
     while (QLayoutItem *item = m_bodyLayout->takeAt(0)) {
         if (QWidget *w = item->widget()) {
             w->hide();
@@ -146,8 +209,14 @@ void BookmarksView::build()
         empty->setObjectName(QStringLiteral("noBookmarks"));
         m_bodyLayout->addWidget(empty);
     } else {
-        for (const ExamIssue &issue : std::as_const(m_bookmarks))
-            m_bodyLayout->addWidget(tile(issue));
+        // The first group now; the others once it has been painted, so the page shows at once.
+        addGroups(0, 1);
+        if (m_bookmarks.size() > kGroupSize) {
+            m_restGeneration = m_generation;
+            if (QLayoutItem *item = m_bodyLayout->itemAt(m_bodyLayout->count() - 1); item && item->widget())
+                if (auto *first = item->widget()->findChild<PanelButtonM *>())
+                    first->installEventFilter(this);
+        }
     }
     m_bodyLayout->addStretch(1);
 }

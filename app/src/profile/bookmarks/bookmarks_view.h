@@ -12,6 +12,23 @@ class QVBoxLayout;
 class RefreshController;
 class ScaffoldUnifed;
 
+// The numbered answers of one tile, each on one line.
+class BookmarkAnswerLines : public QWidget
+{
+    Q_OBJECT
+public:
+    BookmarkAnswerLines(const QStringList &lines, bool onPicture, QWidget *parent = nullptr);
+    QStringList lines() const { return m_lines; }
+    QColor color() const;
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QStringList m_lines;
+    bool m_onPicture;
+};
+
 class BookmarksView : public QWidget
 {
     Q_OBJECT
@@ -28,9 +45,14 @@ public:
     ScaffoldUnifed *scaffold() const { return m_scaffold; }
     int fetchCount() const { return m_fetchCount; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void build();
     void rebuild() { m_rebuild.request(); }
+    // Adds `count` groups of tiles from group `first` on, above the closing stretch.
+    void addGroups(int first, int count);
     QWidget *tile(const ExamIssue &issue);
 
     bool m_isLoading = false;
@@ -39,6 +61,8 @@ private:
     RefreshController *m_refreshController;
     // Only the newest load's answer is taken.
     int m_fetchCount = 0;
+    int m_generation = 0;      // builds so far
+    int m_restGeneration = -1; // the build whose later groups wait for its first paint
 
     ScaffoldUnifed *m_scaffold = nullptr;
     QWidget *m_body = nullptr;
