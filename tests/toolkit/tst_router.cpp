@@ -10,11 +10,16 @@
 
 namespace {
 
+QStringList g_built; // the paths of the pages built, in order
+
 class NamedPage : public QLabel
 {
     Q_OBJECT
 public:
-    NamedPage(const RouteData &data, QWidget *parent) : QLabel(data.fullPath, parent), route(data) {}
+    NamedPage(const RouteData &data, QWidget *parent) : QLabel(data.fullPath, parent), route(data)
+    {
+        g_built << data.fullPath;
+    }
     RouteData route;
 };
 
@@ -396,6 +401,55 @@ private slots:
         QCOMPARE(Router::of(page), router.get());
         QCOMPARE(Navigation::of(page), static_cast<Navigation *>(router.get()));
         QVERIFY(TabPageState::of(page));
+    }
+
+    void openPagesAreBuiltAgainOnceAfterASessionChange()
+    {
+        auto router = makeRouter();
+        router->show();
+        router->push("/home/school/users/9");
+        int closed = 0;
+        router->push("/messages/7", [&](const QVariant &) { ++closed; });
+        auto *sheet = new QWidget;
+        router->showModal(sheet, {true, true});
+        QPointer<QWidget> chat = router->currentPage();
+        QPointer<QWidget> users = router->findChildren<NamedPage *>().value(0);
+        for (NamedPage *page : router->findChildren<NamedPage *>())
+            if (page->route.path == "/home/school/users")
+                users = page;
+        QVERIFY(users);
+
+        m_allowAdmin = false; // the users page's guard now sends elsewhere
+        router->rebuildPages();
+        router->rebuildPages();
+        QCOMPARE(router->currentPage(), chat.data()); // not before the next turn
+        g_built.clear();
+        QCoreApplication::processEvents();
+
+        QCOMPARE(g_built, (QStringList{"/messages", "/messages/7", "/home", "/home/school", "/home/school/users/9"}));
+        QCOMPARE(router->tabStackPaths(0), (QStringList{"/home", "/home/school", "/home/school/users/9"}));
+        QCOMPARE(router->rootStackPaths(), (QStringList{"/", "/messages", "/messages/7", "<modal>"}));
+        QTRY_VERIFY(!chat && !users);
+        auto *fresh = qobject_cast<NamedPage *>(router->currentPage());
+        QVERIFY(fresh && fresh->isVisible());
+        QCOMPARE(fresh->route.fullPath, QString("/messages/7"));
+        QVERIFY(sheet->isVisible());
+        QCOMPARE(router->childAt(router->rect().center()), sheet); // the modal layer stays above
+
+        QVERIFY(router->pop());
+        QVERIFY(router->pop());
+        QCOMPARE(closed, 1); // the push still completes when its rebuilt page closes
+        QCOMPARE(router->currentPath(), QString("/messages"));
+        g_built.clear();
+        QCoreApplication::processEvents();
+        QVERIFY(g_built.isEmpty());
+
+        // A page opened after the change is built for the new session already.
+        router->rebuildPages();
+        router->push("/messages/8");
+        g_built.clear();
+        QCoreApplication::processEvents();
+        QCOMPARE(g_built, (QStringList{"/messages", "/home", "/home/school", "/home/school/users/9"}));
     }
 
     void aPageThatNavigatesWhileBuiltIsHandledAfterwards()

@@ -476,6 +476,87 @@ void Router::rebuildTabs()
     finish();
 }
 
+void Router::rebuildPages()
+{
+    auto mark = [this](const Stack &stack) {
+        for (const EntryPtr &e : stack.entries)
+            if (e->kind == Entry::PageEntry && e->key != QLatin1String("<page>"))
+                m_stalePages.push_back(e);
+    };
+    mark(*m_root);
+    for (const auto &stack : m_tabStacks)
+        mark(*stack);
+    m_pagesRebuild.request();
+}
+
+void Router::rebuildStalePages()
+{
+    if (m_navigating) {
+        m_pagesRebuild.request();
+        return;
+    }
+    const auto stale = std::move(m_stalePages);
+    m_stalePages.clear();
+    auto isStale = [&stale](const EntryPtr &entry) {
+        for (const auto &weak : stale)
+            if (weak.lock() == entry)
+                return true;
+        return false;
+    };
+    QVector<Stack *> stacks{m_root.get()};
+    for (auto &stack : m_tabStacks)
+        stacks.append(stack.get());
+    bool changed = false;
+    for (Stack *stack : stacks) {
+        for (int i = 0; i < stack->entries.size(); ++i) {
+            const EntryPtr entry = stack->entries[i];
+            if (!isStale(entry))
+                continue;
+            const RouteMap::Match match = m_map.match(entry->data.path);
+            if (!match.isValid())
+                continue;
+            const Page page = m_map.builder(match.entry)(entry->data);
+            if (page.kind == Page::Redirect) {
+                // Its guard refuses the new session: the page goes, the pages above it stay.
+                removeAt(*stack, i--, QVariant());
+                changed = true;
+                continue;
+            }
+            if (page.kind != Page::Plain && page.kind != Page::FullScreenDialog)
+                continue;
+            const EntryPtr fresh = createEntry({entry->data, page}, stack->area);
+            QPointer<QWidget> old = entry->widget;
+            entry->widget = fresh->widget;
+            entry->key = fresh->key;
+            entry->isFullScreenDialog = fresh->isFullScreenDialog;
+            if (old) {
+                old->hide();
+                old->deleteLater();
+            }
+            changed = true;
+        }
+    }
+    if (!changed)
+        return;
+    // A tab whose pages all went shows its own first page again.
+    Stack *selected = selectedStack();
+    if (selected && selected->entries.isEmpty() && !m_root->entries.isEmpty()
+        && m_root->entries.last()->kind == Entry::TabsEntry) {
+        const bool keep = m_keepOverlays;
+        m_keepOverlays = true;
+        navigate(selected->tabPath, {});
+        m_keepOverlays = keep;
+    } else {
+        sync();
+    }
+    // The new pages were made on top of their stacks: dialogs and sheets open on them stay above.
+    overlay();
+    if (m_overlay)
+        for (OverlayRoute *route : m_overlay->routes())
+            route->raise();
+    finish();
+}
+
 TabPageState *Router::tabState() const { return m_tabs; }
 
 void Router::selectTab(int index)

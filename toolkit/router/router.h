@@ -1,6 +1,7 @@
 // The application's router: a root page stack, one page stack per tab path, modal layers.
 #pragma once
 
+#include "toolkit/coalesced_rebuild.h"
 #include "toolkit/navigation.h"
 #include "toolkit/router/page.h"
 #include "toolkit/router/route_map.h"
@@ -76,6 +77,11 @@ public:
 
     // Runs the root tab page's builder again so that its tab paths follow the session and size.
     void rebuildTabs();
+    // The session changed: on the next event-loop turn every page open now is built again from
+    // its route, in place (its completions kept); a page whose guard now redirects is closed.
+    // Dialogs, sheets, modal layers and pages without a route stay. Pages opened after the call
+    // are built for the new session already and stay too. Calls in one turn make one rebuild.
+    void rebuildPages();
     TabPageState *tabState() const;
 
     // Paths of the root stack and of a tab's stack, bottom first (modals show as "<modal>").
@@ -119,6 +125,7 @@ private:
     void removeAt(Stack &stack, int index, const QVariant &result);
     void destroyEntry(const EntryPtr &entry);
     void setTabPaths(const QStringList &paths);
+    void rebuildStalePages();
     void selectTab(int index);
     Stack *selectedStack() const;
     EntryPtr currentEntry() const;
@@ -152,4 +159,7 @@ private:
     bool m_keepOverlays = false;
     std::weak_ptr<Entry> m_reported;
     QString m_reportedPath;
+    // Pages built before the last session change, waiting for their rebuild.
+    std::vector<std::weak_ptr<Entry>> m_stalePages;
+    CoalescedRebuild m_pagesRebuild{this, [this] { rebuildStalePages(); }};
 };

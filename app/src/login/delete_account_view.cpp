@@ -6,6 +6,7 @@
 #include "src/shared/dialogs.h"
 #include "src/shared/primary_button.h"
 #include "toolkit/key_value_store.h"
+#include "toolkit/router/router.h"
 
 #include <QVBoxLayout>
 
@@ -54,6 +55,8 @@ void DeleteAccountView::deleteAccount()
                        throw ServiceError::format(error_texts::unrecognised);
                    KeyValueStore::get(QStringLiteral("default")).erase();
                    showSnackbar(this, snack::success(), snack::successIcon(), QStringLiteral("Аккаунт удален!"));
+                   if (Router *router = Router::of(this))
+                       router->popUntil([](const RouteData &) { return false; });
                },
                [this](const ServiceError &error) {
                    const QString text = ::errorText(error, ErrorVariant::Account);

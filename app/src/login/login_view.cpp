@@ -200,13 +200,13 @@ void LoginView::onLogin(bool onboarding)
 {
     if (!onboarding)
         showSnackbar(this, snack::success(), snack::successIcon(), QStringLiteral("Успешный вход по email!"));
-    QPointer<LoginView> self(this);
+    // The page may be gone by then: the open pages follow the new session, and this one's guard
+    // refuses a signed-in user.
+    QPointer<Router> router(Router::of(this));
     const QString target = onboarding ? QStringLiteral("/onboarding") : QStringLiteral("/");
     OverlayRoute *dialog = Overlay::of(this)->topRoute();
-    auto navigate = [self, target] {
-        if (!self)
-            return;
-        if (Router *router = Router::of(self))
+    auto navigate = [router, target] {
+        if (router)
             router->push(target);
     };
     if (!dialog) {

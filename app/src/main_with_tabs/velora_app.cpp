@@ -27,11 +27,21 @@ VeloraApp::VeloraApp(QWidget *parent, const QString &initialPath)
     m_router->addObserver(m_observer.get());
     m_router->setBackHandler([this] { return m_backDispatcher->didPopRoute(); });
 
-    // The tab paths follow the session; an erase calls no key listener, hence its own signal.
+    // The tab paths and the open pages follow the session; an erase calls no key listener,
+    // hence its own signal.
     KeyValueStore &store = KeyValueStore::get(QStringLiteral("default"));
+    m_token = store.read(QStringLiteral("token"));
+    auto tokenChanged = [this](const QJsonValue &token) {
+        m_router->rebuildTabs();
+        // The same token written again (a refreshed profile) is the same session.
+        if (token == m_token)
+            return;
+        m_token = token;
+        m_router->rebuildPages();
+    };
     store.listen(QStringLiteral("profile"), [this](const QJsonValue &) { m_router->rebuildTabs(); }, this);
-    store.listen(QStringLiteral("token"), [this](const QJsonValue &) { m_router->rebuildTabs(); }, this);
-    connect(&store, &KeyValueStore::erased, this, [this] { m_router->rebuildTabs(); });
+    store.listen(QStringLiteral("token"), tokenChanged, this);
+    connect(&store, &KeyValueStore::erased, this, [tokenChanged] { tokenChanged(QJsonValue(QJsonValue::Undefined)); });
 
     m_router->replace(initialPath);
 }

@@ -1,6 +1,7 @@
 // The root view: the router with the route table, the tab frame, the back key and the observer.
 #pragma once
 
+#include <QJsonValue>
 #include <QWidget>
 #include <memory>
 
@@ -27,4 +28,6 @@ private:
     Router *m_router = nullptr;
     std::unique_ptr<MyObserver> m_observer;
     std::unique_ptr<MyBackButtonDispatcher> m_backDispatcher;
+    // The session the open pages were built for.
+    QJsonValue m_token;
 };

@@ -252,7 +252,10 @@ private slots:
         modal()->nameController()->setText("Пётр Иванов");
         modal()->confirm();
         QTRY_COMPARE(m_app->router()->currentPath(), QStringLiteral("/onboarding"));
-        QCOMPARE(m_service.lastRequest().jsonObject().value("name").toString(), QStringLiteral("Пётр Иванов"));
+        // The pages open under the sign-in screen load again for the new session: look at the
+        // registration itself.
+        QCOMPARE(m_service.requestsTo("/api/mobile/v2/auth/email").last().jsonObject().value("name").toString(),
+                 QStringLiteral("Пётр Иванов"));
         QCOMPARE(store().read("token").toString(), QStringLiteral("t-new"));
     }
 
@@ -380,6 +383,7 @@ private slots:
         view->deleteAccount();
         QTRY_VERIFY(store().keys().isEmpty());
         QTRY_COMPARE(m_app->router()->tabState()->tabPaths().size(), 4);
+        QCOMPARE(m_app->router()->rootStackPaths(), QStringList{"/"}); // the page itself is gone
     }
 
     void screenshots()

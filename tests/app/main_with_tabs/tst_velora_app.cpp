@@ -3,6 +3,9 @@
 #include "src/exams/exam_view.h"
 #include "src/global_keys.h"
 #include "src/home/home_page.h"
+#include "src/library/lessons/library_lesson_view.h"
+#include "src/library/lessons/parts/library_lesson_card_view.h"
+#include "src/login/login_view.h"
 #include "src/main_with_tabs/home_page_tabs.h"
 #include "src/main_with_tabs/my_observer.h"
 #include "src/main_with_tabs/velora_app.h"
@@ -14,8 +17,10 @@
 #include "src/schedule/student/calendar_student_index.h"
 #include "src/school/admin/school_admin_user_view.h"
 #include "src/school/admin/school_admin_users_list.h"
+#include "src/school/school_view.h"
 #include "src/shared/full_screen_page.h"
 #include "src/shared/dialogs.h"
+#include "src/shared/guest_notify.h"
 #include "src/shared/primary_button.h"
 #include "toolkit/overlay.h"
 #include "src/testings/exams_index_view.h"
@@ -28,6 +33,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QWheelEvent>
@@ -228,6 +234,70 @@ private slots:
         QCOMPARE(exam->trial(), trial);
         QCOMPARE(exam->inner(), inner);
         QCOMPARE(exam->categoryId().value_or("<none>"), category);
+    }
+
+    // A lesson opened as a guest, then the sign-in screen over it: once signed in, the lesson
+    // shows the learner's part, asked for with the new token, and the sign-in screen is gone.
+    void openPagesFollowTheSignIn()
+    {
+        const QString lessonPath = "/api/mobile/v2/theory/lessons_types/1/102";
+        m_service.on("GET", lessonPath, [](const FakeRequest &request) {
+            const bool learner = request.header("Authorization") == "Bearer secret";
+            QJsonArray cards;
+            for (int id = 1; id <= (learner ? 3 : 1); ++id)
+                cards.append(QJsonObject{{"id", id}, {"title", QStringLiteral("Карточка %1").arg(id)},
+                                         {"content", "<p>Текст</p>"}, {"image1", ""}, {"image2", ""}});
+            const QJsonObject lesson{{"id", 102}, {"title", "Обгон"}, {"slug", "overtaking"}, {"description", ""},
+                                     {"content", ""}, {"cards_count", 3}};
+            return FakeResponse::json(QJsonObject{{"lesson", lesson}, {"cards", cards}});
+        });
+        start(1000);
+        router()->push("/library/types/1/102");
+        QPointer<LibraryLessonView> guestPage = current<LibraryLessonView>();
+        QVERIFY(guestPage);
+        QTRY_COMPARE(guestPage->findChildren<LibraryLessonCardView *>().size(), 1);
+        QVERIFY(guestPage->findChild<GuestNotify *>());
+        const QStringList libraryStack = router()->tabStackPaths(2);
+        router()->push("/login");
+        QVERIFY(current<LoginView>());
+
+        signIn(0); // what the e-mail sign-in stores
+        QTRY_VERIFY(!guestPage);
+        auto *page = current<LibraryLessonView>();
+        QVERIFY(page);
+        QTRY_COMPARE(page->findChildren<LibraryLessonCardView *>().size(), 3);
+        QVERIFY(!page->findChild<GuestNotify *>());
+        QCOMPARE(router()->rootStackPaths(), QStringList{"/"});
+        QCOMPARE(router()->tabStackPaths(2), libraryStack);
+        const QList<FakeRequest> asked = m_service.requestsTo(lessonPath);
+        QCOMPARE(asked.size(), 2); // the token and the profile written make one rebuild
+        QCOMPARE(asked.last().header("Authorization"), QByteArray("Bearer secret"));
+    }
+
+    // Signed out (the store erased) while a methodist looks at a user, with a sheet open on the
+    // page: the pages the guest may not see close, the others are built for the guest, the sheet
+    // stays above them.
+    void openPagesFollowTheSignOut()
+    {
+        signIn(2);
+        start(1000);
+        router()->push("/home/school/users/7");
+        QCOMPARE(router()->tabStackPaths(0),
+                 (QStringList{"/home", "/home/school", "/home/school/users", "/home/school/users/7"}));
+        QPointer<HomePage> home = homeIndexKey.currentState();
+        QVERIFY(home);
+        QWidget *userPage = router()->currentPage();
+        QPointer<OverlayRoute> sheet = Overlay::of(userPage)->showBottomSheet(userPage, new QLabel("Лист"), {});
+        QVERIFY(sheet->parentWidget() != m_app.get()); // on the tab's own stack
+
+        KeyValueStore::get("default").erase();
+        QTRY_COMPARE(router()->tabStackPaths(0), (QStringList{"/home", "/home/school"}));
+        QTRY_VERIFY(!home);
+        QVERIFY(homeIndexKey.currentState());
+        QVERIFY(current<SchoolView>());
+        QVERIFY(sheet && sheet->isVisible());
+        QWidget *top = m_app->childAt(sheet->mapTo(m_app.get(), QPoint(5, 5)));
+        QVERIFY(top == sheet || sheet->isAncestorOf(top));
     }
 
     void messagesSearchIsNotAChat()
