@@ -1,6 +1,7 @@
 #include "network_image.h"
 
 #include "network_access.h"
+#include "squircle.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -276,5 +277,15 @@ void NetworkImage::paintEvent(QPaintEvent *)
     const int y = m_alignment & Qt::AlignTop ? 0 : m_alignment & Qt::AlignBottom ? height() - shown.height() : (height() - shown.height()) / 2;
     const QRect target(QPoint(x, y), shown);
     painter.setClipRect(rect());
-    painter.drawPixmap(target, m_scaled);
+    if (m_cornerRadius <= 0) {
+        painter.drawPixmap(target, m_scaled);
+        return;
+    }
+    // A textured fill keeps the rounded edge antialiased, which a clip path would not.
+    painter.setRenderHint(QPainter::Antialiasing);
+    QBrush brush(m_scaled);
+    brush.setTransform(QTransform::fromTranslate(target.x(), target.y()));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(brush);
+    painter.drawPath(squircle::path(QRectF(target).intersected(QRectF(rect())), m_cornerRadius));
 }

@@ -33,6 +33,12 @@ public:
     void setAlignment(Qt::Alignment alignment);
     // Waits with the request until the picture is first painted (scrolled into view).
     void setLazy(bool lazy) { m_lazy = lazy; }
+    // Smooth (squircle) corners of this radius on the drawn picture; 0 draws it square.
+    void setCornerRadius(qreal radius)
+    {
+        m_cornerRadius = radius;
+        update();
+    }
     // Shown while the picture loads (owned; kept in the middle with `margin` around it).
     void setPlaceholder(QWidget *placeholder, int margin = 0);
     // Shown when loading fails (owned).
@@ -74,5 +80,6 @@ private:
     int m_placeholderMargin = 0;
     QWidget *m_error = nullptr;
     bool m_lazy = false;
+    qreal m_cornerRadius = 0;
     bool m_started = false;
 };

@@ -231,6 +231,7 @@ ChatBubble *ChatMessage::getWidget(bool dark, bool outgoing, int maxWidth, bool 
         auto *image = new NetworkImage(bubble);
         image->setObjectName(QStringLiteral("chatImage"));
         image->setFit(NetworkImage::Fit::Cover);
+        image->setCornerRadius(12);
         image->setUrl(QUrl(previewUrl));
         image->setCursor(Qt::PointingHandCursor);
         if (onImageTap)
