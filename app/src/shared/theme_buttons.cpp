@@ -29,9 +29,16 @@ bool TextButton::event(QEvent *event)
 
 QColor TextButton::color() const { return m_color.value_or(Theme::instance()->colors().textButton); }
 
+void TextButton::setFontSize(int size)
+{
+    m_fontSize = size;
+    updateGeometry();
+    update();
+}
+
 QSize TextButton::sizeHint() const
 {
-    return QSize(qMax(64, QFontMetrics(fonts::text(16)).horizontalAdvance(m_text) + 24), 40);
+    return QSize(qMax(64, QFontMetrics(fonts::text(m_fontSize)).horizontalAdvance(m_text) + 24), 40);
 }
 
 void TextButton::paintEvent(QPaintEvent *)
@@ -51,7 +58,7 @@ void TextButton::paintEvent(QPaintEvent *)
         ring.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 19, 19);
         KeyboardTap::paintFocusRing(p, this, ring);
     }
-    p.setFont(fonts::text(16));
+    p.setFont(fonts::text(m_fontSize));
     p.setPen(c);
     p.drawText(rect(), Qt::AlignCenter, QFontMetrics(p.font()).elidedText(m_text, Qt::ElideRight, width() - 16));
 }

@@ -17,6 +17,8 @@ public:
                QWidget *parent = nullptr);
     QString text() const { return m_text; }
     QColor color() const;
+    // The text's size in pixels (16 unless set).
+    void setFontSize(int size);
     QSize sizeHint() const override;
 
 protected:
@@ -30,6 +32,7 @@ private:
     QString m_text;
     std::function<void()> m_onPressed;
     std::optional<QColor> m_color;
+    int m_fontSize = 16;
     bool m_down = false;
 };
 

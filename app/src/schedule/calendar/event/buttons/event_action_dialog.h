@@ -1,0 +1,47 @@
+// The confirmation dialogs of the lesson actions: title row, a column of texts, the error box and
+// one full-width button, at the top centre of the window; a tap beside closes them.
+#pragma once
+
+#include <QColor>
+#include <QJsonObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <optional>
+
+class ErrorContainer;
+class OverlayRoute;
+class PrimaryButton;
+class QVBoxLayout;
+
+namespace event_actions {
+
+// The orange of the cancel and no-show actions, with dark text on it.
+inline QColor orange() { return QColor::fromRgba(0xFFFFA726); }
+inline QColor onOrange() { return QColor::fromRgba(0xDD000000); }
+
+// The column a dialog's texts go in; `addText` puts one wrapped text at `size` points.
+class DialogColumn : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit DialogColumn(QWidget *parent = nullptr);
+    QWidget *addText(const QString &text, int size = 16, bool muted = false);
+    void addWidget(QWidget *widget);
+    // The error box, last in the column; hidden while there is no error.
+    ErrorContainer *addErrorBox();
+
+private:
+    QVBoxLayout *m_layout;
+};
+
+// Opens `content` under the title row with `button` across the bottom; `width` is the content's.
+OverlayRoute *openDialog(QWidget *context, const QString &title, int width, QWidget *content, PrimaryButton *button);
+
+// The text of an answer that did not take: its "error", else "Неизвестная ошибка".
+QString refusal(const QJsonObject &answer);
+
+// Shows `error` in `box` (hidden when none); a box already gone is skipped.
+void showError(ErrorContainer *box, const std::optional<QString> &error);
+
+} // namespace event_actions
