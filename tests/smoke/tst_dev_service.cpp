@@ -11,6 +11,7 @@
 #include "src/profile/classes/profile.h"
 #include "toolkit/text_controller.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <optional>
 
@@ -116,6 +117,113 @@ private slots:
         run(DioClient::get(&m_screen)->get(serviceUrl("/api/mobile/v2/home")), home);
         QCOMPARE(home.error->status(), 403);
         QCOMPARE(nav.pushedPaths(), (QStringList{"/", "/blocked"}));
+    }
+
+    // Staff decide on applications, cancel and hide lessons, and the month and the booking
+    // calendar show the result; a hidden lesson's time can be given again.
+    void lessonActionsStay()
+    {
+        const auto call = [&](http::Call *c) {
+            Outcome out;
+            run(c, out);
+            if (!out.response)
+                qWarning() << (out.error ? out.error->description() : QStringLiteral("no answer"));
+            return out.response ? out.response->object() : QJsonObject();
+        };
+        const auto lessonPath = [](qint64 id, const QString &tail = QString()) {
+            return serviceUrl("/api/mobile/v2/schedule/" + QString::number(id) + tail);
+        };
+        KeyValueStore::get("default").write("token", QStringLiteral("dev-token-105"));
+        QJsonArray lessons;
+        const QDate today = QDate::currentDate();
+        for (const QDate month : {today.addMonths(-1), today, today.addMonths(1)}) {
+            const QJsonObject answer = call(DioClient::get(&m_screen)->get(
+                serviceUrl("/api/mobile/v2/schedule"), {{"year", QString::number(month.year())}, {"month", QString::number(month.month())}}));
+            for (const QJsonValue &v : answer.value("schedule").toArray())
+                lessons.append(v);
+        }
+        const auto find = [&](const std::function<bool(const QJsonObject &)> &test) {
+            for (const QJsonValue &v : lessons)
+                if (test(v.toObject()))
+                    return v.toObject();
+            return QJsonObject();
+        };
+        const auto listed = [&](qint64 id, const QDate &month) {
+            const QJsonObject answer = call(DioClient::get(&m_screen)->get(
+                serviceUrl("/api/mobile/v2/schedule"), {{"year", QString::number(month.year())}, {"month", QString::number(month.month())}}));
+            for (const QJsonValue &v : answer.value("schedule").toArray())
+                if (v.toObject().value("id").toInteger() == id)
+                    return true;
+            return false;
+        };
+        const auto monthOf = [](const QJsonObject &l) {
+            return QDateTime::fromString(l.value("scheduled_start").toString(), "yyyy-MM-dd HH:mm:ss").date();
+        };
+
+        // Accepting one application assigns its learner and rejects the other.
+        const QJsonObject applied = find([](const QJsonObject &l) { return l.value("signups_count").toInt() == 2; });
+        QVERIFY(!applied.isEmpty());
+        const qint64 appliedId = applied.value("id").toInteger();
+        const QJsonArray signups = call(DioClient::get(&m_screen)->get(lessonPath(appliedId, "/signups"))).value("signups").toArray();
+        QCOMPARE(signups.size(), 2);
+        QCOMPARE(call(DioClient::get(&m_screen)->post(lessonPath(appliedId, "/signups/" + QString::number(signups.at(1)["id"].toInteger()))))
+                     .value("status").toString(), QStringLiteral("success"));
+        QJsonObject page = call(DioClient::get(&m_screen)->get(lessonPath(appliedId))).value("event").toObject();
+        QCOMPARE(page.value("student")["id"].toInteger(), signups.at(1)["student"]["id"].toInteger());
+        QCOMPARE(page.value("signups_count").toInt(), 0);
+
+        // Rejecting all leaves the lesson free.
+        const QJsonObject many = find([](const QJsonObject &l) { return l.value("signups_count").toInt() >= 3; });
+        QVERIFY(!many.isEmpty());
+        call(DioClient::get(&m_screen)->post(lessonPath(many.value("id").toInteger(), "/signups/cancel_all")));
+        page = call(DioClient::get(&m_screen)->get(lessonPath(many.value("id").toInteger()))).value("event").toObject();
+        QCOMPARE(page.value("signups_count").toInt(), 0);
+        QVERIFY(page.value("student").isNull());
+
+        // A learner cancels an own lesson more than a day ahead: a plain cancel, not a late one.
+        const QJsonObject own = find([](const QJsonObject &l) {
+            return l.value("student")["id"].toInteger() == 102 &&
+                   QDateTime::fromString(l.value("scheduled_start").toString(), "yyyy-MM-dd HH:mm:ss") > QDateTime::currentDateTime().addDays(1);
+        });
+        QVERIFY(!own.isEmpty());
+        KeyValueStore::get("default").write("token", QStringLiteral("dev-token-102"));
+        QCOMPARE(call(DioClient::get(&m_screen)->post(lessonPath(own.value("id").toInteger(), "/cancel"))).value("status").toString(),
+                 QStringLiteral("success"));
+        page = call(DioClient::get(&m_screen)->get(lessonPath(own.value("id").toInteger()))).value("event").toObject();
+        QVERIFY(page.value("is_canceled").toBool());
+        QVERIFY(!page.value("is_late_canceled").toBool());
+        KeyValueStore::get("default").write("token", QStringLiteral("dev-token-105"));
+
+        // A staff cancel takes a future lesson out of the month; a second cancel is refused.
+        const QJsonObject future = find([](const QJsonObject &l) {
+            return l.value("student").isObject() && QDateTime::fromString(l.value("scheduled_start").toString(), "yyyy-MM-dd HH:mm:ss") > QDateTime::currentDateTime().addDays(2);
+        });
+        QVERIFY(!future.isEmpty());
+        const qint64 futureId = future.value("id").toInteger();
+        call(DioClient::get(&m_screen)->post(lessonPath(futureId, "/cancel"), QJsonObject{{"is_canceled", true}, {"cancel_reason", "Поломка авто"}}));
+        QVERIFY(!listed(futureId, monthOf(future)));
+        page = call(DioClient::get(&m_screen)->get(lessonPath(futureId))).value("event").toObject();
+        QCOMPARE(page.value("cancel_reason").toString(), QStringLiteral("Поломка авто"));
+        Outcome again;
+        run(DioClient::get(&m_screen)->post(lessonPath(futureId, "/cancel"), QJsonObject{{"is_canceled", true}, {"cancel_reason", "Другое"}}), again);
+        QCOMPARE(again.error ? errorText(*again.error) : QString(), QStringLiteral("Занятие уже отменено"));
+
+        // A late-cancelled lesson stays until hidden; then its time takes another lesson.
+        const QJsonObject late = find([](const QJsonObject &l) { return l.value("is_late_canceled").toBool(); });
+        QVERIFY(!late.isEmpty());
+        const qint64 lateId = late.value("id").toInteger();
+        QCOMPARE(call(DioClient::get(&m_screen)->post(lessonPath(lateId, "/count"), QJsonObject{{"is_countable", false}}))
+                     .value("event")["is_countable"].toBool(true), false);
+        Outcome taken;
+        const QJsonObject form{{"driver_id", late.value("driver")["id"]}, {"scheduled_start", late.value("scheduled_start")},
+                               {"scheduled_end", late.value("scheduled_end")}};
+        run(DioClient::get(&m_screen)->post(serviceUrl("/api/mobile/v2/schedule/store"), form), taken);
+        QVERIFY(taken.error); // its time is still taken
+        QCOMPARE(call(DioClient::get(&m_screen)->post(lessonPath(lateId, "/archive"), QJsonObject{{"is_archived", true}}))
+                     .value("event")["is_archived"].toBool(), true);
+        QVERIFY(!listed(lateId, monthOf(late)));
+        QCOMPARE(call(DioClient::get(&m_screen)->post(serviceUrl("/api/mobile/v2/schedule/store"), form)).value("status").toString(),
+                 QStringLiteral("success"));
     }
 
     void unknownPathGivesTheServiceError()

@@ -299,15 +299,7 @@ module.exports = function (service) {
     }) };
   });
 
-  own('POST', '/api/mobile/v2/schedule/:id/signups/cancel_all', (req, res) => {
-    const user = requireStaff(req, res);
-    if (!user) return;
-    const lesson = findLesson(req, res, user);
-    if (!lesson) return;
-    lesson.signups.forEach((s) => { if (s.status === 'pending') s.status = 'rejected'; });
-    return { status: 'success' };
-  });
-
+  // The newest route wins: the fixed "cancel_all" comes after the ":signup" one.
   own('POST', '/api/mobile/v2/schedule/:id/signups/:signup', (req, res) => {
     const user = requireStaff(req, res);
     if (!user) return;
@@ -317,6 +309,15 @@ module.exports = function (service) {
     if (!signup) return res.error(404, 'Заявка не найдена');
     lesson.student_id = signup.student_id;
     lesson.signups.forEach((s) => { s.status = s === signup ? 'accepted' : (s.status === 'pending' ? 'rejected' : s.status); });
+    return { status: 'success' };
+  });
+
+  own('POST', '/api/mobile/v2/schedule/:id/signups/cancel_all', (req, res) => {
+    const user = requireStaff(req, res);
+    if (!user) return;
+    const lesson = findLesson(req, res, user);
+    if (!lesson) return;
+    lesson.signups.forEach((s) => { if (s.status === 'pending') s.status = 'rejected'; });
     return { status: 'success' };
   });
 
@@ -341,18 +342,23 @@ module.exports = function (service) {
     const lesson = findLesson(req, res, user);
     if (!lesson) return;
     const body = req.json || {};
+    if (lesson.is_canceled || lesson.is_late_canceled || lesson.is_student_not_come) return res.error(422, 'Занятие уже отменено');
+    if (!lesson.student_id) return res.error(422, 'На занятие никто не записан');
+    const started = Date.now() >= parseLocal(lesson.start).getTime();
     if (body.is_student_not_come === true) {
       if (levelOf(user) < 1) return res.error(403, 'forbidden');
+      if (!started) return res.error(422, 'Занятие еще не началось');
       lesson.is_student_not_come = true;
       return { status: 'success' };
     }
+    if (started) return res.error(422, 'Занятие уже началось');
     if (levelOf(user) < 1) {
       if (lesson.student_id !== user.profile.id) return res.error(403, 'forbidden');
-      // A learner's cancellation less than a day ahead is a late one: the lesson stays, marked.
+      // Less than a day ahead the cancel is late: the lesson stays in the calendar, marked and counted.
       if (parseLocal(lesson.start) - Date.now() < 24 * 3600000) {
         Object.assign(lesson, { is_late_canceled: true, is_countable: true, cancel_reason: 'Поздняя отмена учеником' });
       } else {
-        lesson.student_id = null;
+        Object.assign(lesson, { is_canceled: true, cancel_reason: 'Отмена учеником' });
       }
       return { status: 'success' };
     }
@@ -361,19 +367,28 @@ module.exports = function (service) {
     return { status: 'success' };
   });
 
+  // The countable and archive marks settle a late cancel only.
+  function lateCanceled(req, res, user) {
+    const lesson = findLesson(req, res, user);
+    if (!lesson) return null;
+    if (!lesson.is_late_canceled) { res.error(422, 'Занятие не отменено учеником'); return null; }
+    return lesson;
+  }
+
   own('POST', '/api/mobile/v2/schedule/:id/count', (req, res) => {
     const user = requireStaff(req, res);
     if (!user) return;
-    const lesson = findLesson(req, res, user);
+    const lesson = lateCanceled(req, res, user);
     if (!lesson) return;
     lesson.is_countable = !!(req.json || {}).is_countable;
     return { status: 'success', event: itemJson(lesson, user) };
   });
 
+  // A hidden lesson leaves the staff month and frees its time (overlaps skip it).
   own('POST', '/api/mobile/v2/schedule/:id/archive', (req, res) => {
     const user = requireStaff(req, res);
     if (!user) return;
-    const lesson = findLesson(req, res, user);
+    const lesson = lateCanceled(req, res, user);
     if (!lesson) return;
     lesson.is_archived = !!(req.json || {}).is_archived;
     return { status: 'success', event: itemJson(lesson, user) };

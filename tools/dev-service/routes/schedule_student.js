@@ -52,8 +52,8 @@ module.exports = function (service) {
     s.lessons()
       .filter((l) => l.driver_id === driverId)
       .filter((l) => { const t = s.parseLocal(l.start); return t >= start && t < end; })
-      // Cancelled lessons only to the learner they belonged to; the school's private ones to nobody.
-      .filter((l) => !l.is_canceled || l.student_id === user.profile.id)
+      // Cancelled and hidden lessons only to the learner they belonged to; the school's private ones to nobody.
+      .filter((l) => !(l.is_canceled || l.is_archived) || l.student_id === user.profile.id)
       .filter((l) => !l.is_private)
       .sort((a, b) => (a.start < b.start ? -1 : 1))
       .forEach((l) => { (byDay[dayKey(s.parseLocal(l.start))] = byDay[dayKey(s.parseLocal(l.start))] || []).push(s.itemJson(l, user)); });
