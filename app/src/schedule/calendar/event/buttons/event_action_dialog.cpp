@@ -20,13 +20,17 @@ DialogColumn::DialogColumn(QWidget *parent) : QWidget(parent), m_layout(new QVBo
     m_layout->setSpacing(10);
 }
 
-QWidget *DialogColumn::addText(const QString &text, int size, bool muted)
+QWidget *DialogColumn::addText(const QString &text, int size)
 {
-    auto *label = new TextLabel(text, fonts::text(size), [muted] {
-        const ThemeColors &c = Theme::instance()->colors();
-        return muted ? c.divider : c.text;
-    }, this);
+    auto *label = new TextLabel(text, fonts::text(size), [] { return Theme::instance()->colors().text; }, this);
     label->setWordWrap(true);
+    m_layout->addWidget(label);
+    return label;
+}
+
+QWidget *DialogColumn::addCaption(const QString &text)
+{
+    auto *label = new TextLabel(text, fonts::text(14), [] { return Theme::instance()->colors().textMuted; }, this);
     m_layout->addWidget(label);
     return label;
 }

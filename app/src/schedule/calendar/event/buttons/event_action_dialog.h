@@ -20,13 +20,16 @@ namespace event_actions {
 inline QColor orange() { return QColor::fromRgba(0xFFFFA726); }
 inline QColor onOrange() { return QColor::fromRgba(0xDD000000); }
 
-// The column a dialog's texts go in; `addText` puts one wrapped text at `size` points.
+// The column a dialog's texts go in.
 class DialogColumn : public QWidget
 {
     Q_OBJECT
 public:
     explicit DialogColumn(QWidget *parent = nullptr);
-    QWidget *addText(const QString &text, int size = 16, bool muted = false);
+    // One wrapped text at `size` pixels in the text colour.
+    QWidget *addText(const QString &text, int size = 16);
+    // A small caption over a control, in the muted text colour.
+    QWidget *addCaption(const QString &text);
     void addWidget(QWidget *widget);
     // The error box, last in the column; hidden while there is no error.
     ErrorContainer *addErrorBox();

@@ -38,7 +38,7 @@ OverlayRoute *EventCancelButton::openCancelDialog()
     m_cancelReason = kNotChosen;
     auto *column = new event_actions::DialogColumn;
     column->addText(QStringLiteral("Занятие будет отменено и пропадет из календаря. Ученик будет уведомлен автоматическим сообщением"));
-    column->addText(QStringLiteral("Выберите причину"), 14, true);
+    column->addCaption(QStringLiteral("Выберите причину"));
     auto *list = new QComboBox(column);
     list->setObjectName(QStringLiteral("cancelReason"));
     list->setFocusPolicy(Qt::NoFocus);

@@ -19,7 +19,7 @@ EventSwitchRow::EventSwitchRow(const QString &caption, bool on, const ScheduleIt
     : QWidget(parent), m_event(event), m_onChanged(std::move(onChanged))
 {
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
+    row->setContentsMargins(16, 10, 16, 10);
     row->setSpacing(10);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);

@@ -152,7 +152,7 @@ void EventSignupsBlock::build()
         row->setOnTap([this, i] { openApprove(i); });
         row->setOnLongPress([this, i] { openUserInfo(i); });
         auto *line = new QHBoxLayout(row);
-        line->setContentsMargins(15, 10, 15, 10);
+        line->setContentsMargins(16, 10, 16, 10);
         line->setSpacing(12);
         line->addWidget(new Avatar(signup.student.image, 50, 12, row));
         auto *texts = new QVBoxLayout;

@@ -12,7 +12,7 @@ EventSignupsBlockTitle::EventSignupsBlockTitle(const ScheduleItem &event, std::f
     : QWidget(parent), m_event(event), m_onSignupsCanceled(std::move(onSignupsCanceled))
 {
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(16, 4, 6, 4);
     m_cancelAll = new TextButton(QStringLiteral("Отклонить все"), [this] { openCancelAll(); }, QColor::fromRgba(0xFFEF5350));
     m_cancelAll->setFontSize(15);
     m_cancelAll->setObjectName(QStringLiteral("cancelAllSignupsButton"));
