@@ -1,5 +1,380 @@
 #include "src/school/admin/school_admin_user_edit.h"
 
+#include "src/classes/dio_client.h"
+#include "src/classes/error_text.h"
+#include "src/classes/json_kit.h"
+#include "src/profile/parts/profile_email_info_modal.h"
+#include "src/profile/parts/profile_rows.h"
+#include "src/shared/app_text_input_control.h"
+#include "src/shared/avatar.h"
+#include "src/shared/dialogs.h"
+#include "src/shared/error_container.h"
+#include "src/shared/fonts.h"
+#include "src/shared/icon_button.h"
+#include "src/shared/loading_indicator.h"
+#include "src/shared/primary_button.h"
+#include "src/shared/scaffold_unifed.h"
+#include "src/shared/surface.h"
+#include "src/shared/theme.h"
+#include "src/shared/theme_buttons.h"
+#include "toolkit/image_picker.h"
+#include "toolkit/refresh_scroll_area.h"
+#include "toolkit/router/router.h"
+#include "toolkit/text_controller.h"
+#include "toolkit/timer_source.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+constexpr char32_t kKey = 0xE73C;
+const QColor kRed = QColor::fromRgba(0xFFEF5350);
+const QColor kBlue = QColor::fromRgba(0xFF0098B8);
+
+// A file name for the form's header: quotes and line breaks would end the header early.
+QString safeFileName(QString name)
+{
+    for (QChar &c : name)
+        if (c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\\'))
+            c = QLatin1Char('_');
+    return name.isEmpty() ? QStringLiteral("photo") : name;
+}
+
+bool isRequestFailure(const ServiceError &error)
+{
+    return error.is(ServiceError::Kind::Http) || error.is(ServiceError::Kind::Connection);
+}
+
+QString bodyErrorOrUnknown(const ServiceError &error)
+{
+    const QString body = error.bodyError();
+    return body.isEmpty() ? error_texts::unknown : body;
+}
+
+bool succeeded(const http::Response &response)
+{
+    return response.object().value(QLatin1String("status")).toString() == QLatin1String("success");
+}
+
+void clear(QVBoxLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            w->deleteLater();
+        delete item;
+    }
+}
+
+QWidget *errorBox(const QString &text)
+{
+    auto *box = new QWidget;
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 8, 0, 0);
+    layout->addWidget(new ErrorContainer(text));
+    return box;
+}
+} // namespace
+
 SchoolAdminUserEdit::SchoolAdminUserEdit(const QString &userId, QWidget *parent)
-    : PlaceholderPage(QStringLiteral("Редактирование пользователя"), parent), m_userId(userId)
-{}
+    : QWidget(parent), m_userId(userId), m_nameController(new TextEditingController(this)),
+      m_phoneController(new TextEditingController(this)), m_lessonsController(new TextEditingController(this)),
+      m_rebuild(this, [this] { build(); })
+{
+    setObjectName(QStringLiteral("schoolAdminUserEdit"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *key = new IconButton(Icons::rounded(kKey), 24, [this] { return Theme::of(this)->colors().appBarForeground; },
+                               [this] { openEmailInfo(); });
+    key->setObjectName(QStringLiteral("keyAction"));
+
+    m_loadErrorBox = new QWidget;
+    auto *loadErrorLayout = new QVBoxLayout(m_loadErrorBox);
+    loadErrorLayout->setContentsMargins(0, 0, 0, 0);
+    m_loadError = new ErrorContainer(QString());
+    loadErrorLayout->addWidget(m_loadError);
+    m_spinner = new LoadingIndicator;
+
+    m_form = new QWidget;
+    auto *column = new QVBoxLayout(m_form);
+    column->setContentsMargins(0, 6, 0, 6);
+    column->setSpacing(12);
+    m_photoHolder = new QWidget;
+    auto *photo = new QHBoxLayout(m_photoHolder);
+    photo->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(m_photoHolder, 0, Qt::AlignHCenter);
+
+    auto *photoButtons = new QWidget;
+    auto *buttons = new QHBoxLayout(photoButtons);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(8);
+    PrimaryButtonOptions upload;
+    upload.title = QStringLiteral("Загрузить фото");
+    upload.fill = false; // text only, in the button's colour
+    upload.color = kBlue;
+    m_upload = new PrimaryButton([this] { selectImage(); }, upload);
+    buttons->addWidget(m_upload);
+    PrimaryButtonOptions del;
+    del.title = QStringLiteral("Удалить фото");
+    del.fill = false;
+    del.color = kRed;
+    del.confirmationButtonText = QStringLiteral("Удалить фотографию");
+    del.confirmationAlertTitle = QStringLiteral("Подтвердите действие");
+    del.confirmationButtonColor = kRed;
+    m_deletePhoto = new PrimaryButton([this] { deletePhoto(); }, del);
+    buttons->addWidget(m_deletePhoto);
+    column->addWidget(photoButtons, 0, Qt::AlignHCenter);
+    auto *photoErrorHolder = new QWidget;
+    m_photoErrorBox = new QVBoxLayout(photoErrorHolder);
+    m_photoErrorBox->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(photoErrorHolder);
+    column->addWidget(new ProfileDivider);
+
+    const auto caption = [this](const QString &text) {
+        return new TextLabel(text, fonts::text(14, 600), [this] { return Theme::of(this)->colors().text; });
+    };
+    column->addWidget(caption(QStringLiteral("Фамилия, имя и отчество")));
+    m_name = new AppTextInputControl(m_nameController, QStringLiteral("Например: Иванов Иван Иванович"), TextInputType::name);
+    column->addWidget(m_name);
+    column->addWidget(caption(QStringLiteral("Контактный телефон")));
+    m_phone = new AppTextInputControl(m_phoneController, QStringLiteral("Например: +79001230000"), TextInputType::phone);
+    column->addWidget(m_phone);
+    column->addWidget(caption(QStringLiteral("Занятий вождения")));
+    // A hint of the keyboard only: the field takes any text and the service judges it.
+    m_lessons = new AppTextInputControl(m_lessonsController, QStringLiteral("20"), TextInputType::number);
+    column->addWidget(m_lessons);
+
+    auto *switchRow = new QWidget;
+    switchRow->setObjectName(QStringLiteral("drivingSwitchRow"));
+    auto *row = new QHBoxLayout(switchRow);
+    row->setContentsMargins(0, 4, 0, 4);
+    row->setSpacing(12);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(2);
+    texts->addWidget(new TextLabel(QStringLiteral("Приостановить вождение"), fonts::text(15, 600),
+                                   [this] { return Theme::of(this)->colors().text; }));
+    auto *note = new TextLabel(QStringLiteral("Ученик будет видеть информацию о том, что вождение приостановлено и не сможет "
+                                              "сам записываться на занятия"),
+                               fonts::text(13), [this] { return Theme::of(this)->colors().textMuted; });
+    note->setWordWrap(true);
+    texts->addWidget(note);
+    row->addLayout(texts, 1);
+    // Only the form changes; "Сохранить" sends it.
+    m_switch = new AppSwitch(false, [this](bool on) { m_drivingDisabled = on; });
+    row->addWidget(m_switch, 0, Qt::AlignVCenter);
+    column->addWidget(switchRow);
+    column->addWidget(new ProfileDivider);
+
+    auto *errorHolder = new QWidget;
+    m_errorBox = new QVBoxLayout(errorHolder);
+    m_errorBox->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(errorHolder);
+    PrimaryButtonOptions save;
+    save.title = QStringLiteral("Сохранить");
+    save.height = 52;
+    m_save = new PrimaryButton([this] { submit(); }, save);
+    m_save->setObjectName(QStringLiteral("userEditSave"));
+    column->addWidget(m_save);
+
+    ScaffoldUnifedOptions options;
+    options.actions = {key};
+    options.titleSpacing = 0;
+    m_page = new ScaffoldUnifed({m_loadErrorBox, m_spinner, m_form}, new RefreshController(this),
+                                QStringLiteral("Изменить пользователя"), options);
+    layout->addWidget(m_page);
+    build();
+    fetch();
+}
+
+bool SchoolAdminUserEdit::showsSpinner() const { return m_spinner->isVisibleTo(m_page); }
+
+QString SchoolAdminUserEdit::userPath() const
+{
+    return QStringLiteral("/api/mobile/v2/school/users/") + urlSegment(m_userId);
+}
+
+void SchoolAdminUserEdit::fetch()
+{
+    m_error.reset();
+    m_loading = true;
+    m_rebuild.request();
+    DioClient::get(this)
+        ->get(serviceUrl(userPath()), {{QStringLiteral("mini"), QStringLiteral("true")}})
+        ->then(
+            this,
+            [this](const http::Response &response) {
+                m_profile = Profile::fromJson(jsonkit::requireObject(response.object(), QStringLiteral("profile")));
+                m_nameController->setText(m_profile->name);
+                m_phoneController->setText(m_profile->phone);
+                m_lessonsController->setText(m_profile->maxTracks ? QString::number(*m_profile->maxTracks) : QString());
+                m_drivingDisabled = m_profile->drivingDisabled;
+                m_switch->setValue(m_drivingDisabled);
+            },
+            [this](const ServiceError &error) {
+                if (isRequestFailure(error))
+                    m_error = bodyErrorOrUnknown(error);
+                else if (error.is(ServiceError::Kind::Format))
+                    m_error = error.message();
+                else
+                    m_error = error.description();
+            })
+        ->finally(this, [this] {
+            m_loading = false;
+            m_rebuild.request();
+        });
+}
+
+void SchoolAdminUserEdit::submit()
+{
+    if (m_loading)
+        return;
+    m_error.reset();
+    m_loading = true;
+    m_rebuild.request();
+    // Sent as typed: the service judges the values.
+    const QJsonObject body{{QStringLiteral("name"), m_nameController->text()},
+                           {QStringLiteral("phone"), m_phoneController->text()},
+                           {QStringLiteral("max_tracks"), m_lessonsController->text()},
+                           {QStringLiteral("driving_disabled"), m_drivingDisabled}};
+    DioClient::get(this)
+        ->post(serviceUrl(userPath()), body)
+        ->then(
+            this,
+            [this](const http::Response &response) {
+                if (!succeeded(response)) {
+                    m_error = error_texts::unknown;
+                    return;
+                }
+                showSnackbar(this, snack::success(), snack::successIcon(), QStringLiteral("Данные обновлены"));
+                // Half a second later the user's page comes back (and reloads); not once this page closed.
+                TimerSource::callLater(500, this, [this] {
+                    Router *router = Router::of(this);
+                    if (router && router->currentPage() == this)
+                        router->pop();
+                });
+            },
+            [this](const ServiceError &error) {
+                m_error = isRequestFailure(error) ? bodyErrorOrUnknown(error) : error_texts::unknown;
+            })
+        ->finally(this, [this] {
+            m_loading = false;
+            m_rebuild.request();
+        });
+}
+
+void SchoolAdminUserEdit::selectImage()
+{
+    if (!m_profile || m_uploadingPhoto)
+        return;
+    QPointer<SchoolAdminUserEdit> self(this);
+    ImagePicker::current().pickImage(window(), [self](const std::optional<PickedImage> &picked) {
+        if (self && picked)
+            self->uploadImage(picked->bytes, picked->fileName);
+    });
+}
+
+void SchoolAdminUserEdit::uploadImage(const QByteArray &bytes, const QString &fileName)
+{
+    m_photoError.reset();
+    m_uploadingPhoto = true;
+    m_rebuild.request();
+    // The client writes "multipart/form-data" with the form's boundary itself.
+    http::Multipart form{{QStringLiteral("file"), bytes, safeFileName(fileName), QByteArray()}};
+    DioClient::get(this)
+        ->post(serviceUrl(userPath() + QStringLiteral("/photo")), form)
+        ->then(
+            this,
+            [this](const http::Response &response) {
+                if (!succeeded(response)) {
+                    m_photoError = error_texts::unknown;
+                    return;
+                }
+                const QString file = jsonkit::requireString(response.object(), QStringLiteral("file"));
+                showSnackbar(this, snack::success(), snack::successIcon(), QStringLiteral("Фото обновлено"));
+                if (m_profile)
+                    m_profile->image = file;
+            },
+            [this](const ServiceError &error) {
+                if (isRequestFailure(error))
+                    m_photoError = bodyErrorOrUnknown(error);
+                else if (error.is(ServiceError::Kind::Format))
+                    m_photoError = error.message();
+                else
+                    m_photoError = error.description();
+            })
+        ->finally(this, [this] {
+            m_uploadingPhoto = false;
+            m_rebuild.request();
+        });
+}
+
+void SchoolAdminUserEdit::deletePhoto()
+{
+    if (m_deletingPhoto)
+        return;
+    m_photoError.reset();
+    m_deletingPhoto = true;
+    m_rebuild.request();
+    DioClient::get(this)
+        ->post(serviceUrl(userPath() + QStringLiteral("/photo")), QJsonObject{{QStringLiteral("delete_photo"), true}})
+        ->then(
+            this,
+            [this](const http::Response &response) {
+                if (!succeeded(response)) {
+                    m_photoError = error_texts::unknown;
+                    return;
+                }
+                showSnackbar(this, snack::success(), snack::successIcon(), QStringLiteral("Фото удалено"));
+                if (m_profile)
+                    m_profile->image.clear();
+            },
+            [this](const ServiceError &error) {
+                m_photoError = isRequestFailure(error) ? bodyErrorOrUnknown(error) : error_texts::unknown;
+            })
+        ->finally(this, [this] {
+            m_deletingPhoto = false;
+            m_rebuild.request();
+        });
+}
+
+void SchoolAdminUserEdit::openEmailInfo()
+{
+    if (!m_profile)
+        return;
+    ProfileEmailInfoModal::open(m_userId, m_profile->email, this);
+}
+
+void SchoolAdminUserEdit::build()
+{
+    // A failed first load has no form to hold its error: it shows below the app bar.
+    m_loadError->setMessage(m_error.value_or(QString()));
+    m_loadErrorBox->setVisible(!m_profile && !m_loading && m_error.has_value());
+    m_spinner->setVisible(!m_profile && m_loading);
+    m_form->setVisible(m_profile.has_value());
+    if (!m_profile)
+        return;
+
+    const QString image = m_profile->image;
+    if (!m_avatar || m_avatar->property("image").toString() != image) {
+        auto *photo = static_cast<QHBoxLayout *>(m_photoHolder->layout());
+        while (QLayoutItem *item = photo->takeAt(0)) {
+            if (QWidget *w = item->widget())
+                w->deleteLater();
+            delete item;
+        }
+        m_avatar = new Avatar(image, 120);
+        m_avatar->setProperty("image", image);
+        photo->addWidget(m_avatar);
+    }
+    m_upload->setIsLoading(m_uploadingPhoto);
+    m_deletePhoto->setVisible(!image.isEmpty());
+    m_deletePhoto->setIsLoading(m_deletingPhoto);
+    clear(m_photoErrorBox);
+    if (m_photoError)
+        m_photoErrorBox->addWidget(errorBox(*m_photoError));
+    clear(m_errorBox);
+    if (m_error)
+        m_errorBox->addWidget(errorBox(*m_error));
+    m_save->setIsLoading(m_loading);
+}

@@ -1,15 +1,90 @@
-// The editor of one school user (placeholder until its screen is built).
+// The editor of one school user, "Изменить пользователя": the photo (each change sent at once),
+// name, phone, driving lessons allotted and the driving suspension (sent with "Сохранить"), and
+// the user's account dialog with its password.
 #pragma once
 
-#include "src/shared/placeholder_page.h"
+#include "src/profile/classes/profile.h"
+#include "toolkit/coalesced_rebuild.h"
 
-class SchoolAdminUserEdit : public PlaceholderPage
+#include <QWidget>
+#include <optional>
+
+class AppSwitch;
+class AppTextInputControl;
+class Avatar;
+class ErrorContainer;
+class PrimaryButton;
+class QVBoxLayout;
+class ScaffoldUnifed;
+class TextEditingController;
+
+class SchoolAdminUserEdit : public QWidget
 {
     Q_OBJECT
 public:
     explicit SchoolAdminUserEdit(const QString &userId, QWidget *parent = nullptr);
+
     QString userId() const { return m_userId; }
+    void fetch();
+    void submit();
+    void selectImage();
+    void uploadImage(const QByteArray &bytes, const QString &fileName);
+    void deletePhoto();
+    // The key action: the user's account dialog once the profile is loaded.
+    void openEmailInfo();
+
+    bool isLoading() const { return m_loading; }
+    bool isDeletingPhoto() const { return m_deletingPhoto; }
+    bool isUploadingPhoto() const { return m_uploadingPhoto; }
+    bool drivingDisabled() const { return m_drivingDisabled; }
+    const std::optional<Profile> &profile() const { return m_profile; }
+    std::optional<QString> error() const { return m_error; }
+    std::optional<QString> photoError() const { return m_photoError; }
+    TextEditingController *nameController() const { return m_nameController; }
+    TextEditingController *phoneController() const { return m_phoneController; }
+    TextEditingController *lessonsController() const { return m_lessonsController; }
+    ScaffoldUnifed *page() const { return m_page; }
+    QWidget *form() const { return m_form; }
+    bool showsSpinner() const;
+    // The failed first load's box below the app bar.
+    ErrorContainer *loadError() const { return m_loadError; }
+    PrimaryButton *saveButton() const { return m_save; }
+    PrimaryButton *uploadButton() const { return m_upload; }
+    PrimaryButton *deletePhotoButton() const { return m_deletePhoto; }
+    AppSwitch *drivingSwitch() const { return m_switch; }
+    Avatar *avatar() const { return m_avatar; }
 
 private:
+    void build();
+    QString userPath() const;
+
     QString m_userId;
+    bool m_loading = false;
+    bool m_deletingPhoto = false;
+    bool m_uploadingPhoto = false;
+    bool m_drivingDisabled = false;
+    std::optional<Profile> m_profile;
+    std::optional<QString> m_error;
+    std::optional<QString> m_photoError;
+    TextEditingController *m_nameController;
+    TextEditingController *m_phoneController;
+    TextEditingController *m_lessonsController;
+
+    ScaffoldUnifed *m_page;
+    QWidget *m_loadErrorBox;
+    ErrorContainer *m_loadError;
+    QWidget *m_spinner;
+    QWidget *m_form;
+    QWidget *m_photoHolder;
+    Avatar *m_avatar = nullptr;
+    PrimaryButton *m_upload;
+    PrimaryButton *m_deletePhoto;
+    QVBoxLayout *m_photoErrorBox;
+    AppTextInputControl *m_name;
+    AppTextInputControl *m_phone;
+    AppTextInputControl *m_lessons;
+    AppSwitch *m_switch;
+    QVBoxLayout *m_errorBox;
+    PrimaryButton *m_save;
+    CoalescedRebuild m_rebuild;
 };
