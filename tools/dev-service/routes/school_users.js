@@ -110,6 +110,8 @@ module.exports = function (service) {
     if (tracks !== '' && !/^\d{1,3}$/.test(tracks)) return res.error(422, 'Число занятий вождения — целое число от 0 до 999');
     Object.assign(found.profile, { name: body.name.trim(), phone: body.phone.trim(),
       max_tracks: tracks === '' ? null : Number(tracks), driving_disabled: body.driving_disabled ? 1 : 0 });
+    // The driving tile counts against the lessons allotted.
+    if (found.profile.driving_stats) found.profile.driving_stats.max = found.profile.max_tracks ?? 20;
     return { status: 'success' };
   });
 
