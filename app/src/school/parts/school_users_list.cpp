@@ -258,6 +258,10 @@ void SchoolUsersList::setData(const QList<Profile> &users, int total, bool loadi
         delete m_rows[i];
         m_rows[i] = fresh;
     }
+    // New rows join a hidden card and show together: one layout pass for the page, not one each.
+    const bool adding = users.size() > m_rows.size() && m_card->isVisible();
+    if (adding)
+        m_card->hide();
     for (int i = int(m_rows.size()); i < users.size(); ++i) {
         if (i > 0) {
             auto *d = new Divider;
