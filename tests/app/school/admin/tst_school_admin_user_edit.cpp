@@ -62,7 +62,9 @@ class TestSchoolAdminUserEdit : public ProfileFixture
         QTest::qWaitFor([this] { return current<SchoolAdminUserEdit>() != nullptr; }, 5000);
         auto *edit = current<SchoolAdminUserEdit>();
         if (edit)
-            QTest::qWaitFor([edit] { return edit->profile().has_value() && !edit->isLoading(); }, 5000);
+            QTest::qWaitFor([edit] {
+                return edit->profile().has_value() && !edit->isLoading() && !edit->saveButton()->options().isLoading;
+            }, 5000);
         return edit;
     }
     FakeRequest lastTo(const QString &path) const

@@ -21,7 +21,14 @@ class TestSchoolAdminUserView : public ProfileFixture
 {
     Q_OBJECT
 
-    int viewRequests() const { return int(m_service.requestsTo("/api/mobile/v2/school/users/57").size()); }
+    // The page's own loads (the editor reads the same path with "mini").
+    int viewRequests() const
+    {
+        int n = 0;
+        for (const FakeRequest &r : m_service.requestsTo("/api/mobile/v2/school/users/57"))
+            n += r.hasQueryItem("mini") ? 0 : 1;
+        return n;
+    }
     SchoolAdminUserView *openView(int width = 1000, const QString &path = QStringLiteral("/home/school/users/57"))
     {
         signIn(profileJson(105, "Сергей Волков", {{"permission_level", 3}}));

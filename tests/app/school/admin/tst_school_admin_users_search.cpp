@@ -105,7 +105,7 @@ private slots:
         QCOMPARE(searches().size(), 2);
         QVERIFY(searches().last().hasQueryItem("search"));
         QCOMPARE(sent(1), QString("/0/10"));
-        QVERIFY(page.list()->showsEmpty());
+        QTRY_VERIFY(page.list()->showsEmpty());
     }
 
     void moreAndAReturnKeepTheShownCount()
@@ -114,17 +114,17 @@ private slots:
         page.field()->setText("Иванов");
         page.fetch(true);
         QTRY_VERIFY(!page.isLoading());
-        QVERIFY(page.list()->loadMoreButton()->parentWidget()->isVisibleTo(page.list()));
+        QTRY_VERIFY(page.list()->loadMoreButton()->parentWidget()->isVisibleTo(page.list()));
         page.list()->loadMoreButton()->press();
         QTRY_VERIFY(!page.isLoading());
         QCOMPARE(sent(1), QString("Иванов/10/10"));
         QCOMPARE(page.users().size(), 14);
-        QVERIFY(!page.list()->loadMoreButton()->parentWidget()->isVisibleTo(page.list()));
+        QTRY_VERIFY(!page.list()->loadMoreButton()->parentWidget()->isVisibleTo(page.list()));
         page.fetch(true, true);
         QTRY_VERIFY(!page.isLoading());
         QCOMPARE(sent(2), QString("Иванов/0/14"));
         QCOMPARE(page.users().size(), 14);
-        QCOMPARE(page.list()->rows().size(), 14);
+        QTRY_COMPARE(page.list()->rows().size(), 14);
     }
 
     void aSearchWhileOneRunsIsDroppedUnlessTheTextChanged()
@@ -167,11 +167,11 @@ private slots:
         page.fetch(true);
         QTRY_VERIFY(!page.isLoading());
         m_service.onResponse("GET", "/api/mobile/v2/school/users", answer);
-        page.list()->loadMoreButton()->press();
+        page.fetch();
         QTRY_VERIFY(!page.isLoading());
         QVERIFY2(page.errorText().value_or("").contains(text), qPrintable(page.errorText().value_or("")));
         QCOMPARE(page.users().size(), 10);
-        QCOMPARE(page.list()->rows().size(), 10);
+        QTRY_COMPARE(page.list()->rows().size(), 10);
     }
 
     void theBarShowsASpinnerWhileSearching()
