@@ -64,6 +64,7 @@ int FlowLayout::arrange(const QRect &rect, bool apply) const
         if (item->widget() && item->widget()->isHidden())
             continue;
         QSize size = item->sizeHint();
+        // Wider than the row: it takes the row and, if it can, grows in height to fit.
         size.setWidth(std::min(size.width(), area.width()));
         if (item->hasHeightForWidth())
             size.setHeight(item->heightForWidth(size.width()));

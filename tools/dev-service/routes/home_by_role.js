@@ -27,6 +27,7 @@ function utcAgo(minutes) {
 }
 
 const person = (id, name, level) => ({ id, name, image: '', permission_level: level });
+// The same lessons as routes/schedule.js keeps under these ids.
 const lesson = (id, days, hour, driver, student) => ({
   id, title: 'Вождение', scheduled_start: at(days, hour), scheduled_end: at(days, hour + 1),
   driver, student, is_assigned: true, signups_count: 0,
@@ -85,10 +86,10 @@ module.exports = function (service) {
     home.battle = battleFor(level);
     home.battles_today = level === '-1' ? null : 3 + Number(level);
     if (level === '0' || level === '-1') {
-      home.notify.notify_schedule_student_upcoming_event = lesson(5001, 2, 10, INSTRUCTOR, LEARNER);
-      home.notify.notify_schedule_student_to_score_event = lesson(4990, -3, 15, INSTRUCTOR, LEARNER);
+      home.notify.notify_schedule_student_upcoming_event = lesson(4991, 1, 13, INSTRUCTOR, LEARNER);
+      home.notify.notify_schedule_student_to_score_event = lesson(4990, -3, 13, INSTRUCTOR, LEARNER);
     }
-    if (level === '1') home.notify.notify_schedule_driver_upcoming_event = lesson(5002, 1, 9, INSTRUCTOR, LEARNER);
+    if (level === '1') home.notify.notify_schedule_driver_upcoming_event = lesson(4991, 1, 13, INSTRUCTOR, LEARNER);
     // Staff see no learner's progress.
     if (Number(level) >= 1) {
       home.progress = { progress_category_id: null, progress_study_percent: null, progress_exams_percent: null };

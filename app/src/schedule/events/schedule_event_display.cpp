@@ -22,6 +22,18 @@
 #include <QVBoxLayout>
 
 namespace {
+
+// A status text in the flow: as wide as its one line, wrapping only when the row is narrower.
+class FlowText : public TextLabel
+{
+public:
+    using TextLabel::TextLabel;
+    QSize sizeHint() const override
+    {
+        const int width = fontMetrics().horizontalAdvance(fullText()) + 1;
+        return QSize(width, heightForWidth(width));
+    }
+};
 constexpr char32_t kStar = 0xE838;
 constexpr char32_t kInfo = 0xE88E;
 constexpr int kSide = 16;
@@ -237,13 +249,13 @@ void ScheduleEventDisplay::build()
     flow->setContentsMargins(0, 0, 0, 0);
     if (!status.main.isEmpty()) {
         const QColor color = status.mainColor;
-        auto *main = new TextLabel(status.main, fonts::text(15, 500), [color] { return color; });
+        auto *main = new FlowText(status.main, fonts::text(15, 500), [color] { return color; });
         main->setObjectName(QStringLiteral("eventStatus"));
         fitStatusText(main);
         flow->addWidget(main);
     }
     if (status.notCounted) {
-        auto *note = new TextLabel(QStringLiteral("Занятие на засчитано"), fonts::text(15, 500), [] { return event_rules::kGreen; });
+        auto *note = new FlowText(QStringLiteral("Занятие на засчитано"), fonts::text(15, 500), [] { return event_rules::kGreen; });
         note->setObjectName(QStringLiteral("eventNotCounted"));
         fitStatusText(note);
         flow->addWidget(note);

@@ -125,6 +125,23 @@ private slots:
         QCOMPARE(display.findChild<TextLabel *>("eventNotCounted") != nullptr, notCounted);
         if (notCounted)
             QCOMPARE(labelText(&display, "eventNotCounted"), QString("Занятие на засчитано"));
+
+        // Wide, the texts keep to one line each, side by side; narrow, they wrap and are never cut.
+        if (!text.isEmpty()) {
+            display.show();
+            for (int width : {640, 150}) {
+                display.resize(width, 900);
+                QCoreApplication::processEvents();
+                auto *main = display.findChild<TextLabel *>("eventStatus");
+                QVERIFY(main->height() >= main->heightForWidth(main->width()));
+                if (width == 640)
+                    QCOMPARE(main->height(), main->heightForWidth(QWIDGETSIZE_MAX));
+                if (auto *note = display.findChild<TextLabel *>("eventNotCounted"); note && width == 640) {
+                    QCOMPARE(note->y(), main->y());
+                    QVERIFY(note->x() > main->geometry().right());
+                }
+            }
+        }
     }
 
     void actionRowFollowsViewerAndTime_data()
