@@ -44,6 +44,16 @@ QStringList ruleHeadings(QWidget *view)
     return out;
 }
 
+// The raw paths of the chapter requests sent, in order; pictures are left out.
+QStringList theoryRequests(const FakeService *service)
+{
+    QStringList out;
+    for (const FakeRequest &request : service->requests())
+        if (request.rawPath.startsWith("/api/mobile/v2/theory/"))
+            out << request.rawPath;
+    return out;
+}
+
 } // namespace
 
 class TestLibraryChapters : public QObject
@@ -73,6 +83,7 @@ private slots:
     void init()
     {
         store_fixture::reset();
+        FakeService::waitForClientsToSettle();
         m_service->clear();
     }
     void cleanup() { m_app.reset(); }
@@ -237,7 +248,8 @@ private slots:
             PddMarksChapterView page("1");
             QTRY_COMPARE(page.findChildren<SignEntryRow *>().size(), 1);
             QCOMPARE(page.findChild<SignEntryRow *>()->heading(), QString("Без номера"));
-            QCOMPARE(m_service->lastRequest().path, QString("/api/mobile/v2/theory/marks_chapters/1"));
+            // Only the theory paths: a picture an earlier case asked for can still land in the log.
+            QCOMPARE(theoryRequests(m_service), QStringList({"/api/mobile/v2/theory/marks_chapters/1"}));
         }
         PddMarksChapterView missing("9");
         QTRY_VERIFY(missing.findChild<ErrorContainer *>());
@@ -249,7 +261,7 @@ private slots:
     {
         PddSignsChapterView page("3/../x?y");
         QTRY_VERIFY(!page.body()->isLoading());
-        QCOMPARE(m_service->lastRequest().rawPath, QString("/api/mobile/v2/theory/signs_chapters/3%2F..%2Fx%3Fy"));
+        QCOMPARE(theoryRequests(m_service), QStringList({"/api/mobile/v2/theory/signs_chapters/3%2F..%2Fx%3Fy"}));
     }
 
     void chapterPopUpShowsItsTitleOnlyOnceLoaded()
