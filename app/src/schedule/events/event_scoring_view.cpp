@@ -3,6 +3,7 @@
 #include "src/classes/classes.h"
 #include "src/classes/dio_client.h"
 #include "src/classes/error_text.h"
+#include "src/schedule/events/parts/lesson_divider.h"
 #include "src/schedule/events/schedule_event_rules.h"
 #include "src/shared/alert_title.h"
 #include "src/shared/app_text_input_control.h"
@@ -20,21 +21,11 @@
 #include <QHBoxLayout>
 #include <QJsonObject>
 #include <QLineEdit>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
 constexpr char32_t kStar = 0xE838;
 constexpr char32_t kSend = 0xE163;
-
-class Divider : public QWidget
-{
-public:
-    Divider() { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Theme::instance()->colors().divider); }
-};
 
 TextLabel *caption(const QString &text)
 {
@@ -79,14 +70,14 @@ EventScoringView::EventScoringView(qint64 eventId, std::function<void()> onScore
     }
     starRow->addStretch(1);
     body->addLayout(starRow);
-    body->addWidget(new Divider);
+    body->addWidget(new LessonDivider);
     body->addWidget(caption(QStringLiteral("Ваш отзыв о занятии (необязательно)")));
     m_notes = new AppTextInputControl(m_notesController, QStringLiteral("Напр.: на площадке, Иванов"), TextInputType::name);
     m_notes->setObjectName(QStringLiteral("scoreNotes"));
     m_notes->setFixedHeight(70);
     m_notes->field()->setMaxLength(100);
     body->addWidget(m_notes);
-    body->addWidget(new Divider);
+    body->addWidget(new LessonDivider);
     m_errorBox = new ErrorContainer(QString());
     m_errorBox->setObjectName(QStringLiteral("scoreError"));
     body->addWidget(m_errorBox);

@@ -3,6 +3,7 @@
 #include "src/classes/classes.h"
 #include "src/profile/classes/profile.h"
 #include "src/schedule/events/event_scoring_view.h"
+#include "src/schedule/events/parts/lesson_divider.h"
 #include "src/schedule/events/parts/user_info_view.h"
 #include "src/schedule/events/schedule_event_rules.h"
 #include "src/schedule/events/schedule_event_slots.h"
@@ -18,7 +19,6 @@
 #include "toolkit/overlay.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -43,15 +43,6 @@ void fitStatusText(TextLabel *label)
 {
     label->setWordWrap(label->fontMetrics().horizontalAdvance(label->fullText()) > 380);
 }
-
-class Divider : public QWidget
-{
-public:
-    Divider() { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Theme::instance()->colors().divider); }
-};
 
 TextLabel *caption(const QString &text)
 {
@@ -233,7 +224,7 @@ void ScheduleEventDisplay::build()
         if (!row)
             return;
         if (!first)
-            column->addWidget(new Divider);
+            column->addWidget(new LessonDivider);
         first = false;
         column->addWidget(row);
     };

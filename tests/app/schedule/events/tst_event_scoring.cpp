@@ -1,7 +1,7 @@
 // Scoring a lesson: choosing stars, the review, sending, refusals, and the page after it.
 #include "support/test_main.h"
 
-#include "../calendar/calendar_fixture.h"
+#include "../calendar/event/event_fixture.h"
 #include "src/schedule/calendar/parts/driving_history_button.h"
 #include "src/schedule/events/event_scoring_view.h"
 #include "src/schedule/events/schedule_event_display.h"
@@ -16,14 +16,13 @@
 
 #include <QLineEdit>
 
-class EventScoringTest : public CalendarFixture
+class EventScoringTest : public EventFixture
 {
     Q_OBJECT
 
     const QString kScorePath = QStringLiteral("/api/mobile/v2/schedule/5001/score");
     const QString kLessonPath = QStringLiteral("/api/mobile/v2/schedule/5001");
     const QJsonObject kLearner{{"id", 102}, {"name", "Анна Соколова"}, {"image", ""}};
-    QWidget *m_host = nullptr;
 
     int filled(const QWidget *root) { return int(root->findChildren<IconView *>("starFilled").size()); }
     EventScoringView *openSheet(std::function<void()> onScored = {})
@@ -42,14 +41,11 @@ private slots:
     {
         resetEach();
         signIn(0, 102, "Анна Соколова");
-        m_host = new QWidget;
-        m_host->resize(900, 800);
-        m_host->show();
+        openHost(false);
     }
     void cleanup()
     {
-        delete m_host;
-        m_host = nullptr;
+        closeHost();
         m_app.reset();
     }
 

@@ -2,7 +2,7 @@
 // lesson page, with what each of them leads to.
 #include "support/test_main.h"
 
-#include "../calendar/calendar_fixture.h"
+#include "../calendar/event/event_fixture.h"
 #include "src/schedule/calendar/event/buttons/event_archive_switch.h"
 #include "src/schedule/calendar/event/buttons/event_cancel_button.h"
 #include "src/schedule/calendar/event/buttons/event_is_countable_switch.h"
@@ -33,11 +33,10 @@ QJsonObject signup(qint64 id, const QString &name)
 }
 } // namespace
 
-class LessonActionsTest : public CalendarFixture
+class LessonActionsTest : public EventFixture
 {
     Q_OBJECT
 
-    OverlayRoute *top() { return Overlay::of(m_app.get())->topRoute(); }
     // Opens the calendar on 5 March with `lessonJson` and taps it: the view dialog.
     OverlayRoute *openViewDialog(const QJsonObject &lessonJson)
     {
@@ -55,15 +54,7 @@ class LessonActionsTest : public CalendarFixture
         m_service.on("GET", kLesson, [this](const FakeRequest &) {
             return FakeResponse::json(QJsonObject{{"status", "success"}, {"event", m_current}});
         });
-        m_app = std::make_unique<VeloraApp>(nullptr, QStringLiteral("/schedule/calendar/42"));
-        m_app->resize(1000, 800);
-        m_app->show();
-        settle();
-        auto *page = qobject_cast<ScheduleEventView *>(router()->currentPage());
-        if (page)
-            QTest::qWaitFor([&] { return !page->refreshController()->isRefreshing() && page->event(); }, 5000);
-        settle();
-        return page;
+        return openLessonPage(42);
     }
     QJsonObject m_current;
 

@@ -1,7 +1,7 @@
 // One lesson: its status and actions by viewer and time, its details block and its page.
 #include "support/test_main.h"
 
-#include "../calendar/calendar_fixture.h"
+#include "../calendar/event/event_fixture.h"
 #include "src/schedule/events/schedule_event_display.h"
 #include "src/schedule/events/schedule_event_rules.h"
 #include "src/schedule/events/schedule_event_view.h"
@@ -32,7 +32,7 @@ QString labelText(const QWidget *root, const QString &name)
 }
 } // namespace
 
-class ScheduleEventTest : public CalendarFixture
+class ScheduleEventTest : public EventFixture
 {
     Q_OBJECT
 
@@ -47,18 +47,7 @@ class ScheduleEventTest : public CalendarFixture
             o.insert(it.key(), it.value());
         return o;
     }
-    ScheduleEventView *openPage(int width = 1000)
-    {
-        m_app = std::make_unique<VeloraApp>(nullptr, QStringLiteral("/schedule/calendar/5001"));
-        m_app->resize(width, 800);
-        m_app->show();
-        settle();
-        auto *view = qobject_cast<ScheduleEventView *>(router()->currentPage());
-        if (view)
-            QTest::qWaitFor([&] { return !view->refreshController()->isRefreshing() && view->event(); }, 5000);
-        settle();
-        return view;
-    }
+    ScheduleEventView *openPage(int width = 1000) { return openLessonPage(5001, width); }
 
 private slots:
     void initTestCase() { useMoscow(); TimerSource::useManual(); }

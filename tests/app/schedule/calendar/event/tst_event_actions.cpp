@@ -2,7 +2,7 @@
 // and switches.
 #include "support/test_main.h"
 
-#include "../calendar_fixture.h"
+#include "event_fixture.h"
 #include "src/schedule/calendar/event/buttons/event_archive_switch.h"
 #include "src/schedule/calendar/event/buttons/event_cancel_button.h"
 #include "src/schedule/calendar/event/buttons/event_cancel_by_student_button.h"
@@ -28,28 +28,11 @@ ScheduleItem lessonWith(QJsonObject extra = {})
     return ScheduleItem::fromJson(lesson(42, "2024-03-06 10:00", 60, extra));
 }
 
-QString titleOf(OverlayRoute *route)
-{
-    AlertTitle *title = route ? route->findChild<AlertTitle *>() : nullptr;
-    return title ? title->title() : QString();
-}
-
-QStringList textsOf(OverlayRoute *route)
-{
-    QStringList out;
-    for (TextLabel *label : route->findChildren<TextLabel *>())
-        out << label->fullText();
-    return out;
-}
-
-// "decoder": the JSON decoder's own message, whatever its wording.
-const QString kDecoder = QStringLiteral("decoder");
 } // namespace
 
-class EventActionsTest : public CalendarFixture
+class EventActionsTest : public EventFixture
 {
     Q_OBJECT
-    QWidget *m_host = nullptr;
     int m_canceled = 0;
     QList<ScheduleItem> m_changed;
 
@@ -75,18 +58,6 @@ class EventActionsTest : public CalendarFixture
         action->button()->press();
         return action->dialog();
     }
-    static bool isOpen(OverlayRoute *route) { return route && !route->isClosing(); }
-    // Closing, or already closed and gone.
-    static bool isGone(const QPointer<OverlayRoute> &route) { return !route || route->isClosing(); }
-    static void verifyError(const QString &shown, const QString &expected)
-    {
-        if (expected == kDecoder) {
-            QVERIFY(!shown.isEmpty());
-            QVERIFY(shown != QStringLiteral("Неизвестная ошибка"));
-        } else {
-            QCOMPARE(shown, expected);
-        }
-    }
 
 private slots:
     void initTestCase()
@@ -100,15 +71,11 @@ private slots:
         signIn(3, 105, "Сергей Волков");
         m_canceled = 0;
         m_changed.clear();
-        m_host = new QWidget;
-        new QVBoxLayout(m_host);
-        m_host->resize(900, 800);
-        m_host->show();
+        openHost(true);
     }
     void cleanup()
     {
-        delete m_host;
-        m_host = nullptr;
+        closeHost();
         FakeService::waitForClientsToSettle();
     }
 

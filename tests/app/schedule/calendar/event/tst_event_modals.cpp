@@ -1,7 +1,7 @@
 // Creating, changing and deleting a lesson through its dialogs.
 #include "support/test_main.h"
 
-#include "../calendar_fixture.h"
+#include "event_fixture.h"
 #include "src/schedule/calendar/event/event_dialogs.h"
 #include "src/schedule/calendar/event/fields/event_car_selector.h"
 #include "src/schedule/calendar/event/fields/event_date_time_selector.h"
@@ -36,10 +36,9 @@ ScheduleItem lessonOf(qint64 id, qint64 driver, const QString &start, int minute
 }
 } // namespace
 
-class EventModalsTest : public CalendarFixture
+class EventModalsTest : public EventFixture
 {
     Q_OBJECT
-    QWidget *m_host = nullptr;
     const QString kStore = QStringLiteral("/api/mobile/v2/schedule/store");
 
     EventCreateModal *openCreate(const std::optional<ScheduleUser> &driver, const QList<ScheduleItem> &day = {},
@@ -51,7 +50,6 @@ class EventModalsTest : public CalendarFixture
         settle();
         return Overlay::of(m_host)->topRoute()->findChild<EventCreateModal *>();
     }
-    OverlayRoute *top() { return Overlay::of(m_host)->topRoute(); }
 
 private slots:
     void initTestCase()
@@ -64,15 +62,9 @@ private slots:
         resetEach();
         signIn(3, 105, "Сергей Волков");
         m_service.onJson("GET", "/api/mobile/v2/school/drivers", QJsonObject{{"drivers", QJsonArray{}}});
-        m_host = new QWidget;
-        m_host->resize(900, 800);
-        m_host->show();
+        openHost(false);
     }
-    void cleanup()
-    {
-        delete m_host;
-        m_host = nullptr;
-    }
+    void cleanup() { closeHost(); }
 
     void fromTheEmptyColumnOnlyTimeAndInstructorShow()
     {

@@ -1,7 +1,7 @@
 // The applications for a lesson: the heading, the list, accepting one and rejecting them all.
 #include "support/test_main.h"
 
-#include "../calendar_fixture.h"
+#include "event_fixture.h"
 #include "src/schedule/calendar/event/components/event_signup_approve_dialog.h"
 #include "src/schedule/calendar/event/components/event_signup_cancel_all_dialog.h"
 #include "src/schedule/calendar/event/components/event_signups_block.h"
@@ -35,19 +35,11 @@ QJsonObject signup(qint64 id, const QString &name, const QString &createdAt, QJs
     return o;
 }
 
-QString titleOf(OverlayRoute *route)
-{
-    AlertTitle *title = route ? route->findChild<AlertTitle *>() : nullptr;
-    return title ? title->title() : QString();
-}
-
-const QString kDecoder = QStringLiteral("decoder");
 } // namespace
 
-class EventSignupsTest : public CalendarFixture
+class EventSignupsTest : public EventFixture
 {
     Q_OBJECT
-    QWidget *m_host = nullptr;
     int m_done = 0;
 
     EventSignupsBlock *makeBlock(bool inDialog = false, QWidget *host = nullptr)
@@ -66,17 +58,6 @@ class EventSignupsTest : public CalendarFixture
                                                                    {{"finished_tracks", 3}, {"max_tracks", 20}}),
                                                             signup(902, "Морозов Павел", "2024-03-05 06:10:00")}}});
     }
-    OverlayRoute *top() { return Overlay::of(m_host)->topRoute(); }
-    static bool isGone(const QPointer<OverlayRoute> &route) { return !route || route->isClosing(); }
-    static void verifyError(const QString &shown, const QString &expected)
-    {
-        if (expected == kDecoder) {
-            QVERIFY(!shown.isEmpty());
-            QVERIFY(shown != QStringLiteral("Неизвестная ошибка"));
-        } else {
-            QCOMPARE(shown, expected);
-        }
-    }
 
 private slots:
     void initTestCase()
@@ -89,15 +70,11 @@ private slots:
         resetEach();
         signIn(3, 105, "Сергей Волков");
         m_done = 0;
-        m_host = new QWidget;
-        new QVBoxLayout(m_host);
-        m_host->resize(900, 800);
-        m_host->show();
+        openHost(true);
     }
     void cleanup()
     {
-        delete m_host;
-        m_host = nullptr;
+        closeHost();
         m_app.reset();
         FakeService::waitForClientsToSettle();
     }

@@ -1,5 +1,6 @@
 #include "src/schedule/calendar/event/buttons/event_action_dialog.h"
 
+#include "src/classes/dio_client.h"
 #include "src/classes/error_text.h"
 #include "src/shared/alert_title.h"
 #include "src/shared/dialogs.h"
@@ -63,6 +64,24 @@ QString refusal(const QJsonObject &answer)
 {
     const QJsonValue e = answer.value(QStringLiteral("error"));
     return e.isString() && !e.toString().isEmpty() ? e.toString() : error_texts::unknown;
+}
+
+void postAction(QObject *owner, qint64 eventId, const QString &action, const http::Body &body,
+                std::function<std::optional<QString>(const QJsonObject &answer)> read,
+                std::function<void(const std::optional<QString> &error)> done)
+{
+    auto outcome = std::make_shared<std::optional<QString>>();
+    QPointer<QObject> self(owner);
+    DioClient::get(owner)
+        ->post(serviceUrl(QStringLiteral("/api/mobile/v2/schedule/") + urlSegment(eventId) + QLatin1Char('/') + action),
+               body)
+        ->then(
+            nullptr, [outcome, read](const http::Response &response) { *outcome = read(response.object()); },
+            [outcome](const ServiceError &error) { *outcome = errorText(error, ErrorVariant::EventCreate); })
+        ->finally(nullptr, [self, outcome, done] {
+            if (self)
+                done(*outcome);
+        });
 }
 
 void showError(ErrorContainer *box, const std::optional<QString> &error)

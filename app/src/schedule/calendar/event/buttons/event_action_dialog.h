@@ -7,7 +7,10 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <optional>
+
+#include "toolkit/http/http_client.h"
 
 class ErrorContainer;
 class OverlayRoute;
@@ -43,6 +46,13 @@ OverlayRoute *openDialog(QWidget *context, const QString &title, int width, QWid
 
 // The text of an answer that did not take: its "error", else "Неизвестная ошибка".
 QString refusal(const QJsonObject &answer);
+
+// Posts `body` to the lesson `eventId`'s `action` path ("cancel", "count", ...) for `owner`. `read`
+// takes the answer and gives the refusal it holds, nothing when the action took; a failed request
+// gives its own text. `done` gets that outcome last, and only while `owner` is still there.
+void postAction(QObject *owner, qint64 eventId, const QString &action, const http::Body &body,
+                std::function<std::optional<QString>(const QJsonObject &answer)> read,
+                std::function<void(const std::optional<QString> &error)> done);
 
 // Shows `error` in `box` (hidden when none); a box already gone is skipped.
 void showError(ErrorContainer *box, const std::optional<QString> &error);

@@ -1,7 +1,5 @@
 #include "src/schedule/calendar/event/buttons/event_cancel_action.h"
 
-#include "src/classes/dio_client.h"
-#include "src/classes/error_text.h"
 #include "src/schedule/calendar/event/buttons/event_action_dialog.h"
 #include "src/shared/error_container.h"
 #include "src/shared/primary_button.h"
@@ -64,32 +62,21 @@ void EventCancelAction::cancelEvent()
     build();
     QPointer<EventCancelAction> self(this);
     const std::function<void()> onCanceled = m_onCanceled;
-    DioClient::get(this)
-        ->post(serviceUrl(QStringLiteral("/api/mobile/v2/schedule/") + urlSegment(m_event.id) + QStringLiteral("/cancel")),
-               requestBody())
-        ->then(
-            nullptr,
-            [self, onCanceled](const http::Response &response) {
-                const QJsonObject answer = response.object();
-                if (answer.value(QStringLiteral("status")).toString() == QLatin1String("success")) {
-                    if (self && self->m_dialog)
-                        self->m_dialog->close();
-                    if (onCanceled)
-                        onCanceled();
-                    return;
-                }
-                // A refusal says why rather than leaving the dialog silent.
-                if (self)
-                    self->m_error = event_actions::refusal(answer);
-            },
-            [self](const ServiceError &error) {
-                if (self)
-                    self->m_error = errorText(error, ErrorVariant::EventCreate);
-            })
-        ->finally(nullptr, [self] {
-            if (!self)
-                return;
-            self->m_isLoading = false;
-            self->build();
+    event_actions::postAction(
+        this, m_event.id, QStringLiteral("cancel"), requestBody(),
+        [self, onCanceled](const QJsonObject &answer) -> std::optional<QString> {
+            // A refusal says why rather than leaving the dialog silent.
+            if (answer.value(QStringLiteral("status")).toString() != QLatin1String("success"))
+                return event_actions::refusal(answer);
+            if (self && self->m_dialog)
+                self->m_dialog->close();
+            if (onCanceled)
+                onCanceled();
+            return std::nullopt;
+        },
+        [this](const std::optional<QString> &error) {
+            m_error = error;
+            m_isLoading = false;
+            build();
         });
 }

@@ -1,7 +1,5 @@
 #include "src/schedule/calendar/event/buttons/event_switch_row.h"
 
-#include "src/classes/dio_client.h"
-#include "src/classes/error_text.h"
 #include "src/schedule/calendar/event/buttons/event_action_dialog.h"
 #include "src/shared/error_container.h"
 #include "src/shared/fonts.h"
@@ -84,37 +82,26 @@ void EventSwitchRow::send(const QString &action, const QJsonObject &body)
     build();
     QPointer<EventSwitchRow> self(this);
     const auto onChanged = m_onChanged;
-    DioClient::get(this)
-        ->post(serviceUrl(QStringLiteral("/api/mobile/v2/schedule/") + urlSegment(m_event.id) + QLatin1Char('/') + action),
-               body)
-        ->then(
-            nullptr,
-            [self, onChanged](const http::Response &response) {
-                const QJsonObject answer = response.object();
-                const QJsonValue event = answer.value(QStringLiteral("event"));
-                if (!event.isObject()) {
-                    // Without the lesson there is nothing to show: say so instead of staying silent.
-                    if (self)
-                        self->m_error = event_actions::refusal(answer);
-                    return;
-                }
-                const ScheduleItem changed = ScheduleItem::fromJson(event.toObject());
-                if (self) {
-                    if (self->m_dialog)
-                        self->m_dialog->close();
-                    self->m_event = changed;
-                }
-                if (onChanged)
-                    onChanged(changed);
-            },
-            [self](const ServiceError &error) {
-                if (self)
-                    self->m_error = errorText(error, ErrorVariant::EventCreate);
-            })
-        ->finally(nullptr, [self] {
-            if (!self)
-                return;
-            self->m_isLoading = false;
-            self->build();
+    event_actions::postAction(
+        this, m_event.id, action, body,
+        [self, onChanged](const QJsonObject &answer) -> std::optional<QString> {
+            const QJsonValue event = answer.value(QStringLiteral("event"));
+            // Without the lesson there is nothing to show: say so instead of staying silent.
+            if (!event.isObject())
+                return event_actions::refusal(answer);
+            const ScheduleItem changed = ScheduleItem::fromJson(event.toObject());
+            if (self) {
+                if (self->m_dialog)
+                    self->m_dialog->close();
+                self->m_event = changed;
+            }
+            if (onChanged)
+                onChanged(changed);
+            return std::nullopt;
+        },
+        [this](const std::optional<QString> &error) {
+            m_error = error;
+            m_isLoading = false;
+            build();
         });
 }

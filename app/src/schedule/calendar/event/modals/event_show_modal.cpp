@@ -1,5 +1,6 @@
 #include "src/schedule/calendar/event/modals/event_show_modal.h"
 
+#include "src/schedule/events/parts/lesson_divider.h"
 #include "src/schedule/events/schedule_event_display.h"
 #include "src/schedule/events/schedule_event_slots.h"
 #include "src/shared/alert_title.h"
@@ -10,20 +11,10 @@
 #include "toolkit/overlay.h"
 #include "toolkit/router/router.h"
 
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
 constexpr char32_t kOpenInNew = 0xE89E;
-
-class Divider : public QWidget
-{
-public:
-    Divider() { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Theme::instance()->colors().divider); }
-};
 
 QString pagePath(qint64 id) { return QStringLiteral("/schedule/calendar/") + QString::number(id); }
 
@@ -77,11 +68,11 @@ EventShowModal::EventShowModal(std::function<void()> onUpdated, std::function<vo
                 self->signupDecided(QStringLiteral("Заявка принята!"));
         });
         if (title || block)
-            column->addWidget(new Divider);
+            column->addWidget(new LessonDivider);
         if (title)
             column->addWidget(title);
         if (title && block)
-            column->addWidget(new Divider);
+            column->addWidget(new LessonDivider);
         if (block)
             column->addWidget(block);
     }
