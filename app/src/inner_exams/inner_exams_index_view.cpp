@@ -17,11 +17,9 @@
 #include "src/shared/surface.h"
 #include "src/shared/svg_picture.h"
 #include "src/shared/theme.h"
-#include "toolkit/flow_layout.h"
 #include "toolkit/refresh_scroll_area.h"
 #include "toolkit/router/page_current_watch.h"
 
-#include <QEvent>
 #include <QJsonArray>
 #include <QVBoxLayout>
 
@@ -131,7 +129,6 @@ OverlayRoute *InnerExamsIndexView::openExam(const InnerExam &exam)
 
 void InnerExamsIndexView::build()
 {
-    m_columns = lessonTileColumns(window()->width());
     if (m_segments)
         m_bodyLayout->removeWidget(m_segments);
     while (QLayoutItem *item = m_bodyLayout->takeAt(0)) {
@@ -156,9 +153,9 @@ void InnerExamsIndexView::build()
         error->setWordWrap(true);
         m_bodyLayout->addWidget(error);
     } else if (!m_exams.isEmpty()) {
-        auto *grid = new QWidget(m_body);
+        auto *grid = new TileGrid(m_body);
         grid->setObjectName(QStringLiteral("innerExamTiles"));
-        auto *flow = new FlowLayout(grid, 10, 10);
+        m_grid = grid;
         for (const InnerExam &exam : m_exams) {
             auto *lines = new QWidget;
             auto *column = new QVBoxLayout(lines);
@@ -185,9 +182,9 @@ void InnerExamsIndexView::build()
                 if (self)
                     self->openExam(exam);
             };
-            auto *tile = new PanelButtonM(tileTitle(exam), m_columns, options, grid);
+            auto *tile = new PanelButtonM(tileTitle(exam), 1, options, grid);
             m_tiles.append(tile);
-            flow->addWidget(tile);
+            grid->addTile(tile);
         }
         m_bodyLayout->addWidget(grid);
     } else {
@@ -201,24 +198,4 @@ void InnerExamsIndexView::build()
         m_bodyLayout->addWidget(empty);
     }
     m_bodyLayout->addStretch(1);
-}
-
-void InnerExamsIndexView::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_watchedWindow != window()) {
-        if (m_watchedWindow)
-            m_watchedWindow->removeEventFilter(this);
-        m_watchedWindow = window();
-        m_watchedWindow->installEventFilter(this);
-    }
-    if (m_columns != lessonTileColumns(window()->width()))
-        rebuild();
-}
-
-bool InnerExamsIndexView::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_watchedWindow && event->type() == QEvent::Resize && m_columns != lessonTileColumns(window()->width()))
-        rebuild();
-    return QWidget::eventFilter(watched, event);
 }

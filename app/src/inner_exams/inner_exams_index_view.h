@@ -2,6 +2,7 @@
 #pragma once
 
 #include "src/classes/exam_records.h"
+#include "src/library/lessons/lesson_tiles.h"
 #include "toolkit/coalesced_rebuild.h"
 
 #include <QList>
@@ -37,16 +38,13 @@ public:
     const QList<InnerExam> &exams() const { return m_exams; }
     bool isPast() const { return m_isPast; }
     QString timezone() const { return m_timezone; }
-    int columns() const { return m_columns; }
+    // Tiles per row of the grid (0 while no exams show).
+    int columns() const { return m_grid ? m_grid->columns() : 0; }
     QList<PanelButtonM *> tiles() const;
     AppSegmentedControl *segments() const;
     ScaffoldUnifed *scaffold() const { return m_scaffold; }
     RefreshController *refreshController() const { return m_refreshController; }
     OverlayRoute *openExam(const InnerExam &exam);
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     void build();
@@ -68,7 +66,6 @@ private:
     QPointer<AppSegmentedControl> m_segments;
     QList<QPointer<PanelButtonM>> m_tiles;
     PageCurrentWatch *m_focus = nullptr;
-    int m_columns = 0;
-    QPointer<QWidget> m_watchedWindow;
+    QPointer<TileGrid> m_grid;
     CoalescedRebuild m_rebuild{this, [this] { build(); }};
 };

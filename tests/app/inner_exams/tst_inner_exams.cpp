@@ -18,6 +18,7 @@
 #include "toolkit/refresh_scroll_area.h"
 #include "toolkit/router/router.h"
 
+#include <QHash>
 #include <QLabel>
 
 using namespace catalogue_fixture;
@@ -239,28 +240,54 @@ private slots:
         QTRY_VERIFY(texts(page->findChild<EmptyFolder *>("noInnerExams")).contains("Архив пуст"));
     }
 
-    void tilesFollowTheWindowWidth_data()
+    // The page sits in the 700-wide column: the window's rule is applied to the room the grid has,
+    // so the tiles fill their rows, and the tiles of one row share one height.
+    void tilesFillTheColumn_data()
     {
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("columns");
-        QTest::newRow("600") << 600 << 1;
-        QTest::newRow("601") << 601 << 2;
-        QTest::newRow("899") << 899 << 2;
-        QTest::newRow("900") << 900 << 3;
-        QTest::newRow("1200") << 1200 << 3;
-        QTest::newRow("1201") << 1201 << 4;
+        QTest::addColumn<int>("tileWidth");
+        QTest::newRow("600") << 600 << 1 << 560;
+        QTest::newRow("650") << 650 << 2 << 300;
+        QTest::newRow("899") << 899 << 2 << 345;
+        QTest::newRow("1201") << 1201 << 2 << 345;
     }
-    void tilesFollowTheWindowWidth()
+    void tilesFillTheColumn()
     {
         QFETCH(int, width);
         QFETCH(int, columns);
-        m_service.onJson("GET", "/api/mobile/v2/inner_exams/current", list({exam(1, "ongoing"), exam(2, "ongoing")}));
+        QFETCH(int, tileWidth);
+        QJsonObject longOne = exam(2, "ongoing");
+        longOne["title"] = QStringLiteral("Очень длинное название экзамена, которое занимает на плитке несколько строк");
+        QJsonObject longTwo = longOne;
+        longTwo["id"] = 4;
+        m_service.onJson("GET", "/api/mobile/v2/inner_exams/current", list({exam(1, "ongoing"), longOne, exam(3, "ongoing"), longTwo}));
         InnerExamsIndexView *page = open(1000);
-        QTRY_COMPARE(page->tiles().size(), 2);
+        QTRY_COMPARE(page->tiles().size(), 4);
         m_app->resize(width, 900);
         QTRY_COMPARE(page->columns(), columns);
-        QTRY_COMPARE(page->tiles().size(), 2);
-        QTRY_COMPARE(page->tiles().first()->width(), qRound(PanelButtonM::tileWidth(width, columns)));
+        QTRY_COMPARE(page->tiles().first()->width(), tileWidth);
+        const QList<PanelButtonM *> tiles = page->tiles();
+        QWidget *grid = tiles.first()->parentWidget();
+        const auto rowsOf = [&tiles] {
+            QHash<int, QList<PanelButtonM *>> out;
+            for (PanelButtonM *tile : tiles)
+                out[tile->y()] << tile;
+            return out;
+        };
+        // The grid lays the tiles out again once their new width is known.
+        QTRY_COMPARE(rowsOf().size(), 4 / columns);
+        const QHash<int, QList<PanelButtonM *>> rows = rowsOf();
+        for (PanelButtonM *tile : tiles)
+            QCOMPARE(tile->width(), tileWidth);
+        for (const QList<PanelButtonM *> &row : std::as_const(rows)) {
+            QCOMPARE(row.size(), columns);
+            for (PanelButtonM *tile : row)
+                QCOMPARE(tile->height(), row.first()->height());
+            // A full row reaches the grid's right edge (to the rounding of the widths).
+            QVERIFY2(grid->width() - (row.last()->geometry().right() + 1) < columns,
+                     qPrintable(QStringLiteral("%1 empty").arg(grid->width() - row.last()->geometry().right() - 1)));
+        }
     }
 
     void failuresShowTheirText_data()
