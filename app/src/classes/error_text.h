@@ -52,6 +52,9 @@ enum class ErrorVariant {
     LessonView = HistoryOverview, // lesson page load and scoring: no "error" text is "Неизвестная ошибка"
     Bookmarks = Account,
     ExamUpload = Account,
+    SchoolUsers = RuleChapterList, // school users: the list, the search and a user's page
+    SchoolUserLoad = Account,       // the school user editor's load and photo upload
+    SchoolUserSave = CommentPost,   // the school user editor's saving and photo deletion
 };
 
 // The text for `error` under `variant`; empty means show nothing. `fallback`, when given,

@@ -4,64 +4,29 @@
 #include "src/classes/error_text.h"
 #include "src/profile/parts/profile_city_selector.h"
 #include "src/profile/parts/profile_email_info_modal.h"
+#include "src/profile/parts/profile_photo_editor.h"
 #include "src/profile/parts/profile_rows.h"
 #include "src/shared/app_text_input_control.h"
-#include "src/shared/avatar.h"
 #include "src/shared/dialogs.h"
-#include "src/shared/error_container.h"
 #include "src/shared/fonts.h"
 #include "src/shared/icon_button.h"
 #include "src/shared/primary_button.h"
 #include "src/shared/scaffold_unifed.h"
-#include "src/shared/shimmer_placeholders.h"
 #include "src/shared/surface.h"
 #include "src/shared/theme.h"
-#include "toolkit/image_picker.h"
 #include "toolkit/refresh_scroll_area.h"
 #include "toolkit/router/router.h"
 #include "toolkit/text_controller.h"
 #include "toolkit/timer_source.h"
 
 #include <QDebug>
-#include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
 constexpr char32_t kKey = 0xE73C;
 constexpr char32_t kDelete = 0xE92E;
-const QColor kRed = QColor::fromRgba(0xFFEF5350);
-const QColor kBlue = QColor::fromRgba(0xFF0098B8);
-
 QString flag(bool value) { return value ? QStringLiteral("true") : QStringLiteral("false"); }
-
-// A file name for the form's header: quotes and line breaks would end the header early.
-QString safeFileName(QString name)
-{
-    for (QChar &c : name)
-        if (c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\\'))
-            c = QLatin1Char('_');
-    return name.isEmpty() ? QStringLiteral("photo") : name;
-}
-
-void clear(QVBoxLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
-}
-
-QWidget *errorBox(const QString &text)
-{
-    auto *box = new QWidget;
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 8, 0, 0);
-    layout->addWidget(new ErrorContainer(text));
-    return box;
-}
 } // namespace
 
 ProfileEdit::ProfileEdit(QWidget *parent)
@@ -82,35 +47,8 @@ ProfileEdit::ProfileEdit(QWidget *parent)
     column->setContentsMargins(20, 20, 20, 20);
     column->setSpacing(12);
 
-    m_photoHolder = new QWidget;
-    auto *photo = new QHBoxLayout(m_photoHolder);
-    photo->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(m_photoHolder, 0, Qt::AlignHCenter);
-
-    auto *photoButtons = new QWidget;
-    auto *buttons = new QHBoxLayout(photoButtons);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(8);
-    PrimaryButtonOptions upload;
-    upload.title = QStringLiteral("Загрузить фото");
-    upload.fill = false; // text only, in the button's colour
-    upload.color = kBlue;
-    m_upload = new PrimaryButton([this] { selectImage(); }, upload);
-    buttons->addWidget(m_upload);
-    PrimaryButtonOptions del;
-    del.title = QStringLiteral("Удалить фото");
-    del.fill = false;
-    del.color = kRed;
-    del.confirmationButtonText = QStringLiteral("Удалить фотографию");
-    del.confirmationAlertTitle = QStringLiteral("Подтвердите действие");
-    del.confirmationButtonColor = kRed;
-    m_deletePhoto = new PrimaryButton([this] { deletePhoto(); }, del);
-    buttons->addWidget(m_deletePhoto);
-    column->addWidget(photoButtons, 0, Qt::AlignHCenter);
-    auto *photoErrorHolder = new QWidget;
-    m_photoErrorBox = new QVBoxLayout(photoErrorHolder);
-    m_photoErrorBox->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(photoErrorHolder);
+    m_photo = new ProfilePhotoEditor([this] { selectImage(); }, [this] { deletePhoto(); });
+    column->addWidget(m_photo);
     column->addWidget(new ProfileDivider);
 
     const auto caption = [this](const QString &text) {
@@ -127,10 +65,8 @@ ProfileEdit::ProfileEdit(QWidget *parent)
     column->addWidget(caption(QStringLiteral("Город")));
     m_city = new ProfileCitySelector(true, m_cityController);
     column->addWidget(m_city);
-    auto *errorHolder = new QWidget;
-    m_errorBox = new QVBoxLayout(errorHolder);
-    m_errorBox->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(errorHolder);
+    m_formError = new ProfileFormError;
+    column->addWidget(m_formError);
     PrimaryButtonOptions save;
     save.title = QStringLiteral("Сохранить");
     save.height = 52;
@@ -233,10 +169,8 @@ void ProfileEdit::selectImage()
 {
     if (!m_profile || m_isUploadingPhoto)
         return;
-    QPointer<ProfileEdit> self(this);
-    ImagePicker::current().pickImage(window(), [self](const std::optional<PickedImage> &picked) {
-        if (self && picked)
-            self->uploadImage(picked->bytes, picked->fileName);
+    ProfilePhotoEditor::pickImage(this, [this](const QByteArray &bytes, const QString &fileName) {
+        uploadImage(bytes, fileName);
     });
 }
 
@@ -246,7 +180,7 @@ void ProfileEdit::uploadImage(const QByteArray &bytes, const QString &fileName)
     m_isUploadingPhoto = true;
     build();
     // The form keeps its boundary in "Content-Type": the client writes the header itself.
-    http::Multipart form{{QStringLiteral("file"), bytes, safeFileName(fileName), QByteArray()}};
+    http::Multipart form{{QStringLiteral("file"), bytes, ProfilePhotoEditor::safeFileName(fileName), QByteArray()}};
     DioClient::get(this)
         ->post(serviceUrl(QStringLiteral("/api/mobile/v2/profile/photo")), form)
         ->then(
@@ -311,30 +245,16 @@ void ProfileEdit::openEmailInfo()
 
 void ProfileEdit::build()
 {
-    auto *photo = static_cast<QHBoxLayout *>(m_photoHolder->layout());
-    const QString image = m_profile ? m_profile->image : QString();
-    if (m_profile && (!m_avatar || m_avatar->property("image").toString() != image)) {
-        while (QLayoutItem *item = photo->takeAt(0)) {
-            if (QWidget *w = item->widget())
-                w->deleteLater();
-            delete item;
-        }
-        m_placeholder = nullptr;
-        m_avatar = new Avatar(image, 120);
-        m_avatar->setProperty("image", image);
-        photo->addWidget(m_avatar);
-    } else if (!m_profile && !m_placeholder) {
-        m_placeholder = new TextShimmerPlaceholder(Theme::of(this)->isDark(), 120, 120);
-        photo->addWidget(m_placeholder);
-    }
-    m_upload->setIsEnabled(m_profile.has_value());
-    m_upload->setIsLoading(m_isUploadingPhoto);
-    m_deletePhoto->setVisible(m_profile && !m_profile->image.isEmpty());
-    m_deletePhoto->setIsEnabled(m_profile.has_value());
-    m_deletePhoto->setIsLoading(m_isDeletingPhoto);
-    clear(m_photoErrorBox);
-    if (m_photoError)
-        m_photoErrorBox->addWidget(errorBox(*m_photoError));
+    if (m_profile)
+        m_photo->showImage(m_profile->image);
+    else
+        m_photo->showPlaceholder();
+    m_photo->uploadButton()->setIsEnabled(m_profile.has_value());
+    m_photo->uploadButton()->setIsLoading(m_isUploadingPhoto);
+    m_photo->deleteButton()->setVisible(m_profile && !m_profile->image.isEmpty());
+    m_photo->deleteButton()->setIsEnabled(m_profile.has_value());
+    m_photo->deleteButton()->setIsLoading(m_isDeletingPhoto);
+    m_photo->setError(m_photoError);
 
     for (AppTextInputControl *field : {m_name, m_phone})
         field->setEnabled(!m_isLoading);
@@ -342,9 +262,7 @@ void ProfileEdit::build()
                                                     : QStringLiteral("Например: Иванов Иван Иванович"));
     m_phone->field()->setPlaceholderText(m_isLoading ? QStringLiteral("Загрузка") : QStringLiteral("Например: +79001230000"));
     m_city->setIsLoading(m_isLoading);
-    clear(m_errorBox);
-    if (m_error)
-        m_errorBox->addWidget(errorBox(*m_error));
+    m_formError->setError(m_error);
     m_save->setIsLoading(m_isLoading);
     m_save->setIsEnabled(m_profileChanged);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "src/classes/structures.h"
+#include "src/profile/parts/profile_photo_editor.h"
 #include "toolkit/coalesced_rebuild.h"
 
 #include <QWidget>
@@ -12,7 +13,6 @@ class AppTextInputControl;
 class Avatar;
 class PrimaryButton;
 class ProfileCitySelector;
-class QVBoxLayout;
 class ScaffoldUnifed;
 class TextEditingController;
 
@@ -34,10 +34,10 @@ public:
     TextEditingController *cityController() const { return m_cityController; }
     ScaffoldUnifed *page() const { return m_page; }
     PrimaryButton *saveButton() const { return m_save; }
-    PrimaryButton *uploadButton() const { return m_upload; }
-    PrimaryButton *deletePhotoButton() const { return m_deletePhoto; }
+    PrimaryButton *uploadButton() const { return m_photo->uploadButton(); }
+    PrimaryButton *deletePhotoButton() const { return m_photo->deleteButton(); }
     ProfileCitySelector *citySelector() const { return m_city; }
-    Avatar *avatar() const { return m_avatar; }
+    Avatar *avatar() const { return m_photo->avatar(); }
 
     void fetch();
     void setProfileChanged();
@@ -64,16 +64,11 @@ private:
     std::optional<QString> m_photoError;
 
     ScaffoldUnifed *m_page;
-    QWidget *m_photoHolder;
-    Avatar *m_avatar = nullptr;
-    QWidget *m_placeholder = nullptr;
-    PrimaryButton *m_upload;
-    PrimaryButton *m_deletePhoto;
-    QVBoxLayout *m_photoErrorBox;
+    ProfilePhotoEditor *m_photo;
     AppTextInputControl *m_name;
     AppTextInputControl *m_phone;
     ProfileCitySelector *m_city;
-    QVBoxLayout *m_errorBox;
+    ProfileFormError *m_formError;
     PrimaryButton *m_save;
     bool m_listening = false;
     CoalescedRebuild m_rebuild;

@@ -4,9 +4,9 @@
 #include "src/classes/error_text.h"
 #include "src/classes/json_kit.h"
 #include "src/profile/parts/profile_email_info_modal.h"
+#include "src/profile/parts/profile_photo_editor.h"
 #include "src/profile/parts/profile_rows.h"
 #include "src/shared/app_text_input_control.h"
-#include "src/shared/avatar.h"
 #include "src/shared/dialogs.h"
 #include "src/shared/error_container.h"
 #include "src/shared/fonts.h"
@@ -17,7 +17,6 @@
 #include "src/shared/surface.h"
 #include "src/shared/theme.h"
 #include "src/shared/theme_buttons.h"
-#include "toolkit/image_picker.h"
 #include "toolkit/refresh_scroll_area.h"
 #include "toolkit/router/router.h"
 #include "toolkit/text_controller.h"
@@ -25,55 +24,14 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
 constexpr char32_t kKey = 0xE73C;
-const QColor kRed = QColor::fromRgba(0xFFEF5350);
-const QColor kBlue = QColor::fromRgba(0xFF0098B8);
-
-// A file name for the form's header: quotes and line breaks would end the header early.
-QString safeFileName(QString name)
-{
-    for (QChar &c : name)
-        if (c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n') || c == QLatin1Char('\\'))
-            c = QLatin1Char('_');
-    return name.isEmpty() ? QStringLiteral("photo") : name;
-}
-
-bool isRequestFailure(const ServiceError &error)
-{
-    return error.is(ServiceError::Kind::Http) || error.is(ServiceError::Kind::Connection);
-}
-
-QString bodyErrorOrUnknown(const ServiceError &error)
-{
-    const QString body = error.bodyError();
-    return body.isEmpty() ? error_texts::unknown : body;
-}
 
 bool succeeded(const http::Response &response)
 {
     return response.object().value(QLatin1String("status")).toString() == QLatin1String("success");
-}
-
-void clear(QVBoxLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
-}
-
-QWidget *errorBox(const QString &text)
-{
-    auto *box = new QWidget;
-    auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 8, 0, 0);
-    layout->addWidget(new ErrorContainer(text));
-    return box;
 }
 } // namespace
 
@@ -100,35 +58,8 @@ SchoolAdminUserEdit::SchoolAdminUserEdit(const QString &userId, QWidget *parent)
     auto *column = new QVBoxLayout(m_form);
     column->setContentsMargins(0, 6, 0, 6);
     column->setSpacing(12);
-    m_photoHolder = new QWidget;
-    auto *photo = new QHBoxLayout(m_photoHolder);
-    photo->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(m_photoHolder, 0, Qt::AlignHCenter);
-
-    auto *photoButtons = new QWidget;
-    auto *buttons = new QHBoxLayout(photoButtons);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(8);
-    PrimaryButtonOptions upload;
-    upload.title = QStringLiteral("Загрузить фото");
-    upload.fill = false; // text only, in the button's colour
-    upload.color = kBlue;
-    m_upload = new PrimaryButton([this] { selectImage(); }, upload);
-    buttons->addWidget(m_upload);
-    PrimaryButtonOptions del;
-    del.title = QStringLiteral("Удалить фото");
-    del.fill = false;
-    del.color = kRed;
-    del.confirmationButtonText = QStringLiteral("Удалить фотографию");
-    del.confirmationAlertTitle = QStringLiteral("Подтвердите действие");
-    del.confirmationButtonColor = kRed;
-    m_deletePhoto = new PrimaryButton([this] { deletePhoto(); }, del);
-    buttons->addWidget(m_deletePhoto);
-    column->addWidget(photoButtons, 0, Qt::AlignHCenter);
-    auto *photoErrorHolder = new QWidget;
-    m_photoErrorBox = new QVBoxLayout(photoErrorHolder);
-    m_photoErrorBox->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(photoErrorHolder);
+    m_photo = new ProfilePhotoEditor([this] { selectImage(); }, [this] { deletePhoto(); });
+    column->addWidget(m_photo);
     column->addWidget(new ProfileDivider);
 
     const auto caption = [this](const QString &text) {
@@ -166,10 +97,8 @@ SchoolAdminUserEdit::SchoolAdminUserEdit(const QString &userId, QWidget *parent)
     column->addWidget(switchRow);
     column->addWidget(new ProfileDivider);
 
-    auto *errorHolder = new QWidget;
-    m_errorBox = new QVBoxLayout(errorHolder);
-    m_errorBox->setContentsMargins(0, 0, 0, 0);
-    column->addWidget(errorHolder);
+    m_formError = new ProfileFormError;
+    column->addWidget(m_formError);
     PrimaryButtonOptions save;
     save.title = QStringLiteral("Сохранить");
     save.height = 52;
@@ -211,14 +140,7 @@ void SchoolAdminUserEdit::fetch()
                 m_drivingDisabled = m_profile->drivingDisabled;
                 m_switch->setValue(m_drivingDisabled);
             },
-            [this](const ServiceError &error) {
-                if (isRequestFailure(error))
-                    m_error = bodyErrorOrUnknown(error);
-                else if (error.is(ServiceError::Kind::Format))
-                    m_error = error.message();
-                else
-                    m_error = error.description();
-            })
+            [this](const ServiceError &error) { m_error = errorText(error, ErrorVariant::SchoolUserLoad); })
         ->finally(this, [this] {
             m_loading = false;
             m_rebuild.request();
@@ -254,9 +176,7 @@ void SchoolAdminUserEdit::submit()
                         router->pop();
                 });
             },
-            [this](const ServiceError &error) {
-                m_error = isRequestFailure(error) ? bodyErrorOrUnknown(error) : error_texts::unknown;
-            })
+            [this](const ServiceError &error) { m_error = errorText(error, ErrorVariant::SchoolUserSave); })
         ->finally(this, [this] {
             m_loading = false;
             m_rebuild.request();
@@ -267,10 +187,8 @@ void SchoolAdminUserEdit::selectImage()
 {
     if (!m_profile || m_uploadingPhoto)
         return;
-    QPointer<SchoolAdminUserEdit> self(this);
-    ImagePicker::current().pickImage(window(), [self](const std::optional<PickedImage> &picked) {
-        if (self && picked)
-            self->uploadImage(picked->bytes, picked->fileName);
+    ProfilePhotoEditor::pickImage(this, [this](const QByteArray &bytes, const QString &fileName) {
+        uploadImage(bytes, fileName);
     });
 }
 
@@ -280,7 +198,7 @@ void SchoolAdminUserEdit::uploadImage(const QByteArray &bytes, const QString &fi
     m_uploadingPhoto = true;
     m_rebuild.request();
     // The client writes "multipart/form-data" with the form's boundary itself.
-    http::Multipart form{{QStringLiteral("file"), bytes, safeFileName(fileName), QByteArray()}};
+    http::Multipart form{{QStringLiteral("file"), bytes, ProfilePhotoEditor::safeFileName(fileName), QByteArray()}};
     DioClient::get(this)
         ->post(serviceUrl(userPath() + QStringLiteral("/photo")), form)
         ->then(
@@ -295,14 +213,7 @@ void SchoolAdminUserEdit::uploadImage(const QByteArray &bytes, const QString &fi
                 if (m_profile)
                     m_profile->image = file;
             },
-            [this](const ServiceError &error) {
-                if (isRequestFailure(error))
-                    m_photoError = bodyErrorOrUnknown(error);
-                else if (error.is(ServiceError::Kind::Format))
-                    m_photoError = error.message();
-                else
-                    m_photoError = error.description();
-            })
+            [this](const ServiceError &error) { m_photoError = errorText(error, ErrorVariant::SchoolUserLoad); })
         ->finally(this, [this] {
             m_uploadingPhoto = false;
             m_rebuild.request();
@@ -329,9 +240,7 @@ void SchoolAdminUserEdit::deletePhoto()
                 if (m_profile)
                     m_profile->image.clear();
             },
-            [this](const ServiceError &error) {
-                m_photoError = isRequestFailure(error) ? bodyErrorOrUnknown(error) : error_texts::unknown;
-            })
+            [this](const ServiceError &error) { m_photoError = errorText(error, ErrorVariant::SchoolUserSave); })
         ->finally(this, [this] {
             m_deletingPhoto = false;
             m_rebuild.request();
@@ -355,26 +264,11 @@ void SchoolAdminUserEdit::build()
     if (!m_profile)
         return;
 
-    const QString image = m_profile->image;
-    if (!m_avatar || m_avatar->property("image").toString() != image) {
-        auto *photo = static_cast<QHBoxLayout *>(m_photoHolder->layout());
-        while (QLayoutItem *item = photo->takeAt(0)) {
-            if (QWidget *w = item->widget())
-                w->deleteLater();
-            delete item;
-        }
-        m_avatar = new Avatar(image, 120);
-        m_avatar->setProperty("image", image);
-        photo->addWidget(m_avatar);
-    }
-    m_upload->setIsLoading(m_uploadingPhoto);
-    m_deletePhoto->setVisible(!image.isEmpty());
-    m_deletePhoto->setIsLoading(m_deletingPhoto);
-    clear(m_photoErrorBox);
-    if (m_photoError)
-        m_photoErrorBox->addWidget(errorBox(*m_photoError));
-    clear(m_errorBox);
-    if (m_error)
-        m_errorBox->addWidget(errorBox(*m_error));
+    m_photo->showImage(m_profile->image);
+    m_photo->uploadButton()->setIsLoading(m_uploadingPhoto);
+    m_photo->deleteButton()->setVisible(!m_profile->image.isEmpty());
+    m_photo->deleteButton()->setIsLoading(m_deletingPhoto);
+    m_photo->setError(m_photoError);
+    m_formError->setError(m_error);
     m_save->setIsLoading(m_loading);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "src/profile/classes/profile.h"
+#include "src/profile/parts/profile_photo_editor.h"
 #include "toolkit/coalesced_rebuild.h"
 
 #include <QWidget>
@@ -14,7 +15,6 @@ class AppTextInputControl;
 class Avatar;
 class ErrorContainer;
 class PrimaryButton;
-class QVBoxLayout;
 class ScaffoldUnifed;
 class TextEditingController;
 
@@ -49,10 +49,10 @@ public:
     // The failed first load's box below the app bar.
     ErrorContainer *loadError() const { return m_loadError; }
     PrimaryButton *saveButton() const { return m_save; }
-    PrimaryButton *uploadButton() const { return m_upload; }
-    PrimaryButton *deletePhotoButton() const { return m_deletePhoto; }
+    PrimaryButton *uploadButton() const { return m_photo->uploadButton(); }
+    PrimaryButton *deletePhotoButton() const { return m_photo->deleteButton(); }
     AppSwitch *drivingSwitch() const { return m_switch; }
-    Avatar *avatar() const { return m_avatar; }
+    Avatar *avatar() const { return m_photo->avatar(); }
 
 private:
     void build();
@@ -75,16 +75,12 @@ private:
     ErrorContainer *m_loadError;
     QWidget *m_spinner;
     QWidget *m_form;
-    QWidget *m_photoHolder;
-    Avatar *m_avatar = nullptr;
-    PrimaryButton *m_upload;
-    PrimaryButton *m_deletePhoto;
-    QVBoxLayout *m_photoErrorBox;
+    ProfilePhotoEditor *m_photo;
     AppTextInputControl *m_name;
     AppTextInputControl *m_phone;
     AppTextInputControl *m_lessons;
     AppSwitch *m_switch;
-    QVBoxLayout *m_errorBox;
+    ProfileFormError *m_formError;
     PrimaryButton *m_save;
     CoalescedRebuild m_rebuild;
 };
