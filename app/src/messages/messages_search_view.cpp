@@ -1,21 +1,19 @@
 #include "src/messages/messages_search_view.h"
 
-#include "src/shared/fonts.h"
-#include "src/shared/icon_button.h"
-#include "src/shared/icons.h"
+#include "src/shared/app_bar_search_field.h"
 #include "src/shared/scaffold_unifed.h"
-#include "src/shared/theme.h"
 #include "toolkit/refresh_scroll_area.h"
-#include "toolkit/router/router.h"
-#include "toolkit/spinner.h"
 #include "toolkit/timer_source.h"
 
+#include <QDebug>
 #include <QLineEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
 MessagesSearchView::MessagesSearchView(QWidget *parent)
-    : QWidget(parent), m_refresh(new RefreshController(this)), m_field(new QLineEdit), m_rebuild(this, [this] { build(); })
+    : QWidget(parent), m_refresh(new RefreshController(this)),
+      m_field(app_bar_search::field(QStringLiteral("chatSearchField"), QStringLiteral("Поиск по ФИО"))),
+      m_rebuild(this, [this] { build(); })
 {
     m_list = new ContactsList(this, m_refresh,
                               {QStringLiteral("/api/mobile/v2/messaging/contacts/search"),
@@ -24,14 +22,6 @@ MessagesSearchView::MessagesSearchView(QWidget *parent)
                                true});
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_field->setObjectName(QStringLiteral("chatSearchField"));
-    m_field->setPlaceholderText(QStringLiteral("Поиск по ФИО"));
-    m_field->setFrame(false);
-    m_field->setFont(fonts::text(16));
-    m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: white; border: none; }"));
-    QPalette pal = m_field->palette();
-    pal.setColor(QPalette::PlaceholderText, QColor(255, 255, 255, 170));
-    m_field->setPalette(pal);
     ScaffoldUnifedOptions options;
     options.disablePadding = true;
     options.titleWidget = m_field;
@@ -45,10 +35,7 @@ MessagesSearchView::MessagesSearchView(QWidget *parent)
         if (!m_pending.isEmpty())
             m_list->fetch(true);
     });
-    // Every change notification of the field, moves of the cursor and the selection included.
-    connect(m_field, &QLineEdit::textChanged, this, [this] { onSearchChanged(m_field->text()); });
-    connect(m_field, &QLineEdit::cursorPositionChanged, this, [this] { onSearchChanged(m_field->text()); });
-    connect(m_field, &QLineEdit::selectionChanged, this, [this] { onSearchChanged(m_field->text()); });
+    app_bar_search::onEdits(m_field, this, [this] { onSearchChanged(m_field->text()); });
     connect(m_field, &QLineEdit::returnPressed, this, [this] { m_list->fetch(true); });
     connect(m_list, &ContactsList::changed, this, [this] { m_rebuild.request(); });
     build();
@@ -64,18 +51,7 @@ void MessagesSearchView::onSearchChanged(const QString &text)
 
 void MessagesSearchView::build()
 {
-    QWidget *action = nullptr;
-    if (m_list->isLoading()) {
-        action = new Spinner(16, 2, [] { return QColor(Qt::white); });
-        action->setObjectName(QStringLiteral("chatSearchBusy"));
-    } else {
-        auto *close = new IconButton(Icons::rounded(Icons::close), 24, [] { return Theme::instance()->colors().appBarForeground; }, [this] {
-            if (Router *router = Router::of(this))
-                router->pop();
-        });
-        close->setObjectName(QStringLiteral("chatSearchClose"));
-        action = close;
-    }
-    m_page->appBar()->setActions({action});
+    m_page->appBar()->setActions({app_bar_search::action(this, m_list->isLoading(), QStringLiteral("chatSearchBusy"),
+                                                         QStringLiteral("chatSearchClose"))});
     m_page->setChildren(m_list->build());
 }

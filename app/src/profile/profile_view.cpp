@@ -110,13 +110,7 @@ void ProfileView::build()
     m_built = m_profile;
     if (!m_profile)
         return;
-    QPointer<ProfileView> self(this);
-    m_info = new ProfileInfo(*m_profile, [self]() -> std::function<void()> {
-        return [self] {
-            if (self)
-                self->fetch();
-        };
-    });
+    m_info = new ProfileInfo(*m_profile, ProfileInfo::refetching(this, [this] { fetch(); }));
     column->addWidget(m_info);
     m_stats = new ProfileStatsList(*m_profile);
     column->addWidget(m_stats);

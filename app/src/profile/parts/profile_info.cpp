@@ -29,6 +29,17 @@ ProfileTapRow *badge(const QString &asset, std::function<QColor()> color, std::f
 
 } // namespace
 
+ProfileInfo::RefreshProvider ProfileInfo::refetching(QObject *owner, std::function<void()> fetch)
+{
+    QPointer<QObject> alive(owner);
+    return [alive, fetch]() -> std::function<void()> {
+        return [alive, fetch] {
+            if (alive)
+                fetch();
+        };
+    };
+}
+
 ProfileInfo::ProfileInfo(const Profile &profile, RefreshProvider refreshProvider, QWidget *parent)
     : QWidget(parent), m_profile(profile), m_refreshProvider(std::move(refreshProvider))
 {

@@ -18,6 +18,8 @@ public:
     // `refreshProvider` gives the callback a linking dialog runs after a link or unlink.
     using RefreshProvider = std::function<std::function<void()>()>;
     ProfileInfo(const Profile &profile, RefreshProvider refreshProvider, QWidget *parent = nullptr);
+    // A provider whose callback runs `fetch` again while `owner` is alive.
+    static RefreshProvider refetching(QObject *owner, std::function<void()> fetch);
 
     // The label of a permission level; empty for a level without one.
     static QString roleLabel(qint64 permissionLevel);

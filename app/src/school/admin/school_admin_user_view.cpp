@@ -59,10 +59,7 @@ void SchoolAdminUserView::fetch()
                 m_editable = jsonkit::requireBool(answer, QStringLiteral("editable"));
             },
             [this](const ServiceError &error) {
-                if (error.is(ServiceError::Kind::Http) || error.is(ServiceError::Kind::Connection))
-                    m_errorText = error.bodyError().isEmpty() ? error_texts::unknown : error.bodyError();
-                else
-                    m_errorText = error.description();
+                m_errorText = ::errorText(error, ErrorVariant::SchoolUsers);
             })
         ->finally(this, [this] {
             m_refresh->refreshCompleted();
@@ -108,13 +105,7 @@ void SchoolAdminUserView::build()
         column->addWidget(m_spinner, 0, Qt::AlignHCenter);
     }
     if (m_profile) {
-        QPointer<SchoolAdminUserView> self(this);
-        m_info = new ProfileInfo(*m_profile, [self]() -> std::function<void()> {
-            return [self] {
-                if (self)
-                    self->fetch();
-            };
-        });
+        m_info = new ProfileInfo(*m_profile, ProfileInfo::refetching(this, [this] { fetch(); }));
         column->addWidget(m_info);
         m_stats = new ProfileStatsList(*m_profile);
         column->addWidget(m_stats);

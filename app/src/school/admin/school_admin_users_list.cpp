@@ -2,7 +2,6 @@
 
 #include "src/classes/dio_client.h"
 #include "src/classes/error_text.h"
-#include "src/classes/json_kit.h"
 #include "src/school/parts/school_users_list.h"
 #include "src/shared/app_segmented_control.h"
 #include "src/shared/error_container.h"
@@ -12,20 +11,10 @@
 #include "toolkit/navigation.h"
 #include "toolkit/refresh_scroll_area.h"
 
-#include <QJsonArray>
 #include <QVBoxLayout>
 
 namespace {
 constexpr char32_t kSearch = 0xE8B6;
-
-QWidget *padded(QWidget *w, int top)
-{
-    auto *box = new QWidget;
-    auto *l = new QVBoxLayout(box);
-    l->setContentsMargins(14, top, 14, 0);
-    l->addWidget(w);
-    return box;
-}
 } // namespace
 
 SchoolAdminUsersList::SchoolAdminUsersList(QWidget *parent)
@@ -53,11 +42,12 @@ SchoolAdminUsersList::SchoolAdminUsersList(QWidget *parent)
          AppSegmentedControlItem{{}, QStringLiteral("Сотрудники"), QStringLiteral("staff")}},
         [this](const QVariant &v) { filterChanged(v.toString()); }, 0);
     m_subfilterControl = makeSubfilterControl();
-    m_subfilterBox = padded(m_subfilterControl, 10);
+    m_subfilterBox = school_users::padded(m_subfilterControl, 10);
     m_list = new SchoolUsersList(QStringLiteral("Нет пользователей"), QStringLiteral("Попробуйте выбрать другой фильтр"),
                                  [this] { fetch(); }, [this] { fetch(true, true); });
     m_error = new ErrorContainer(QString());
-    m_page->setChildren({padded(m_error, 14), padded(m_filterControl, 14), m_subfilterBox, padded(m_list, 14)});
+    m_page->setChildren({school_users::padded(m_error, 14), school_users::padded(m_filterControl, 14), m_subfilterBox,
+                         school_users::padded(m_list, 14)});
     m_list->parentWidget()->layout()->setContentsMargins(0, 14, 0, 0);
     build();
     fetch();
@@ -75,10 +65,8 @@ void SchoolAdminUsersList::fetch(bool fullRefresh, bool keepCurrentCount)
     const CancelToken token;
     m_cancelToken = token;
     const int held = int(m_users.size());
-    const http::Query query{{QStringLiteral("filter"), m_filter},
-                            {QStringLiteral("subfilter"), m_subfilter},
-                            {QStringLiteral("offset"), QString::number(fullRefresh ? 0 : held)},
-                            {QStringLiteral("limit"), QString::number(keepCurrentCount ? held : 10)}};
+    http::Query query{{QStringLiteral("filter"), m_filter}, {QStringLiteral("subfilter"), m_subfilter}};
+    query += school_users::pageQuery(held, fullRefresh, keepCurrentCount);
     // A cancelled request leaves the state to the newer one.
     const auto finish = [this, token] {
         if (token.isCancelled())
@@ -96,24 +84,12 @@ void SchoolAdminUsersList::fetch(bool fullRefresh, bool keepCurrentCount)
             [this, keepCurrentCount, token](const http::Response &response) {
                 if (token.isCancelled())
                     return;
-                const QJsonObject answer = response.object();
-                QList<Profile> users;
-                for (const QJsonValue &v : jsonkit::requireArray(answer, QStringLiteral("users")))
-                    users << Profile::fromJson(v.toObject());
-                const int total = int(jsonkit::requireInt(answer, QStringLiteral("total")));
-                if (keepCurrentCount)
-                    m_users = users;
-                else
-                    m_users += users;
-                m_total = total;
+                school_users::takePage(response.object(), keepCurrentCount, m_users, m_total);
             },
             [this, token](const ServiceError &error) {
                 if (token.isCancelled() || error.is(ServiceError::Kind::Cancelled))
                     return;
-                if (error.is(ServiceError::Kind::Http) || error.is(ServiceError::Kind::Connection))
-                    m_errorText = error.bodyError().isEmpty() ? error_texts::unknown : error.bodyError();
-                else
-                    m_errorText = error.description();
+                m_errorText = ::errorText(error, ErrorVariant::SchoolUsers);
             })
         ->finally(this, finish);
 }

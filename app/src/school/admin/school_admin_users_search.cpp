@@ -2,50 +2,26 @@
 
 #include "src/classes/dio_client.h"
 #include "src/classes/error_text.h"
-#include "src/classes/json_kit.h"
 #include "src/school/parts/school_users_list.h"
+#include "src/shared/app_bar_search_field.h"
 #include "src/shared/error_container.h"
-#include "src/shared/fonts.h"
-#include "src/shared/icon_button.h"
-#include "src/shared/icons.h"
 #include "src/shared/scaffold_unifed.h"
-#include "src/shared/theme.h"
 #include "toolkit/refresh_scroll_area.h"
-#include "toolkit/router/router.h"
-#include "toolkit/spinner.h"
 #include "toolkit/timer_source.h"
 
 #include <QDebug>
-#include <QJsonArray>
 #include <QLineEdit>
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace {
-QWidget *padded(QWidget *w, int top)
-{
-    auto *box = new QWidget;
-    auto *l = new QVBoxLayout(box);
-    l->setContentsMargins(14, top, 14, 0);
-    l->addWidget(w);
-    return box;
-}
-} // namespace
-
 SchoolAdminUsersSearch::SchoolAdminUsersSearch(QWidget *parent)
-    : QWidget(parent), m_refresh(new RefreshController(this)), m_field(new QLineEdit), m_rebuild(this, [this] { build(); })
+    : QWidget(parent), m_refresh(new RefreshController(this)),
+      m_field(app_bar_search::field(QStringLiteral("usersSearchField"), QStringLiteral("Поиск по ФИО"))),
+      m_rebuild(this, [this] { build(); })
 {
     setObjectName(QStringLiteral("schoolAdminUsersSearch"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_field->setObjectName(QStringLiteral("usersSearchField"));
-    m_field->setPlaceholderText(QStringLiteral("Поиск по ФИО"));
-    m_field->setFrame(false);
-    m_field->setFont(fonts::text(16));
-    m_field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: white; border: none; }"));
-    QPalette pal = m_field->palette();
-    pal.setColor(QPalette::PlaceholderText, QColor(255, 255, 255, 170));
-    m_field->setPalette(pal);
     ScaffoldUnifedOptions options;
     options.disablePadding = true;
     options.titleWidget = m_field;
@@ -56,7 +32,7 @@ SchoolAdminUsersSearch::SchoolAdminUsersSearch(QWidget *parent)
     m_list = new SchoolUsersList(QStringLiteral("Нет результатов"), QStringLiteral("Здесь будут отображены все\nнайденные пользователи"),
                                  [this] { fetch(); }, [this] { fetch(true, true); });
     m_error = new ErrorContainer(QString());
-    m_page->setChildren({padded(m_error, 14), padded(m_list, 14)});
+    m_page->setChildren({school_users::padded(m_error, 14), school_users::padded(m_list, 14)});
 
     // The wait belongs to the page: it never fires after the page has closed.
     m_debounce = TimerSource::singleShot(1000, this);
@@ -64,9 +40,7 @@ SchoolAdminUsersSearch::SchoolAdminUsersSearch(QWidget *parent)
         if (!m_debounced.isEmpty())
             fetch(true);
     });
-    connect(m_field, &QLineEdit::textChanged, this, [this] { onSearchChanged(m_field->text()); });
-    connect(m_field, &QLineEdit::cursorPositionChanged, this, [this] { onSearchChanged(m_field->text()); });
-    connect(m_field, &QLineEdit::selectionChanged, this, [this] { onSearchChanged(m_field->text()); });
+    app_bar_search::onEdits(m_field, this, [this] { onSearchChanged(m_field->text()); });
     connect(m_field, &QLineEdit::returnPressed, this, [this] { fetch(true); });
     build();
     QTimer::singleShot(0, m_field, [field = m_field] { field->setFocus(); });
@@ -95,30 +69,17 @@ void SchoolAdminUsersSearch::fetch(bool fullRefresh, bool keepCurrentCount)
     m_running = m_field->text();
     m_rebuild.request();
     const int held = int(m_users.size());
-    const http::Query query{{QStringLiteral("search"), m_running},
-                            {QStringLiteral("offset"), QString::number(fullRefresh ? 0 : held)},
-                            {QStringLiteral("limit"), QString::number(keepCurrentCount ? held : 10)}};
+    http::Query query{{QStringLiteral("search"), m_running}};
+    query += school_users::pageQuery(held, fullRefresh, keepCurrentCount);
     DioClient::get(this)
         ->get(serviceUrl(QStringLiteral("/api/mobile/v2/school/users")), query)
         ->then(
             this,
             [this, keepCurrentCount](const http::Response &response) {
-                const QJsonObject answer = response.object();
-                QList<Profile> users;
-                for (const QJsonValue &v : jsonkit::requireArray(answer, QStringLiteral("users")))
-                    users << Profile::fromJson(v.toObject());
-                const int total = int(jsonkit::requireInt(answer, QStringLiteral("total")));
-                if (keepCurrentCount)
-                    m_users = users;
-                else
-                    m_users += users;
-                m_total = total;
+                school_users::takePage(response.object(), keepCurrentCount, m_users, m_total);
             },
             [this](const ServiceError &error) {
-                if (error.is(ServiceError::Kind::Http) || error.is(ServiceError::Kind::Connection))
-                    m_errorText = error.bodyError().isEmpty() ? error_texts::unknown : error.bodyError();
-                else
-                    m_errorText = error.description();
+                m_errorText = ::errorText(error, ErrorVariant::SchoolUsers);
             })
         ->finally(this, [this] {
             m_refresh->refreshCompleted();
@@ -139,19 +100,7 @@ void SchoolAdminUsersSearch::build()
     m_list->setData(m_users, m_total, m_loading);
     if (m_busyShown != m_loading) {
         m_busyShown = m_loading;
-        QWidget *action = nullptr;
-        if (m_loading) {
-            action = new Spinner(16, 2, [] { return QColor(Qt::white); });
-            action->setObjectName(QStringLiteral("usersSearchBusy"));
-        } else {
-            auto *close = new IconButton(Icons::rounded(Icons::close), 24,
-                                         [] { return Theme::instance()->colors().appBarForeground; }, [this] {
-                                             if (Router *router = Router::of(this))
-                                                 router->pop();
-                                         });
-            close->setObjectName(QStringLiteral("usersSearchClose"));
-            action = close;
-        }
-        m_page->appBar()->setActions({action});
+        m_page->appBar()->setActions({app_bar_search::action(this, m_loading, QStringLiteral("usersSearchBusy"),
+                                                             QStringLiteral("usersSearchClose"))});
     }
 }

@@ -1,5 +1,6 @@
 #include "src/school/parts/school_users_list.h"
 
+#include "src/classes/json_kit.h"
 #include "src/schedule/events/parts/user_info_view.h"
 #include "src/shared/avatar.h"
 #include "src/shared/empty_folder.h"
@@ -17,6 +18,7 @@
 
 #include <QGraphicsEffect>
 #include <QHBoxLayout>
+#include <QJsonArray>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -281,3 +283,35 @@ void SchoolUsersList::setData(const QList<Profile> &users, int total, bool loadi
     moreBox->setVisible(!users.isEmpty() && users.size() < total);
     m_more->setIsLoading(loading);
 }
+
+namespace school_users {
+
+http::Query pageQuery(int held, bool fullRefresh, bool keepCurrentCount)
+{
+    return {{QStringLiteral("offset"), QString::number(fullRefresh ? 0 : held)},
+            {QStringLiteral("limit"), QString::number(keepCurrentCount ? held : 10)}};
+}
+
+void takePage(const QJsonObject &answer, bool keepCurrentCount, QList<Profile> &users, int &total)
+{
+    QList<Profile> page;
+    for (const QJsonValue &v : jsonkit::requireArray(answer, QStringLiteral("users")))
+        page << Profile::fromJson(v.toObject());
+    const int count = int(jsonkit::requireInt(answer, QStringLiteral("total")));
+    if (keepCurrentCount)
+        users = page;
+    else
+        users += page;
+    total = count;
+}
+
+QWidget *padded(QWidget *w, int top)
+{
+    auto *box = new QWidget;
+    auto *l = new QVBoxLayout(box);
+    l->setContentsMargins(14, top, 14, 0);
+    l->addWidget(w);
+    return box;
+}
+
+} // namespace school_users

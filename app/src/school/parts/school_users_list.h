@@ -3,12 +3,14 @@
 #pragma once
 
 #include "src/profile/classes/profile.h"
+#include "toolkit/http/http_client.h"
 
 #include <QList>
 #include <QWidget>
 #include <functional>
 
 class PrimaryButton;
+class QJsonObject;
 class QVBoxLayout;
 class RowEntrance;
 
@@ -62,3 +64,17 @@ private:
     QList<SchoolUserRow *> m_rows;
     QList<QWidget *> m_dividers;
 };
+
+// The paging both pages ask the service by: ten more, or the whole held count again.
+namespace school_users {
+
+// "offset" and "limit" for a request: from the start on a full refresh, after the held rows else;
+// `keepCurrentCount` reads the held count again.
+http::Query pageQuery(int held, bool fullRefresh, bool keepCurrentCount);
+// "users" and "total" of an answer into `users` and `total` (replacing what is held when
+// `keepCurrentCount`, else appended); a malformed answer throws and changes nothing.
+void takePage(const QJsonObject &answer, bool keepCurrentCount, QList<Profile> &users, int &total);
+// `w` inset 14 px at the sides and `top` px from above.
+QWidget *padded(QWidget *w, int top);
+
+} // namespace school_users

@@ -1,0 +1,55 @@
+#include "src/shared/app_bar_search_field.h"
+
+#include "src/shared/fonts.h"
+#include "src/shared/icon_button.h"
+#include "src/shared/icons.h"
+#include "src/shared/theme.h"
+#include "toolkit/router/router.h"
+#include "toolkit/spinner.h"
+
+#include <QLineEdit>
+#include <QPointer>
+
+namespace app_bar_search {
+
+QLineEdit *field(const QString &objectName, const QString &placeholder)
+{
+    auto *field = new QLineEdit;
+    field->setObjectName(objectName);
+    field->setPlaceholderText(placeholder);
+    field->setFrame(false);
+    field->setFont(fonts::text(16));
+    field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: white; border: none; }"));
+    QPalette pal = field->palette();
+    pal.setColor(QPalette::PlaceholderText, QColor(255, 255, 255, 170));
+    field->setPalette(pal);
+    return field;
+}
+
+void onEdits(QLineEdit *field, QObject *receiver, const std::function<void()> &changed)
+{
+    QObject::connect(field, &QLineEdit::textChanged, receiver, changed);
+    QObject::connect(field, &QLineEdit::cursorPositionChanged, receiver, changed);
+    QObject::connect(field, &QLineEdit::selectionChanged, receiver, changed);
+}
+
+QWidget *action(QWidget *page, bool busy, const QString &busyName, const QString &closeName)
+{
+    if (busy) {
+        auto *spinner = new Spinner(16, 2, [] { return QColor(Qt::white); });
+        spinner->setObjectName(busyName);
+        return spinner;
+    }
+    QPointer<QWidget> owner(page);
+    auto *close = new IconButton(Icons::rounded(Icons::close), 24, [] { return Theme::instance()->colors().appBarForeground; },
+                                 [owner] {
+                                     if (!owner)
+                                         return;
+                                     if (Router *router = Router::of(owner))
+                                         router->pop();
+                                 });
+    close->setObjectName(closeName);
+    return close;
+}
+
+} // namespace app_bar_search
