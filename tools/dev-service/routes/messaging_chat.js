@@ -9,6 +9,7 @@
 'use strict';
 
 const { contacts } = require('./messaging');
+const readFilePart = require('../multipart');
 
 const pad = (n) => String(n).padStart(2, '0');
 const utcText = (d) => `${d.getUTCFullYear()}-${pad(d.getUTCMonth() + 1)}-${pad(d.getUTCDate())} ${pad(d.getUTCHours())}:${pad(d.getUTCMinutes())}:${pad(d.getUTCSeconds())}`;
@@ -129,26 +130,7 @@ module.exports = function (service) {
     return { status: 'success' };
   });
 
-  const filePart = (req) => {
-    const m = /boundary=(?:"([^"]+)"|([^;]+))/.exec(String(req.headers['content-type'] || ''));
-    if (!m) return null;
-    const boundary = Buffer.from('--' + (m[1] || m[2]));
-    const body = req.body;
-    let at = body.indexOf(boundary);
-    while (at >= 0) {
-      const next = body.indexOf(boundary, at + boundary.length);
-      if (next < 0) break;
-      const part = body.subarray(at + boundary.length + 2, next - 2);
-      const split = part.indexOf('\r\n\r\n');
-      const head = part.subarray(0, split).toString('utf8');
-      if (/name="file"/.test(head)) {
-        const name = (/filename="([^"]*)"/.exec(head) || [])[1] || 'image';
-        return { name, data: part.subarray(split + 4) };
-      }
-      at = next;
-    }
-    return null;
-  };
+  const filePart = (req) => readFilePart(req, 'image');
   service.post('/api/mobile/v2/messaging/upload', (req, res) => {
     if (!service.requireUser(req, res)) return;
     const file = filePart(req);

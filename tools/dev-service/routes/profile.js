@@ -2,6 +2,7 @@
 'use strict';
 
 const crypto = require('crypto');
+const readFilePart = require('../multipart');
 
 // A long history of answers ending today: runs of right answers, wrong ones and skipped days.
 function quizHistory(count) {
@@ -64,26 +65,7 @@ module.exports = function (service) {
 
   const photos = new Map();
   let photoSeq = 1;
-  const filePart = (req) => {
-    const m = /boundary=(?:"([^"]+)"|([^;]+))/.exec(String(req.headers['content-type'] || ''));
-    if (!m) return null;
-    const boundary = Buffer.from('--' + (m[1] || m[2]));
-    const body = req.body;
-    let at = body.indexOf(boundary);
-    while (at >= 0) {
-      const next = body.indexOf(boundary, at + boundary.length);
-      if (next < 0) break;
-      const part = body.subarray(at + boundary.length + 2, next - 2);
-      const split = part.indexOf('\r\n\r\n');
-      const head = part.subarray(0, split).toString('utf8');
-      if (/name="file"/.test(head)) {
-        const name = (/filename="([^"]*)"/.exec(head) || [])[1] || 'photo';
-        return { name, data: part.subarray(split + 4) };
-      }
-      at = next;
-    }
-    return null;
-  };
+  const filePart = (req) => readFilePart(req, 'photo');
   // The school administration's user editor keeps its photos the same way.
   service.uploadedFile = filePart;
   service.keepPhoto = (ownerId, file) => {
