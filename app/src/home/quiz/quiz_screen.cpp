@@ -9,15 +9,14 @@
 #include "src/shared/empty_folder.h"
 #include "src/shared/fonts.h"
 #include "src/shared/primary_button.h"
+#include "src/shared/scroll_page_frame.h"
 #include "src/shared/scaffold_unifed.h"
 #include "src/shared/surface.h"
 #include "src/shared/theme.h"
 #include "toolkit/key_value_store.h"
 
-#include <QHBoxLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -29,14 +28,9 @@ QuizScreen::QuizScreen(QWidget *parent) : QWidget(parent), m_storage(&KeyValueSt
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_appBar = new AppBar(QStringLiteral("Вопрос дня"), this);
-    layout->addWidget(m_appBar);
-    m_scroll = new QScrollArea(this);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    layout->addWidget(m_scroll, 1);
+    m_frame = new ScrollPageFrame(QStringLiteral("Вопрос дня"), this);
+    layout->addWidget(m_frame);
+    m_appBar = m_frame->appBar();
     initData();
     build();
 }
@@ -142,11 +136,7 @@ void QuizScreen::build()
         return;
     }
 
-    auto *holder = new QWidget;
-    auto *row = new QHBoxLayout(holder);
-    row->setContentsMargins(0, 0, 0, 0);
-    auto *content = new QWidget(holder);
-    content->setMaximumWidth(kColumnWidth);
+    auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(15, 10, 15, 40);
     column->setSpacing(0);
@@ -169,9 +159,5 @@ void QuizScreen::build()
         column->addWidget(m_card);
     }
     column->addStretch(1);
-    row->addStretch(0);
-    row->addWidget(content, 1);
-    row->addStretch(0);
-    delete m_scroll->takeWidget();
-    m_scroll->setWidget(holder);
+    m_frame->setBody(content, kColumnWidth);
 }

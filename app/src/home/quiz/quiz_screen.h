@@ -13,7 +13,7 @@ class AppBar;
 class ExamIssueViewV2;
 class KeyValueStore;
 class OverlayRoute;
-class QScrollArea;
+class ScrollPageFrame;
 
 class QuizScreen : public QWidget
 {
@@ -45,7 +45,7 @@ private:
     bool m_sending = false;
 
     AppBar *m_appBar;
-    QScrollArea *m_scroll;
+    ScrollPageFrame *m_frame;
     QPointer<ExamIssueViewV2> m_card;
     QPointer<QWidget> m_usersButton;
     CoalescedRebuild m_rebuild{this, [this] { build(); }};

@@ -8,9 +8,9 @@
 #include "src/shared/icon_button.h"
 #include "src/shared/loading_indicator.h"
 #include "src/shared/scaffold_unifed.h"
+#include "src/shared/scroll_page_frame.h"
 #include "src/shared/theme.h"
 
-#include <QHBoxLayout>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -23,15 +23,10 @@ BookmarkIssueView::BookmarkIssueView(const QString &issueId, QWidget *parent) : 
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    m_appBar = new AppBar(QStringLiteral("Просмотр закладки"), this);
+    m_frame = new ScrollPageFrame(QStringLiteral("Просмотр закладки"), this);
+    layout->addWidget(m_frame);
+    m_appBar = m_frame->appBar();
     m_appBar->setCenterTitle(false);
-    layout->addWidget(m_appBar);
-    m_scroll = new QScrollArea(this);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    layout->addWidget(m_scroll, 1);
     build();
     fetch();
 }
@@ -137,11 +132,7 @@ void BookmarkIssueView::build()
     }
     m_shape = shape;
 
-    auto *holder = new QWidget;
-    auto *row = new QHBoxLayout(holder);
-    row->setContentsMargins(0, 0, 0, 0);
-    auto *content = new QWidget(holder);
-    content->setMaximumWidth(kColumnWidth);
+    auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(15, 10, 15, 40);
     column->setSpacing(0);
@@ -164,14 +155,11 @@ void BookmarkIssueView::build()
         column->addWidget(m_card);
     }
     column->addStretch(1);
-    row->addStretch(0);
-    row->addWidget(content, 1);
-    row->addStretch(0);
     // Keep the scroll position across rebuilds of the same question.
-    const int scrolled = m_scroll->verticalScrollBar()->value();
-    delete m_scroll->takeWidget();
-    m_scroll->setWidget(holder);
-    m_scroll->verticalScrollBar()->setValue(scrolled);
+    QScrollBar *bar = m_frame->scrollArea()->verticalScrollBar();
+    const int scrolled = bar->value();
+    m_frame->setBody(content, kColumnWidth);
+    bar->setValue(scrolled);
 }
 
 IconButton *BookmarkIssueView::bookmarkButton() const { return m_bookmarkButton.data(); }

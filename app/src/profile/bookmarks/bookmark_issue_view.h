@@ -12,7 +12,7 @@
 class AppBar;
 class ExamIssueViewV2;
 class IconButton;
-class QScrollArea;
+class ScrollPageFrame;
 class QVBoxLayout;
 
 class BookmarkIssueView : public QWidget
@@ -52,7 +52,7 @@ private:
     int m_togglesWaiting = 0;
 
     AppBar *m_appBar;
-    QScrollArea *m_scroll;
+    ScrollPageFrame *m_frame;
     QPointer<IconButton> m_bookmarkButton;
     QPointer<ExamIssueViewV2> m_card;
     QString m_shape; // what the body was last built for
