@@ -1,5 +1,6 @@
 #include "support/test_main.h"
 
+#include "app/messages/messages_test_router.h"
 #include "src/messages/messages_index_view.h"
 #include "src/messages/messages_search_view.h"
 #include "src/messages/parts/chat_message.h"
@@ -51,28 +52,18 @@ class ChatListTest : public QObject
 
     std::unique_ptr<Router> open(const QString &path)
     {
-        auto router = std::make_unique<Router>();
-        RouteMap map;
-        map.add("/", [](const RouteData &) { return Page::plain("root", [](QWidget *p) { return new QLabel("root", p); }); });
-        map.add("/messages", [](const RouteData &) { return Page::plain("list", [](QWidget *p) { return new MessagesIndexView(p); }); });
-        map.add("/messages/search", [](const RouteData &) { return Page::plain("search", [](QWidget *p) { return new MessagesSearchView(p); }); });
-        for (const QString pattern : {"/messages/:chat_id", "/messages/search/:chat_id"})
-            map.add(pattern, [this](const RouteData &d) {
-                m_pushed << d.path;
-                return Page::plain("chat", [](QWidget *p) { return new QLabel("chat", p); });
-            });
-        router->setRouteMap(map);
-        router->resize(900, 700);
-        router->show();
-        router->push(path);
-        return router;
+        return messages_test::openAt(path, [this](RouteMap &map) {
+            map.add("/messages", [](const RouteData &) { return Page::plain("list", [](QWidget *p) { return new MessagesIndexView(p); }); });
+            map.add("/messages/search", [](const RouteData &) { return Page::plain("search", [](QWidget *p) { return new MessagesSearchView(p); }); });
+            for (const QString pattern : {"/messages/:chat_id", "/messages/search/:chat_id"})
+                map.add(pattern, [this](const RouteData &d) {
+                    m_pushed << d.path;
+                    return Page::plain("chat", [](QWidget *p) { return new QLabel("chat", p); });
+                });
+        });
     }
     template <typename T> T *page(Router *router) { return qobject_cast<T *>(router->currentPage()); }
-    QString lastQuery(const QString &path)
-    {
-        const auto r = m_service.requestsTo(path);
-        return r.isEmpty() ? QString() : r.last().rawQuery.section("&v=", 0, 0);
-    }
+    QString lastQuery(const QString &path) { return messages_test::lastQuery(m_service, path); }
     int rows(QWidget *view) { return int(view->findChildren<MessagesContactBlock *>().size()); }
 
 private slots:

@@ -1,5 +1,6 @@
 #include "support/test_main.h"
 
+#include "app/messages/messages_test_router.h"
 #include "src/messages/messages_chat_view.h"
 #include "src/messages/parts/chat_thread.h"
 #include "src/shared/empty_folder.h"
@@ -98,29 +99,19 @@ class ChatViewTest : public QObject
 
     std::unique_ptr<Router> open(const QString &chatId)
     {
-        auto router = std::make_unique<Router>();
-        RouteMap map;
-        map.add("/", [](const RouteData &) { return Page::plain("root", [](QWidget *p) { return new QLabel("root", p); }); });
-        map.add("/messages/:chat_id", [](const RouteData &d) {
-            const QString id = d.param("chat_id");
-            return Page::plain("chat", [id](QWidget *p) { return new MessagesChatView(id, p); });
+        return messages_test::openAt("/messages/" + chatId, [](RouteMap &map) {
+            map.add("/messages/:chat_id", [](const RouteData &d) {
+                const QString id = d.param("chat_id");
+                return Page::plain("chat", [id](QWidget *p) { return new MessagesChatView(id, p); });
+            });
         });
-        router->setRouteMap(map);
-        router->resize(900, 700);
-        router->show();
-        router->push("/messages/" + chatId);
-        return router;
     }
     static MessagesChatView *view(Router *router) { return qobject_cast<MessagesChatView *>(router->currentPage()); }
     void serve(const QString &chatId = "401")
     {
         m_service.on("GET", kChat + chatId, [this](const FakeRequest &r) { return m_chat.page(r); });
     }
-    QString lastQuery(const QString &chatId = "401")
-    {
-        const auto r = m_service.requestsTo(kChat + chatId);
-        return r.isEmpty() ? QString() : r.last().rawQuery.section("&v=", 0, 0);
-    }
+    QString lastQuery(const QString &chatId = "401") { return messages_test::lastQuery(m_service, kChat + chatId); }
     static int bubbles(QWidget *w) { return int(w->findChildren<QWidget *>("chatBubble").size()); }
     static ChatBubble *bubbleOf(QWidget *w, int id)
     {
