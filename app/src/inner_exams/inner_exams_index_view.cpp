@@ -13,6 +13,7 @@
 #include "src/shared/fonts.h"
 #include "src/shared/loading_indicator.h"
 #include "src/shared/panel_buttons.h"
+#include "src/shared/refresh_page.h"
 #include "src/shared/scaffold_unifed.h"
 #include "src/shared/surface.h"
 #include "src/shared/svg_picture.h"
@@ -38,17 +39,11 @@ QString InnerExamsIndexView::period(const InnerExam &exam)
 
 InnerExamsIndexView::InnerExamsIndexView(QWidget *parent) : QWidget(parent)
 {
-    m_refreshController = new RefreshController(this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_body = new QWidget;
-    m_bodyLayout = new QVBoxLayout(m_body);
-    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
-    m_bodyLayout->setSpacing(10);
-    ScaffoldUnifedOptions options;
-    options.onRefresh = [this] { fetch(); };
-    m_scaffold = new ScaffoldUnifed({m_body}, m_refreshController, QStringLiteral("Экзамены и зачеты"), options, this);
-    layout->addWidget(m_scaffold);
+    const RefreshPage page = makeRefreshPage(this, QStringLiteral("Экзамены и зачеты"), 10, [this] { fetch(); });
+    m_refreshController = page.refreshController;
+    m_scaffold = page.scaffold;
+    m_body = page.body;
+    m_bodyLayout = page.bodyLayout;
     build();
     // Stands in for the focus holder: the first show, closing the card, returning from the runner.
     m_focus = new PageCurrentWatch(this, [this] { fetch(); });

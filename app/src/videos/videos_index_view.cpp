@@ -9,6 +9,7 @@
 #include "src/shared/guest_notify.h"
 #include "src/shared/loading_indicator.h"
 #include "src/shared/primary_button.h"
+#include "src/shared/refresh_page.h"
 #include "src/shared/scaffold_unifed.h"
 #include "src/videos/guest_watched_list.h"
 #include "src/videos/video_block_view.h"
@@ -90,18 +91,11 @@ using videos_index::kGap;
 VideosIndexView::VideosIndexView(QWidget *parent) : QWidget(parent)
 {
     m_guestStorage = &KeyValueStore::get(guest_watched::storeName);
-    m_refreshController = new RefreshController(this);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_body = new QWidget;
-    m_bodyLayout = new QVBoxLayout(m_body);
-    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
-    m_bodyLayout->setSpacing(0);
-    ScaffoldUnifedOptions options;
-    options.onRefresh = [this] { fetch(); };
-    m_scaffold = new ScaffoldUnifed({m_body}, m_refreshController, QStringLiteral("Видеоуроки"), options, this);
-    layout->addWidget(m_scaffold);
+    const RefreshPage page = makeRefreshPage(this, QStringLiteral("Видеоуроки"), 0, [this] { fetch(); });
+    m_refreshController = page.refreshController;
+    m_scaffold = page.scaffold;
+    m_body = page.body;
+    m_bodyLayout = page.bodyLayout;
 
     build();
     fetch();

@@ -10,6 +10,7 @@
 #include "src/shared/icons.h"
 #include "src/shared/loading_indicator.h"
 #include "src/shared/panel_buttons.h"
+#include "src/shared/refresh_page.h"
 #include "src/shared/scaffold_unifed.h"
 #include "src/shared/surface.h"
 #include "src/shared/svg_picture.h"
@@ -64,17 +65,11 @@ void BookmarkAnswerLines::paintEvent(QPaintEvent *)
 
 BookmarksView::BookmarksView(QWidget *parent) : QWidget(parent)
 {
-    m_refreshController = new RefreshController(this);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    m_body = new QWidget;
-    m_bodyLayout = new QVBoxLayout(m_body);
-    m_bodyLayout->setContentsMargins(0, 0, 0, 0);
-    m_bodyLayout->setSpacing(10);
-    ScaffoldUnifedOptions options;
-    options.onRefresh = [this] { fetch(); };
-    m_scaffold = new ScaffoldUnifed({m_body}, m_refreshController, QStringLiteral("Мои закладки"), options, this);
-    layout->addWidget(m_scaffold);
+    const RefreshPage page = makeRefreshPage(this, QStringLiteral("Мои закладки"), 10, [this] { fetch(); });
+    m_refreshController = page.refreshController;
+    m_scaffold = page.scaffold;
+    m_body = page.body;
+    m_bodyLayout = page.bodyLayout;
     build();
     fetch();
 }
