@@ -202,8 +202,9 @@ private slots:
 
         page->bookmarkButton()->click();
         QTRY_COMPARE(snackText(), QStringLiteral("Удалено из закладок"));
-        QCOMPARE(page->bookmarkButton()->icon(), Icons::rounded(BookmarkIssueView::kNotBookmarked));
-        QVERIFY(!page->bookmarkButton()->isFilled());
+        // The title bar follows on the page's next rebuild, after the answer has been shown.
+        QTRY_COMPARE(page->bookmarkButton()->icon(), Icons::rounded(BookmarkIssueView::kNotBookmarked));
+        QTRY_VERIFY(!page->bookmarkButton()->isFilled());
         QCOMPARE(m_service.lastRequest().queryValue("issue_id"), QStringLiteral("42"));
 
         const int loadsBefore = list->fetchCount();
@@ -237,7 +238,7 @@ private slots:
         QTRY_VERIFY(!page->isLoading());
         QTRY_COMPARE(snackText(), QStringLiteral("Добавлено в закладки"));
         QCOMPARE(page->issue()->bookmarked, true);
-        QCOMPARE(page->bookmarkButton()->icon(), Icons::rounded(BookmarkIssueView::kBookmarked));
+        QTRY_COMPARE(page->bookmarkButton()->icon(), Icons::rounded(BookmarkIssueView::kBookmarked));
     }
 
     void failedSwitchKeepsTheIconAndShowsItsError_data()
