@@ -49,17 +49,9 @@ void BM_ThirtyDaysOfTwelveLessons(benchmark::State &state)
     });
     GlobalKey<CalendarStudentIndex> key("calendarStudentIndexKey");
     for (auto _ : state) {
-        PaintWatch watch;
-        watch.matches = [](QObject *w) { return w->objectName() == QLatin1String("lessonButton"); };
-        watch.clock = &clock;
+        PaintWatch watch(&clock, bench::named("lessonButton"));
         Router router;
-        RouteMap map;
-        map.add("/", [&key](const RouteData &) {
-            return Page::plain("calendar", [&key](QWidget *parent) { return new CalendarStudentIndex(key, parent); });
-        });
-        router.setRouteMap(map);
-        router.resize(1280, 800);
-        router.show();
+        bench::showAlone(router, "/", "calendar", [&key](QWidget *parent) { return new CalendarStudentIndex(key, parent); });
         router.push("/");
         auto *view = key.currentState();
         // Thirty days at once, as "Загрузить еще" gets there.
@@ -67,15 +59,10 @@ void BM_ThirtyDaysOfTwelveLessons(benchmark::State &state)
             const_cast<CalendarStudentIndexState &>(view->state()).loadMore();
         while (!view->state().isLoaded)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        qApp->installEventFilter(&watch);
+        watch.watch();
         view->fetch();
-        QElapsedTimer limit;
-        limit.start();
-        while (watch.firstPaint < 0 && limit.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        qApp->removeEventFilter(&watch);
-        state.SetIterationTime(watch.firstPaint / 1e9);
-        state.counters["answer_to_paint_ms"] = watch.firstPaint / 1e6;
+        watch.waitForPaint(5000);
+        watch.report(state, "answer_to_paint_ms");
         state.counters["buttons"] = double(view->findChildren<TapArea *>("lessonButton").size());
     }
 }
@@ -85,19 +72,9 @@ BENCHMARK(BM_ThirtyDaysOfTwelveLessons)->Iterations(10)->Unit(benchmark::kMillis
 
 int main(int argc, char **argv)
 {
-    test_env::prepare();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    store_fixture::reset();
-    KeyValueStore &store = KeyValueStore::get("default");
-    store.write("token", QStringLiteral("token"));
-    store.write("profile", QStringLiteral("{\"id\":102,\"name\":\"Анна\",\"image\":\"\",\"permission_level\":0}"));
-    Clock::setFixed(QDateTime(QDate(2024, 5, 1), QTime(8, 0)));
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run(argc, argv, [] {
+        bench::signInLearner();
+        Clock::setFixed(QDateTime(QDate(2024, 5, 1), QTime(8, 0)));
+        bench::quiet();
+    });
 }

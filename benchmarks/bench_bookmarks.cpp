@@ -72,28 +72,17 @@ void BM_ThreeHundredBookmarksToFirstPaint(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer started;
         clock = &started;
-        PaintWatch watch;
-        watch.matches = [](QObject *w) { return qobject_cast<PanelButtonM *>(w) != nullptr; };
-        watch.clock = &started;
-        qApp->installEventFilter(&watch);
+        PaintWatch watch(&started, bench::isA<PanelButtonM>());
+        watch.watch();
 
         Router router;
-        RouteMap map;
-        map.add("/bookmarks", [](const RouteData &) {
-            return Page::plain("bookmarks", [](QWidget *parent) { return new BookmarksView(parent); });
-        });
-        router.setRouteMap(map);
-        router.resize(1280, 800);
-        router.show();
+        bench::showAlone(router, "/bookmarks", "bookmarks", [](QWidget *parent) { return new BookmarksView(parent); });
         router.push("/bookmarks");
         QElapsedTimer limit;
         limit.start();
-        while (watch.firstPaint < 0 && limit.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        qApp->removeEventFilter(&watch);
+        watch.waitForPaint(10000);
         clock = nullptr;
-        state.SetIterationTime(watch.firstPaint / 1e9);
-        state.counters["first_paint_ms"] = watch.firstPaint / 1e6;
+        watch.report(state, "first_paint_ms");
 
         // The rest of the list follows the first frame: when is every tile there?
         state.PauseTiming();
@@ -133,13 +122,5 @@ BENCHMARK(BM_ThreeHundredBookmarksToFirstPaint)->Iterations(1)->Repetitions(9)->
 
 int main(int argc, char **argv)
 {
-    test_env::prepare();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("VELORA_SECURE_STORAGE", "file");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run(argc, argv);
 }

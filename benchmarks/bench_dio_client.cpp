@@ -7,6 +7,7 @@
 #include "support/test_main.h"
 #include "toolkit/key_value_store.h"
 #include "toolkit/network_access.h"
+#include "bench_support.h"
 
 #include <QEventLoop>
 #include <QJsonDocument>
@@ -75,21 +76,15 @@ BENCHMARK(viaBareManager)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    test_env::prepare();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    store_fixture::reset();
-    KeyValueStore::get("default").write("token", QStringLiteral("token"));
-    g_service = new FakeService(&app);
-    const FakeResponse answer = FakeResponse::json(hundredKilobytes());
-    if (answer.body.size() < 100000 || answer.body.size() > 110000)
-        qFatal("the answer is %d bytes", int(answer.body.size()));
-    g_service->onResponse("GET", "/api/mobile/v2/theory/rules", answer);
-    // The console lines are part of the client's work but not worth printing here.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    qputenv("VELORA_SERVICE_KEY", "0123456789abcdef0123456789abcdef");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run(argc, argv, [] {
+        store_fixture::reset();
+        KeyValueStore::get("default").write("token", QStringLiteral("token"));
+        g_service = new FakeService(qApp);
+        const FakeResponse answer = FakeResponse::json(hundredKilobytes());
+        if (answer.body.size() < 100000 || answer.body.size() > 110000)
+            qFatal("the answer is %d bytes", int(answer.body.size()));
+        g_service->onResponse("GET", "/api/mobile/v2/theory/rules", answer);
+        bench::quiet();
+        qputenv("VELORA_SERVICE_KEY", "0123456789abcdef0123456789abcdef");
+    });
 }

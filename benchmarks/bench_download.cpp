@@ -57,22 +57,17 @@ BENCHMARK(downloadFiftyMegabytes)->Unit(benchmark::kMillisecond)->Iterations(3)-
 
 int main(int argc, char **argv)
 {
-    test_env::prepare();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    store_fixture::reset();
-    KeyValueStore::get("default").write("token", QStringLiteral("token"));
-    g_service = new FakeService(&app);
-    QByteArray body = "%PDF-1.4\n";
-    body.reserve(kSize);
-    while (body.size() < kSize)
-        body += QByteArray::number(body.size(), 36) + ' ';
-    body.truncate(kSize);
-    // Pieces keep the fake server's own buffers small, so what grows is the client's.
-    g_service->onResponse("GET", "/api/mobile/v2/pdf", FakeResponse::bytes(body, "application/pdf").chunked(256 * 1024, 1));
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run(argc, argv, [] {
+        store_fixture::reset();
+        KeyValueStore::get("default").write("token", QStringLiteral("token"));
+        g_service = new FakeService(qApp);
+        QByteArray body = "%PDF-1.4\n";
+        body.reserve(kSize);
+        while (body.size() < kSize)
+            body += QByteArray::number(body.size(), 36) + ' ';
+        body.truncate(kSize);
+        // Pieces keep the fake server's own buffers small, so what grows is the client's.
+        g_service->onResponse("GET", "/api/mobile/v2/pdf", FakeResponse::bytes(body, "application/pdf").chunked(256 * 1024, 1));
+        bench::quiet();
+    });
 }

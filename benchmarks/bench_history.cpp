@@ -39,13 +39,7 @@ void BM_AppendTenToFiveHundred(benchmark::State &state)
     });
     GlobalKey<ScheduleHistory> key("historyIndexKey");
     Router router;
-    RouteMap map;
-    map.add("/", [&key](const RouteData &) {
-        return Page::plain("history", [&key](QWidget *parent) { return new ScheduleHistory(std::nullopt, key, parent); });
-    });
-    router.setRouteMap(map);
-    router.resize(1280, 800);
-    router.show();
+    bench::showAlone(router, "/", "history", [&key](QWidget *parent) { return new ScheduleHistory(std::nullopt, key, parent); });
     router.push("/");
     ScheduleHistory *view = key.currentState();
     auto settle = [&] {
@@ -60,26 +54,17 @@ void BM_AppendTenToFiveHundred(benchmark::State &state)
     QCoreApplication::processEvents();
     QScrollArea *scroll = router.findChild<QScrollArea *>();
     for (auto _ : state) {
-        PaintWatch watch;
-        watch.clock = &clock;
         const qint64 wantedId = view->rows().lessons.size() + 1;
-        watch.matches = [wantedId](QObject *w) {
+        PaintWatch watch(&clock, [wantedId](QObject *w) {
             return w->objectName() == QLatin1String("historyRow") && w->property("lessonId").toLongLong() == wantedId;
-        };
+        });
         // The new rows come in at the end of the list, where the button was pressed.
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
         QCoreApplication::processEvents();
-        qApp->installEventFilter(&watch);
+        watch.watch();
         view->fetch(int(view->rows().lessons.size()));
-        QElapsedTimer limit;
-        limit.start();
-        while (watch.firstPaint < 0 && limit.elapsed() < 5000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
-        }
-        qApp->removeEventFilter(&watch);
-        state.SetIterationTime(watch.firstPaint / 1e9);
-        state.counters["answer_to_paint_ms"] = watch.firstPaint / 1e6;
+        watch.waitForPaint(5000, [scroll] { scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum()); });
+        watch.report(state, "answer_to_paint_ms");
         state.counters["rows"] = double(view->rows().lessons.size());
         settle();
     }
@@ -90,18 +75,9 @@ BENCHMARK(BM_AppendTenToFiveHundred)->Iterations(10)->Unit(benchmark::kMilliseco
 
 int main(int argc, char **argv)
 {
-    test_env::prepare();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    store_fixture::reset();
-    KeyValueStore &store = KeyValueStore::get("default");
-    store.write("token", QStringLiteral("token"));
-    store.write("profile", QStringLiteral("{\"id\":102,\"name\":\"Анна\",\"image\":\"\",\"permission_level\":0}"));
-    Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(12, 0)));
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run(argc, argv, [] {
+        bench::signInLearner();
+        Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(12, 0)));
+        bench::quiet();
+    });
 }

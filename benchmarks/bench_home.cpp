@@ -7,6 +7,7 @@
 #include "support/fake_service.h"
 #include "support/test_main.h"
 #include "toolkit/key_value_store.h"
+#include "bench_support.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -146,13 +147,5 @@ BENCHMARK(BM_PlayCardFrame)->Iterations(200)->Unit(benchmark::kMillisecond)->Use
 
 int main(int argc, char **argv)
 {
-    test_env::prepare();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("VELORA_SECURE_STORAGE", "file");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run(argc, argv);
 }

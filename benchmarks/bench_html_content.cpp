@@ -1,6 +1,7 @@
 // Cost of turning a long chapter of service text into pixels: parse, lay out, repaint.
 #include "src/shared/html_content/html_content.h"
 #include "src/shared/html_content/rich_text_layout.h"
+#include "bench_support.h"
 
 #include <QApplication>
 #include <QFile>
@@ -187,11 +188,5 @@ BENCHMARK(BM_Repaint)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run(argc, argv);
 }

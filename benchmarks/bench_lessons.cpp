@@ -64,29 +64,18 @@ void BM_LessonOf30Cards(benchmark::State &state)
     for (auto _ : state) {
         const double rssBefore = residentMb();
         QElapsedTimer clock;
-        PaintWatch watch;
-        watch.matches = [](QObject *w) { return qobject_cast<LibraryLessonCardView *>(w) != nullptr; };
-        watch.clock = &clock;
-        qApp->installEventFilter(&watch);
+        PaintWatch watch(&clock, bench::isA<LibraryLessonCardView>());
+        watch.watch();
 
         Router router;
-        RouteMap map;
-        map.add("/lesson", [](const RouteData &) {
-            return Page::plain("lesson", [](QWidget *parent) { return new LibraryLessonView("1", "1", parent); });
-        });
-        router.setRouteMap(map);
-        router.resize(1280, 800);
-        router.show();
+        bench::showAlone(router, "/lesson", "lesson", [](QWidget *parent) { return new LibraryLessonView("1", "1", parent); });
         router.push("/lesson");
         auto *view = qobject_cast<LibraryLessonView *>(router.currentPage());
         // The answer arrives; from there to the first painted card.
         while (view->isLoading())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         clock.start();
-        while (watch.firstPaint < 0 && clock.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        const double firstPaintMs = watch.firstPaint / 1e6;
-        qApp->removeEventFilter(&watch);
+        const double firstPaintMs = watch.waitForPaint(5000) / 1e6;
 
         // Scroll through every card, waiting for its pictures.
         QScrollArea *scroll = view->frame()->scrollArea();
@@ -118,13 +107,5 @@ BENCHMARK(BM_LessonOf30Cards)->Iterations(1)->Unit(benchmark::kMillisecond)->Use
 
 int main(int argc, char **argv)
 {
-    test_env::prepare();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("VELORA_SECURE_STORAGE", "file");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run(argc, argv);
 }

@@ -59,14 +59,7 @@ void serveFiveHundred()
 std::unique_ptr<Router> openChat()
 {
     auto router = std::make_unique<Router>();
-    RouteMap map;
-    map.add("/messages/:chat_id", [](const RouteData &d) {
-        const QString id = d.param("chat_id");
-        return Page::plain("chat", [id](QWidget *p) { return new MessagesChatView(id, p); });
-    });
-    router->setRouteMap(map);
-    router->resize(1280, 800);
-    router->show();
+    bench::showAlone(*router, "/messages/401", "chat", [](QWidget *p) { return new MessagesChatView(QStringLiteral("401"), p); });
     router->push("/messages/401");
     return router;
 }
@@ -75,19 +68,12 @@ void BM_AnswerToFirstPaint(benchmark::State &state)
 {
     serveFiveHundred();
     for (auto _ : state) {
-        PaintWatch watch;
-        watch.clock = &answered();
-        watch.matches = [](QObject *w) { return w->objectName() == QLatin1String("chatBubble"); };
-        qApp->installEventFilter(&watch);
+        PaintWatch watch(&answered(), bench::named("chatBubble"));
+        watch.watch();
         answered().invalidate();
         auto router = openChat();
-        QElapsedTimer limit;
-        limit.start();
-        while (watch.firstPaint < 0 && limit.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        qApp->removeEventFilter(&watch);
-        state.SetIterationTime(watch.firstPaint / 1e9);
-        state.counters["answer_to_paint_ms"] = watch.firstPaint / 1e6;
+        watch.waitForPaint(10000);
+        watch.report(state, "answer_to_paint_ms");
         auto *view = qobject_cast<MessagesChatView *>(router->currentPage());
         state.counters["held"] = view ? view->thread().held() : 0;
         router.reset();
@@ -128,18 +114,9 @@ BENCHMARK(BM_ScrollFrame)->Iterations(200)->Unit(benchmark::kMillisecond)->UseMa
 
 int main(int argc, char **argv)
 {
-    test_env::prepare();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    service();
-    store_fixture::reset();
-    KeyValueStore &store = KeyValueStore::get("default");
-    store.write("token", QStringLiteral("token"));
-    store.write("profile", QStringLiteral("{\"id\":102,\"name\":\"Анна\",\"image\":\"\",\"permission_level\":0}"));
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run(argc, argv, [] {
+        service();
+        bench::signInLearner();
+        bench::quiet();
+    });
 }

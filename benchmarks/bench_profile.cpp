@@ -45,23 +45,13 @@ void BM_QuizHistoryOf1000(benchmark::State &state)
     }
     for (auto _ : state) {
         QElapsedTimer clock;
-        PaintWatch watch;
-        watch.matches = [](QObject *w) { return qobject_cast<QuizAnswerRow *>(w) != nullptr; };
-        watch.clock = &clock;
-        qApp->installEventFilter(&watch);
+        PaintWatch watch(&clock, bench::isA<QuizAnswerRow>());
+        watch.watch();
         Router router;
-        RouteMap map;
-        map.add("/home/profile/quiz", [](const RouteData &) {
-            return Page::plain("quiz", [](QWidget *parent) { return new ProfileQuizList(parent); });
-        });
-        router.setRouteMap(map);
-        router.resize(1280, 800);
-        router.show();
+        bench::showAlone(router, "/home/profile/quiz", "quiz", [](QWidget *parent) { return new ProfileQuizList(parent); });
         clock.start();
         router.push("/home/profile/quiz");
-        while (watch.firstPaint < 0 && clock.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        qApp->removeEventFilter(&watch);
+        watch.waitForPaint(5000);
         state.SetIterationTime(watch.firstPaint / 1e9);
     }
 }
@@ -99,13 +89,5 @@ BENCHMARK(BM_SuggestCity2505)->Unit(benchmark::kMicrosecond)->Repetitions(9)->Re
 
 int main(int argc, char **argv)
 {
-    test_env::prepare();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("VELORA_SECURE_STORAGE", "file");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run(argc, argv);
 }

@@ -5,6 +5,7 @@
 #include "src/quiz_battle/parts/confetti_sample.h"
 #include "src/quiz_battle/parts/quiz_battle_progress.h"
 #include "toolkit/timer_source.h"
+#include "bench_support.h"
 
 #include <QImage>
 #include <QPainter>
@@ -57,13 +58,8 @@ BENCHMARK(progressMidSlide)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char **argv)
 {
-    test_env::prepare();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    store_fixture::reset();
-    TimerSource::useManual(); // frames are stepped by hand
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run(argc, argv, [] {
+        store_fixture::reset();
+        TimerSource::useManual(); // frames are stepped by hand
+    });
 }

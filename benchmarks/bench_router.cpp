@@ -4,6 +4,7 @@
 #include "support/store_fixture.h"
 #include "support/test_main.h"
 #include "toolkit/module_entry.h"
+#include "bench_support.h"
 
 #include <QElapsedTimer>
 #include <QLibrary>
@@ -88,15 +89,10 @@ BENCHMARK(entryPointToFirstPaintedTabFrame)->UseManualTime()->Unit(benchmark::kM
 
 int main(int argc, char **argv)
 {
-    test_env::prepare();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
     // No service: the home page's load fails at once on a closed port.
     qputenv("VELORA_SERVICE_HOST", "127.0.0.1:9");
-    QApplication app(argc, argv);
-    store_fixture::reset();
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run(argc, argv, [] {
+        store_fixture::reset();
+        bench::quiet();
+    });
 }

@@ -64,21 +64,15 @@ void BM_SchoolUsersThirdPage(benchmark::State &state)
             QCoreApplication::processEvents();
 
         QElapsedTimer clock;
-        PaintWatch watch;
         SchoolUsersList *list = page->list();
         // The card's first frame once it holds the third page's rows.
-        watch.matches = [list](QObject *w) {
+        PaintWatch watch(&clock, [list](QObject *w) {
             return w->objectName() == QLatin1String("schoolUsersCard") && list->rows().size() == 30;
-        };
-        watch.clock = &clock;
-        qApp->installEventFilter(&watch);
+        });
+        watch.watch();
         QObject::connect(page, &SchoolAdminUsersList::fetched, page, [&clock] { clock.start(); });
         page->fetch();
-        QElapsedTimer limit;
-        limit.start();
-        while (watch.firstPaint < 0 && limit.elapsed() < 5000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        qApp->removeEventFilter(&watch);
+        watch.waitForPaint(5000);
         state.SetIterationTime(watch.firstPaint / 1e9);
     }
 }
@@ -88,13 +82,5 @@ BENCHMARK(BM_SchoolUsersThirdPage)->Iterations(20)->Unit(benchmark::kMillisecond
 
 int main(int argc, char **argv)
 {
-    test_env::prepare();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("VELORA_SECURE_STORAGE", "file");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run(argc, argv);
 }

@@ -1,10 +1,19 @@
-// What the benchmarks share: the process's resident memory and the moment of a first paint.
+// What the benchmarks share: the process's resident memory, the moment of a first paint, a page
+// shown alone in a window, a signed-in learner and the offscreen application they run in.
 #pragma once
 
+#include "support/store_fixture.h"
+#include "support/test_main.h"
+#include "toolkit/key_value_store.h"
+#include "toolkit/router/route_map.h"
+#include "toolkit/router/router.h"
+
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QObject>
+#include <benchmark/benchmark.h>
 #include <functional>
 
 namespace bench {
@@ -19,19 +28,102 @@ inline double residentMb()
     return 0;
 }
 
-// Notes the clock's reading at the first paint of a widget that `matches` accepts; install it
-// on the application.
+using WidgetMatch = std::function<bool(QObject *)>;
+
+template <class T>
+WidgetMatch isA()
+{
+    return [](QObject *w) { return qobject_cast<T *>(w) != nullptr; };
+}
+
+inline WidgetMatch named(const char *objectName)
+{
+    return [objectName](QObject *w) { return w->objectName() == QLatin1String(objectName); };
+}
+
+// Notes the clock's reading at the first paint of a widget that `matches` accepts, between
+// watch() and the end of waitForPaint().
 struct PaintWatch : QObject
 {
     QElapsedTimer *clock = nullptr;
     qint64 firstPaint = -1;
-    std::function<bool(QObject *)> matches;
+    WidgetMatch matches;
+
+    PaintWatch() = default;
+    PaintWatch(QElapsedTimer *clock, WidgetMatch matches) : clock(clock), matches(std::move(matches)) {}
+
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (firstPaint < 0 && event->type() == QEvent::Paint && clock && clock->isValid() && matches && matches(watched))
             firstPaint = clock->nsecsElapsed();
         return false;
     }
+
+    void watch() { qApp->installEventFilter(this); }
+
+    // Turns the event loop until that paint or `timeoutMs`, running `step` after each turn, then
+    // stops watching.
+    qint64 waitForPaint(int timeoutMs, const std::function<void()> &step = {})
+    {
+        QElapsedTimer limit;
+        limit.start();
+        while (firstPaint < 0 && limit.elapsed() < timeoutMs) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            if (step)
+                step();
+        }
+        qApp->removeEventFilter(this);
+        return firstPaint;
+    }
+
+    // The paint's moment as the iteration's time, and in milliseconds under `counter`.
+    void report(benchmark::State &state, const char *counter) const
+    {
+        state.SetIterationTime(firstPaint / 1e9);
+        state.counters[counter] = firstPaint / 1e6;
+    }
 };
+
+// Gives `router` the single route `path` to the page `make` builds and shows it at 1280x800;
+// pushing `path` opens the page.
+inline void showAlone(Router &router, const QString &path, const QString &key, PageFactory make)
+{
+    RouteMap map;
+    map.add(path, [key, make](const RouteData &) { return Page::plain(key, make); });
+    router.setRouteMap(map);
+    router.resize(1280, 800);
+    router.show();
+}
+
+// Fresh stores holding the demo learner Анна (102) signed in.
+inline void signInLearner()
+{
+    store_fixture::reset();
+    KeyValueStore &store = KeyValueStore::get("default");
+    store.write("token", QStringLiteral("token"));
+    store.write("profile", QStringLiteral("{\"id\":102,\"name\":\"Анна\",\"image\":\"\",\"permission_level\":0}"));
+}
+
+// The client's console lines are part of its work but not worth printing here.
+inline void quiet()
+{
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+}
+
+// main(): the benchmarks named on the command line, in an offscreen application with its own
+// home and stores; `setUp` runs once the application exists.
+inline int run(int argc, char **argv, const std::function<void()> &setUp = {})
+{
+    test_env::prepare();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (setUp)
+        setUp();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
 
 } // namespace bench

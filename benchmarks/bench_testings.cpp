@@ -40,30 +40,17 @@ void BM_FortyTicketsToFirstPaint(benchmark::State &state)
     for (auto _ : state) {
         QElapsedTimer started;
         clock = &started;
-        PaintWatch watch;
-        watch.matches = [](QObject *w) { return qobject_cast<PanelButtonM *>(w) != nullptr; };
-        watch.clock = &started;
-        qApp->installEventFilter(&watch);
+        PaintWatch watch(&started, bench::isA<PanelButtonM>());
+        watch.watch();
 
         Router router;
-        RouteMap map;
-        map.add("/testings/:category_id/sets", [](const RouteData &) {
-            return Page::plain("sets", [](QWidget *parent) {
-                return new ExamsIndexView("sets", "Тестирования по билетам", 23, examsIndexKey, parent);
-            });
+        bench::showAlone(router, "/testings/23/sets", "sets", [](QWidget *parent) {
+            return new ExamsIndexView("sets", "Тестирования по билетам", 23, examsIndexKey, parent);
         });
-        router.setRouteMap(map);
-        router.resize(1280, 800);
-        router.show();
         router.push("/testings/23/sets");
-        QElapsedTimer limit;
-        limit.start();
-        while (watch.firstPaint < 0 && limit.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        qApp->removeEventFilter(&watch);
+        watch.waitForPaint(10000);
         clock = nullptr;
-        state.SetIterationTime(watch.firstPaint / 1e9);
-        state.counters["first_paint_ms"] = watch.firstPaint / 1e6;
+        watch.report(state, "first_paint_ms");
     }
 }
 BENCHMARK(BM_FortyTicketsToFirstPaint)->Iterations(1)->Repetitions(15)->Unit(benchmark::kMillisecond)->UseManualTime();
@@ -72,13 +59,5 @@ BENCHMARK(BM_FortyTicketsToFirstPaint)->Iterations(1)->Repetitions(15)->Unit(ben
 
 int main(int argc, char **argv)
 {
-    test_env::prepare();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("VELORA_SECURE_STORAGE", "file");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::run(argc, argv);
 }

@@ -171,16 +171,11 @@ BENCHMARK(BM_ListPreviews)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
-    test_env::prepare();
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    store_fixture::reset();
-    service();
-    StreamExtractor::setCurrent(&extractor());
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = bench::run(argc, argv, [] {
+        store_fixture::reset();
+        service();
+        StreamExtractor::setCurrent(&extractor());
+    });
     StreamExtractor::setCurrent(nullptr);
-    return 0;
+    return status;
 }
