@@ -18,8 +18,6 @@
 
 namespace {
 
-using bench::PaintWatch;
-
 QByteArray picturePng()
 {
     QImage image(800, 450, QImage::Format_RGB32);
@@ -34,55 +32,45 @@ QByteArray picturePng()
     return bytes;
 }
 
+QElapsedTimer *answered = nullptr;
+
+void serveBookmarks()
+{
+    KeyValueStore::get("default").write("token", QStringLiteral("secret"));
+    QJsonArray list;
+    for (int i = 0; i < 300; ++i) {
+        QJsonArray images;
+        if (i % 3 == 0)
+            images = QJsonArray{QStringLiteral("/uploads/issues/%1-0.png").arg(i), QStringLiteral("/uploads/issues/%1-1.png").arg(i)};
+        list.append(QJsonObject{{"id", 1000 + i},
+                                {"title", QStringLiteral("Вопрос %1: разрешается ли водителю обгон в данной ситуации?").arg(i + 1)},
+                                {"comment", "<p>Пояснение</p>"},
+                                {"answers", QJsonArray{"Разрешается", " Разрешается, если скорость трактора менее 30 км/ч ", "Запрещается"}},
+                                {"correct_answers", QJsonArray{2}},
+                                {"images", images},
+                                {"answered", QJsonArray()},
+                                {"bookmarked", true},
+                                {"comments_count", i % 4},
+                                {"sets", QJsonArray()}});
+    }
+    bench::answerStartsClock("/api/mobile/v2/profile/bookmarks", QJsonObject{{"bookmarks", list}}, answered);
+    const QByteArray png = picturePng();
+    bench::service().on("GET", "/uploads/issues/:name",
+                        [png](const FakeRequest &) { return FakeResponse::bytes(png, "image/png"); });
+}
+
 void BM_ThreeHundredBookmarksToFirstPaint(benchmark::State &state)
 {
-    static FakeService service;
-    static QElapsedTimer *clock = nullptr;
-    static bool ready = false;
-    if (!ready) {
-        ready = true;
-        KeyValueStore::get("default").write("token", QStringLiteral("secret"));
-        QJsonArray list;
-        for (int i = 0; i < 300; ++i) {
-            QJsonArray images;
-            if (i % 3 == 0)
-                images = QJsonArray{QStringLiteral("/uploads/issues/%1-0.png").arg(i), QStringLiteral("/uploads/issues/%1-1.png").arg(i)};
-            list.append(QJsonObject{{"id", 1000 + i},
-                                    {"title", QStringLiteral("Вопрос %1: разрешается ли водителю обгон в данной ситуации?").arg(i + 1)},
-                                    {"comment", "<p>Пояснение</p>"},
-                                    {"answers", QJsonArray{"Разрешается", " Разрешается, если скорость трактора менее 30 км/ч ", "Запрещается"}},
-                                    {"correct_answers", QJsonArray{2}},
-                                    {"images", images},
-                                    {"answered", QJsonArray()},
-                                    {"bookmarked", true},
-                                    {"comments_count", i % 4},
-                                    {"sets", QJsonArray()}});
-        }
-        const QJsonObject answer{{"bookmarks", list}};
-        service.on("GET", "/api/mobile/v2/profile/bookmarks", [answer](const FakeRequest &) {
-            if (clock)
-                clock->start();
-            return FakeResponse::json(answer);
-        });
-        const QByteArray png = picturePng();
-        service.on("GET", "/uploads/issues/:name",
-                   [png](const FakeRequest &) { return FakeResponse::bytes(png, "image/png"); });
-    }
-
     for (auto _ : state) {
-        QElapsedTimer started;
-        clock = &started;
-        PaintWatch watch(&started, bench::isA<PanelButtonM>());
-        watch.watch();
-
-        Router router;
-        bench::showAlone(router, "/bookmarks", "bookmarks", [](QWidget *parent) { return new BookmarksView(parent); });
-        router.push("/bookmarks");
+        bench::TimedPage page(bench::isA<PanelButtonM>());
+        answered = &page.started;
         QElapsedTimer limit;
         limit.start();
-        watch.waitForPaint(10000);
-        clock = nullptr;
-        watch.report(state, "first_paint_ms");
+        page.open("/bookmarks", "bookmarks", [](QWidget *parent) { return new BookmarksView(parent); }, 10000);
+        answered = nullptr;
+        page.watch.report(state, "first_paint_ms");
+        Router &router = page.router;
+        const QElapsedTimer &started = page.started;
 
         // The rest of the list follows the first frame: when is every tile there?
         state.PauseTiming();
@@ -122,5 +110,5 @@ BENCHMARK(BM_ThreeHundredBookmarksToFirstPaint)->Iterations(1)->Repetitions(9)->
 
 int main(int argc, char **argv)
 {
-    return bench::run(argc, argv);
+    return bench::run(argc, argv, serveBookmarks);
 }

@@ -20,11 +20,8 @@ using bench::PaintWatch;
 
 constexpr int kMessages = 500;
 
-FakeService &service()
-{
-    static FakeService s;
-    return s;
-}
+using bench::service;
+
 QElapsedTimer &answered()
 {
     static QElapsedTimer clock;

@@ -2,6 +2,7 @@
 // shown alone in a window, a signed-in learner and the offscreen application they run in.
 #pragma once
 
+#include "support/fake_service.h"
 #include "support/store_fixture.h"
 #include "support/test_main.h"
 #include "toolkit/key_value_store.h"
@@ -39,6 +40,24 @@ WidgetMatch isA()
 inline WidgetMatch named(const char *objectName)
 {
     return [objectName](QObject *w) { return w->objectName() == QLatin1String(objectName); };
+}
+
+// The fake service of the whole run, made on first use.
+inline FakeService &service()
+{
+    static FakeService s;
+    return s;
+}
+
+// Serves `answer` at GET `path` on that service; `clock`, while an iteration points it at its
+// timer, starts as the answer leaves.
+inline void answerStartsClock(const QString &path, const QJsonObject &answer, QElapsedTimer *const &clock)
+{
+    service().on("GET", path, [answer, &clock](const FakeRequest &) {
+        if (clock)
+            clock->start();
+        return FakeResponse::json(answer);
+    });
 }
 
 // Notes the clock's reading at the first paint of a widget that `matches` accepts, between
@@ -94,6 +113,26 @@ inline void showAlone(Router &router, const QString &path, const QString &key, P
     router.resize(1280, 800);
     router.show();
 }
+
+// A page opened alone, timed from the moment something (the service's answer, as a rule) starts
+// `started` to its first paint that `matches` accepts.
+struct TimedPage
+{
+    QElapsedTimer started;
+    PaintWatch watch;
+    Router router;
+
+    explicit TimedPage(WidgetMatch matches) : watch(&started, std::move(matches)) {}
+
+    // Shows `path` alone, opens it and waits up to `timeoutMs` for that paint.
+    qint64 open(const QString &path, const QString &key, PageFactory make, int timeoutMs)
+    {
+        watch.watch();
+        showAlone(router, path, key, std::move(make));
+        router.push(path);
+        return watch.waitForPaint(timeoutMs);
+    }
+};
 
 // Fresh stores holding the demo learner Анна (102) signed in.
 inline void signInLearner()

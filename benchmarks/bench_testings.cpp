@@ -14,43 +14,29 @@
 
 namespace {
 
-using bench::PaintWatch;
+QElapsedTimer *answered = nullptr;
+
+void serveTickets()
+{
+    KeyValueStore::get("default").write("token", QStringLiteral("secret"));
+    QJsonArray tickets;
+    for (int i = 0; i < 40; ++i)
+        tickets.append(QJsonObject{{"id", 500 + i}, {"title", QStringLiteral("Билет %1").arg(i + 1)}, {"order", i + 1},
+                                   {"is_available", i != 39},
+                                   {"stat", QJsonObject{{"success", QString::number(i % 17)}, {"fail", QString::number(i % 5)}}}});
+    bench::answerStartsClock("/api/mobile/v2/testings/:id/sets", QJsonObject{{"exams", tickets}}, answered);
+}
 
 void BM_FortyTicketsToFirstPaint(benchmark::State &state)
 {
-    static FakeService service;
-    static QElapsedTimer *clock = nullptr;
-    static bool ready = false;
-    if (!ready) {
-        ready = true;
-        KeyValueStore::get("default").write("token", QStringLiteral("secret"));
-        QJsonArray tickets;
-        for (int i = 0; i < 40; ++i)
-            tickets.append(QJsonObject{{"id", 500 + i}, {"title", QStringLiteral("Билет %1").arg(i + 1)}, {"order", i + 1},
-                                       {"is_available", i != 39},
-                                       {"stat", QJsonObject{{"success", QString::number(i % 17)}, {"fail", QString::number(i % 5)}}}});
-        const QJsonObject answer{{"exams", tickets}};
-        service.on("GET", "/api/mobile/v2/testings/:id/sets", [answer](const FakeRequest &) {
-            if (clock)
-                clock->start();
-            return FakeResponse::json(answer);
-        });
-    }
-
     for (auto _ : state) {
-        QElapsedTimer started;
-        clock = &started;
-        PaintWatch watch(&started, bench::isA<PanelButtonM>());
-        watch.watch();
-
-        Router router;
-        bench::showAlone(router, "/testings/23/sets", "sets", [](QWidget *parent) {
+        bench::TimedPage page(bench::isA<PanelButtonM>());
+        answered = &page.started;
+        page.open("/testings/23/sets", "sets", [](QWidget *parent) {
             return new ExamsIndexView("sets", "Тестирования по билетам", 23, examsIndexKey, parent);
-        });
-        router.push("/testings/23/sets");
-        watch.waitForPaint(10000);
-        clock = nullptr;
-        watch.report(state, "first_paint_ms");
+        }, 10000);
+        answered = nullptr;
+        page.watch.report(state, "first_paint_ms");
     }
 }
 BENCHMARK(BM_FortyTicketsToFirstPaint)->Iterations(1)->Repetitions(15)->Unit(benchmark::kMillisecond)->UseManualTime();
@@ -59,5 +45,5 @@ BENCHMARK(BM_FortyTicketsToFirstPaint)->Iterations(1)->Repetitions(15)->Unit(ben
 
 int main(int argc, char **argv)
 {
-    return bench::run(argc, argv);
+    return bench::run(argc, argv, serveTickets);
 }

@@ -37,11 +37,7 @@ void settle()
     }
 }
 
-FakeService &service()
-{
-    static FakeService s;
-    return s;
-}
+using bench::service;
 
 FakeStreamExtractor &extractor()
 {
