@@ -151,36 +151,21 @@ void SchoolAdminUserEdit::submit()
 {
     if (m_loading)
         return;
-    m_error.reset();
-    m_loading = true;
-    m_rebuild.request();
     // Sent as typed: the service judges the values.
     const QJsonObject body{{QStringLiteral("name"), m_nameController->text()},
                            {QStringLiteral("phone"), m_phoneController->text()},
                            {QStringLiteral("max_tracks"), m_lessonsController->text()},
                            {QStringLiteral("driving_disabled"), m_drivingDisabled}};
-    DioClient::get(this)
-        ->post(serviceUrl(userPath()), body)
-        ->then(
-            this,
-            [this](const http::Response &response) {
-                if (!succeeded(response)) {
-                    m_error = error_texts::unknown;
-                    return;
-                }
-                showSnackbar(this, snack::success(), snack::successIcon(), QStringLiteral("Данные обновлены"));
-                // Half a second later the user's page comes back (and reloads); not once this page closed.
-                TimerSource::callLater(500, this, [this] {
-                    Router *router = Router::of(this);
-                    if (router && router->currentPage() == this)
-                        router->pop();
-                });
-            },
-            [this](const ServiceError &error) { m_error = errorText(error, ErrorVariant::SchoolUserSave); })
-        ->finally(this, [this] {
-            m_loading = false;
-            m_rebuild.request();
-        });
+    send([this, body] { return DioClient::get(this)->post(serviceUrl(userPath()), body); }, m_loading, m_error,
+         ErrorVariant::SchoolUserSave, [this](const http::Response &) {
+             showSnackbar(this, snack::success(), snack::successIcon(), QStringLiteral("Данные обновлены"));
+             // Half a second later the user's page comes back (and reloads); not once this page closed.
+             TimerSource::callLater(500, this, [this] {
+                 Router *router = Router::of(this);
+                 if (router && router->currentPage() == this)
+                     router->pop();
+             });
+         });
 }
 
 void SchoolAdminUserEdit::selectImage()
@@ -194,55 +179,53 @@ void SchoolAdminUserEdit::selectImage()
 
 void SchoolAdminUserEdit::uploadImage(const QByteArray &bytes, const QString &fileName)
 {
-    m_photoError.reset();
-    m_uploadingPhoto = true;
-    m_rebuild.request();
     // The client writes "multipart/form-data" with the form's boundary itself.
-    http::Multipart form{{QStringLiteral("file"), bytes, ProfilePhotoEditor::safeFileName(fileName), QByteArray()}};
-    DioClient::get(this)
-        ->post(serviceUrl(userPath() + QStringLiteral("/photo")), form)
-        ->then(
-            this,
-            [this](const http::Response &response) {
-                if (!succeeded(response)) {
-                    m_photoError = error_texts::unknown;
-                    return;
-                }
-                const QString file = jsonkit::requireString(response.object(), QStringLiteral("file"));
-                showSnackbar(this, snack::success(), snack::successIcon(), QStringLiteral("Фото обновлено"));
-                if (m_profile)
-                    m_profile->image = file;
-            },
-            [this](const ServiceError &error) { m_photoError = errorText(error, ErrorVariant::SchoolUserLoad); })
-        ->finally(this, [this] {
-            m_uploadingPhoto = false;
-            m_rebuild.request();
-        });
+    const http::Multipart form{{QStringLiteral("file"), bytes, ProfilePhotoEditor::safeFileName(fileName), QByteArray()}};
+    send([this, form] { return DioClient::get(this)->post(serviceUrl(userPath() + QStringLiteral("/photo")), form); },
+         m_uploadingPhoto, m_photoError, ErrorVariant::SchoolUserLoad, [this](const http::Response &response) {
+             const QString file = jsonkit::requireString(response.object(), QStringLiteral("file"));
+             showSnackbar(this, snack::success(), snack::successIcon(), QStringLiteral("Фото обновлено"));
+             if (m_profile)
+                 m_profile->image = file;
+         });
 }
 
 void SchoolAdminUserEdit::deletePhoto()
 {
     if (m_deletingPhoto)
         return;
-    m_photoError.reset();
-    m_deletingPhoto = true;
+    send(
+        [this] {
+            return DioClient::get(this)->post(serviceUrl(userPath() + QStringLiteral("/photo")),
+                                              QJsonObject{{QStringLiteral("delete_photo"), true}});
+        },
+        m_deletingPhoto, m_photoError, ErrorVariant::SchoolUserSave, [this](const http::Response &) {
+            showSnackbar(this, snack::success(), snack::successIcon(), QStringLiteral("Фото удалено"));
+            if (m_profile)
+                m_profile->image.clear();
+        });
+}
+
+void SchoolAdminUserEdit::send(const std::function<http::Call *()> &request, bool &busy, std::optional<QString> &error,
+                               ErrorVariant failure, const std::function<void(const http::Response &)> &done)
+{
+    error.reset();
+    busy = true;
     m_rebuild.request();
-    DioClient::get(this)
-        ->post(serviceUrl(userPath() + QStringLiteral("/photo")), QJsonObject{{QStringLiteral("delete_photo"), true}})
+    // `busy` and `error` are members of this page: the call's handlers end with it.
+    request()
         ->then(
             this,
-            [this](const http::Response &response) {
+            [&error, done](const http::Response &response) {
                 if (!succeeded(response)) {
-                    m_photoError = error_texts::unknown;
+                    error = error_texts::unknown;
                     return;
                 }
-                showSnackbar(this, snack::success(), snack::successIcon(), QStringLiteral("Фото удалено"));
-                if (m_profile)
-                    m_profile->image.clear();
+                done(response);
             },
-            [this](const ServiceError &error) { m_photoError = errorText(error, ErrorVariant::SchoolUserSave); })
-        ->finally(this, [this] {
-            m_deletingPhoto = false;
+            [&error, failure](const ServiceError &e) { error = errorText(e, failure); })
+        ->finally(this, [this, &busy] {
+            busy = false;
             m_rebuild.request();
         });
 }

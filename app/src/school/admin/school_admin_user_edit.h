@@ -8,7 +8,14 @@
 #include "toolkit/coalesced_rebuild.h"
 
 #include <QWidget>
+#include <functional>
 #include <optional>
+
+enum class ErrorVariant;
+namespace http {
+class Call;
+struct Response;
+}
 
 class AppSwitch;
 class AppTextInputControl;
@@ -57,6 +64,9 @@ public:
 private:
     void build();
     QString userPath() const;
+    // A change sent with the page's `busy` flag and `error`; `done` runs on "status": "success".
+    void send(const std::function<http::Call *()> &request, bool &busy, std::optional<QString> &error,
+              ErrorVariant failure, const std::function<void(const http::Response &)> &done);
 
     QString m_userId;
     bool m_loading = false;
