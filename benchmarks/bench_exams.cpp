@@ -67,7 +67,7 @@ BENCHMARK(BM_BuildQuestionCard)->Unit(benchmark::kMillisecond)->UseRealTime()->R
 // growth over 200 swipes.
 void BM_SwipeToNextCard(benchmark::State &state)
 {
-    FakeService service;
+    FakeService &service = bench::service();
     QJsonArray issues;
     for (int i = 1; i <= 40; ++i) {
         ExamIssue q = sampleIssue();
@@ -83,6 +83,10 @@ void BM_SwipeToNextCard(benchmark::State &state)
     view.show();
     QTest::qWaitFor([&] { return view.cardStack() != nullptr; }, 5000);
     CardStack *stack = view.cardStack();
+    if (!stack) {
+        state.SkipWithError("the runner did not load");
+        return;
+    }
     QElapsedTimer clock;
     std::vector<double> times;
     for (auto _ : state) {
@@ -113,5 +117,6 @@ BENCHMARK(BM_SwipeToNextCard)->Iterations(40)->Unit(benchmark::kMillisecond)->Us
 
 int main(int argc, char **argv)
 {
-    return bench::run(argc, argv);
+    // The service (and its certificate) exists before the first request of the run.
+    return bench::run(argc, argv, [] { bench::service(); });
 }
