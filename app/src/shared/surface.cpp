@@ -1,8 +1,11 @@
 #include "src/shared/surface.h"
 
 #include "src/shared/theme.h"
+#include "toolkit/squircle.h"
 
 #include <QGraphicsDropShadowEffect>
+#include <QPainter>
+#include <QPainterPath>
 #include <QResizeEvent>
 
 namespace surface {
@@ -107,4 +110,19 @@ QString breakableAnywhere(const QString &text)
             out.append(QChar(0x200B));
     }
     return out;
+}
+
+void paintPageCard(QWidget *widget, bool wide, qreal radius)
+{
+    QPainter p(widget);
+    p.setRenderHint(QPainter::Antialiasing);
+    const ThemeColors &c = Theme::instance()->colors();
+    if (!wide) {
+        p.fillRect(widget->rect(), c.surface);
+        return;
+    }
+    const QPainterPath path = squircle::path(QRectF(widget->rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius);
+    p.fillPath(path, c.surface);
+    p.setPen(QPen(Theme::instance()->isDark() ? QColor(255, 255, 255, 30) : QColor(0, 0, 0, 30), 1));
+    p.drawPath(path);
 }

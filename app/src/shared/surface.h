@@ -17,6 +17,10 @@ void setElevation(QWidget *widget, qreal elevation, const QColor &shadow = QColo
 // Escape it for rich text afterwards, not before.
 QString breakableAnywhere(const QString &text);
 
+// Paints a page's card on `widget`: in a wide window rounded by `radius` with a faint outline,
+// else square and edge to edge.
+void paintPageCard(QWidget *widget, bool wide, qreal radius);
+
 // A label whose font is fixed and whose colour is asked again on every theme change.
 class TextLabel : public QLabel
 {

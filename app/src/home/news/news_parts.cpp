@@ -1,6 +1,7 @@
 #include "src/home/news/news_parts.h"
 
 #include "src/classes/date_format.h"
+#include "src/shared/surface.h"
 #include "src/shared/theme.h"
 #include "toolkit/key_value_store.h"
 #include "toolkit/squircle.h"
@@ -52,15 +53,5 @@ bool NewsCard::wide() const { return window() && window()->width() >= 700; }
 
 void NewsCard::paintEvent(QPaintEvent *)
 {
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const ThemeColors &c = Theme::instance()->colors();
-    if (!wide()) {
-        p.fillRect(rect(), c.surface);
-        return;
-    }
-    const QPainterPath path = squircle::path(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14);
-    p.fillPath(path, c.surface);
-    p.setPen(QPen(Theme::instance()->isDark() ? QColor(255, 255, 255, 30) : QColor(0, 0, 0, 30), 1));
-    p.drawPath(path);
+    paintPageCard(this, wide(), 14);
 }

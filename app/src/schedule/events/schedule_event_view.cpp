@@ -8,6 +8,7 @@
 #include "src/schedule/events/schedule_event_slots.h"
 #include "src/shared/dialogs.h"
 #include "src/shared/scaffold_unifed.h"
+#include "src/shared/surface.h"
 #include "src/shared/theme.h"
 #include "src/shared/wide_watch.h"
 #include "toolkit/refresh_scroll_area.h"
@@ -35,17 +36,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const ThemeColors &c = Theme::instance()->colors();
-        if (!m_wide) {
-            p.fillRect(rect(), c.surface);
-            return;
-        }
-        const QPainterPath path = squircle::path(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 12);
-        p.fillPath(path, c.surface);
-        p.setPen(QPen(Theme::instance()->isDark() ? QColor(255, 255, 255, 30) : QColor(0, 0, 0, 30), 1));
-        p.drawPath(path);
+        paintPageCard(this, m_wide, 12);
     }
 
 private:

@@ -100,17 +100,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const ThemeColors &c = Theme::instance()->colors();
-        if (!m_wide) {
-            p.fillRect(rect(), c.surface);
-            return;
-        }
-        const QPainterPath path = squircle::path(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 16);
-        p.fillPath(path, c.surface);
-        p.setPen(QPen(Theme::instance()->isDark() ? QColor(255, 255, 255, 30) : QColor(0, 0, 0, 30), 1));
-        p.drawPath(path);
+        paintPageCard(this, m_wide, 16);
     }
 
 private:

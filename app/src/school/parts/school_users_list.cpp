@@ -51,17 +51,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        QPainter p(this);
-        p.setRenderHint(QPainter::Antialiasing);
-        const ThemeColors &c = Theme::instance()->colors();
-        if (!window() || window()->width() < 700) {
-            p.fillRect(rect(), c.surface);
-            return;
-        }
-        const QPainterPath path = squircle::path(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 14);
-        p.fillPath(path, c.surface);
-        p.setPen(QPen(Theme::instance()->isDark() ? QColor(255, 255, 255, 30) : QColor(0, 0, 0, 30), 1));
-        p.drawPath(path);
+        paintPageCard(this, window() && window()->width() >= 700, 14);
     }
 };
 } // namespace
