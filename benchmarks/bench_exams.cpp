@@ -81,7 +81,7 @@ void BM_SwipeToNextCard(benchmark::State &state)
     ExamView view("101", false, false, std::nullopt);
     view.resize(1000, 800);
     view.show();
-    QTest::qWaitFor([&] { return view.cardStack() != nullptr; }, 5000);
+    (void)QTest::qWaitFor([&] { return view.cardStack() != nullptr; }, 5000);
     CardStack *stack = view.cardStack();
     if (!stack) {
         state.SkipWithError("the runner did not load");

@@ -93,7 +93,7 @@ protected:
         open(path);
         ExamView *v = view();
         if (v)
-            QTest::qWaitFor([&] { return !v->runner()->isLoading(); }, 5000);
+            (void)QTest::qWaitFor([&] { return !v->runner()->isLoading(); }, 5000);
         settle();
         return v;
     }

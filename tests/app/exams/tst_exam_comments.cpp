@@ -51,7 +51,7 @@ class TestExamComments : public QObject
     {
         auto *list = new ExamIssueCommentsList(issue, {});
         showAppBottomSheet(m_window.get(), list);
-        QTest::qWaitFor([&] { return !list->isLoading(); }, 5000);
+        (void)QTest::qWaitFor([&] { return !list->isLoading(); }, 5000);
         return list;
     }
     OverlayRoute *top() { return Overlay::of(m_window.get())->topRoute(); }
@@ -116,7 +116,7 @@ private slots:
             return FakeResponse::json(QJsonObject{{"comment", c}});
         });
         ExamIssueCommentsList *list = openSheet();
-        list->field()->setText(QString(150, QLatin1Char('ж')));
+        list->field()->setText(QString(150, QChar(u'ж')));
         QCOMPARE(list->commentController()->text().size(), 100);
         list->field()->setText(QStringLiteral("Мой комментарий"));
         list->postComment();

@@ -64,7 +64,7 @@ class TestBookmarksView : public ProfileFixture
         open("/bookmarks");
         BookmarksView *v = current<BookmarksView>();
         if (v)
-            QTest::qWaitFor([&] { return !v->isLoading(); }, 5000);
+            (void)QTest::qWaitFor([&] { return !v->isLoading(); }, 5000);
         settle();
         return v;
     }

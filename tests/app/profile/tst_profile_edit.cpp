@@ -52,7 +52,7 @@ class ProfileEditTest : public ProfileFixture
         open(QStringLiteral("/home/profile/edit"));
         auto *edit = current<ProfileEdit>();
         if (edit)
-            QTest::qWaitFor([edit] { return !edit->isLoading(); }, 5000);
+            (void)QTest::qWaitFor([edit] { return !edit->isLoading(); }, 5000);
         return edit;
     }
 

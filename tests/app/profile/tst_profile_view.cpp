@@ -56,7 +56,7 @@ class ProfileViewTest : public ProfileFixture
     // Waits until the page's first fetch has ended; the number of profile requests by then.
     int waitForFirstFetch()
     {
-        QTest::qWaitFor([this] { return !m_service.requestsTo("/api/mobile/v2/profile").isEmpty(); }, 5000);
+        (void)QTest::qWaitFor([this] { return !m_service.requestsTo("/api/mobile/v2/profile").isEmpty(); }, 5000);
         QTest::qWait(100);
         return int(m_service.requestsTo("/api/mobile/v2/profile").size());
     }

@@ -16,7 +16,7 @@ class VideosIndexTest : public VideosFixture
         open("/library/videos");
         auto *view = current<VideosIndexView>();
         if (view)
-            QTest::qWaitFor([&] { return !view->loading() && !view->tiles().isEmpty(); }, 5000);
+            (void)QTest::qWaitFor([&] { return !view->loading() && !view->tiles().isEmpty(); }, 5000);
         return view;
     }
 

@@ -93,7 +93,7 @@ protected:
         open(path);
         auto *view = current<VideoView>();
         if (view)
-            QTest::qWaitFor([&] { return view->player() != nullptr; }, 5000);
+            (void)QTest::qWaitFor([&] { return view->player() != nullptr; }, 5000);
         return view;
     }
     static void click(QWidget *w, QPoint at = {})

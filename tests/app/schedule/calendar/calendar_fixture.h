@@ -99,7 +99,7 @@ protected:
         settle();
         auto *view = qobject_cast<CalendarIndexView *>(router()->currentPage());
         if (view)
-            QTest::qWaitFor([&] { return !view->isLoading(); }, 5000);
+            (void)QTest::qWaitFor([&] { return !view->isLoading(); }, 5000);
         settle();
         return view;
     }

@@ -57,7 +57,7 @@ class CalendarConfigTest : public QObject
         m_app->show();
         auto *view = qobject_cast<CalendarConfigView *>(m_app->router()->currentPage());
         if (view)
-            QTest::qWaitFor([view] { return !view->isLoading(); }, 5000);
+            (void)QTest::qWaitFor([view] { return !view->isLoading(); }, 5000);
         return view;
     }
 

@@ -57,12 +57,12 @@ class TestSchoolAdminUserEdit : public ProfileFixture
         auto *view = current<SchoolAdminUserView>();
         if (!view)
             return nullptr;
-        QTest::qWaitFor([view] { return view->editButton() != nullptr; }, 5000);
+        (void)QTest::qWaitFor([view] { return view->editButton() != nullptr; }, 5000);
         view->openEditor();
-        QTest::qWaitFor([this] { return current<SchoolAdminUserEdit>() != nullptr; }, 5000);
+        (void)QTest::qWaitFor([this] { return current<SchoolAdminUserEdit>() != nullptr; }, 5000);
         auto *edit = current<SchoolAdminUserEdit>();
         if (edit)
-            QTest::qWaitFor([edit] {
+            (void)QTest::qWaitFor([edit] {
                 return edit->profile().has_value() && !edit->isLoading() && !edit->saveButton()->options().isLoading;
             }, 5000);
         return edit;

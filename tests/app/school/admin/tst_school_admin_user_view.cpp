@@ -35,7 +35,7 @@ class TestSchoolAdminUserView : public ProfileFixture
         open(path, width);
         auto *view = current<SchoolAdminUserView>();
         if (view)
-            QTest::qWaitFor([view] { return !view->isLoading(); }, 5000);
+            (void)QTest::qWaitFor([view] { return !view->isLoading(); }, 5000);
         return view;
     }
 

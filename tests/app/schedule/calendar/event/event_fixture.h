@@ -49,7 +49,7 @@ protected:
         settle();
         auto *page = qobject_cast<ScheduleEventView *>(router()->currentPage());
         if (page)
-            QTest::qWaitFor([&] { return !page->refreshController()->isRefreshing() && page->event(); }, 5000);
+            (void)QTest::qWaitFor([&] { return !page->refreshController()->isRefreshing() && page->event(); }, 5000);
         settle();
         return page;
     }
