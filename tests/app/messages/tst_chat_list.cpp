@@ -13,6 +13,7 @@
 #include "support/fake_service.h"
 #include "support/log_capture.h"
 #include "support/store_fixture.h"
+#include "support/time_zone.h"
 #include "toolkit/key_value_store.h"
 #include "toolkit/router/router.h"
 #include "toolkit/timer_source.h"
@@ -67,11 +68,7 @@ class ChatListTest : public QObject
     int rows(QWidget *view) { return int(view->findChildren<MessagesContactBlock *>().size()); }
 
 private slots:
-    void initTestCase()
-    {
-        qputenv("TZ", "Europe/Moscow");
-        tzset();
-    }
+    void initTestCase() { useMoscow(); }
     void init()
     {
         m_service.clear();

@@ -16,6 +16,7 @@
 #include "support/fake_service.h"
 #include "support/log_capture.h"
 #include "support/store_fixture.h"
+#include "support/time_zone.h"
 #include "toolkit/key_value_store.h"
 #include "toolkit/long_press.h"
 #include "toolkit/network_image.h"
@@ -127,11 +128,7 @@ class ChatViewTest : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        qputenv("TZ", "Europe/Moscow");
-        tzset();
-    }
+    void initTestCase() { useMoscow(); }
     void init()
     {
         m_service.clear();

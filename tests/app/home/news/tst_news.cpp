@@ -8,6 +8,7 @@
 #include "src/shared/primary_button.h"
 #include "support/fake_service.h"
 #include "support/store_fixture.h"
+#include "support/time_zone.h"
 #include "toolkit/key_value_store.h"
 #include "toolkit/router/router.h"
 
@@ -49,11 +50,7 @@ class TestNews : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        qputenv("TZ", "Europe/Moscow");
-        tzset();
-    }
+    void initTestCase() { useMoscow(); }
     void init()
     {
         store_fixture::reset();

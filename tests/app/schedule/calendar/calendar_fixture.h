@@ -1,6 +1,7 @@
 // What the staff calendar tests share: the fake service, a signed-in user, lessons, the app.
 #pragma once
 
+#include "support/time_zone.h"
 #include "src/classes/dio_client.h"
 #include "src/main_with_tabs/velora_app.h"
 #include "src/schedule/calendar/calendar_index_view.h"
@@ -19,11 +20,6 @@
 
 namespace calendar_fixture {
 
-inline void useMoscow()
-{
-    qputenv("TZ", "Europe/Moscow");
-    tzset();
-}
 
 inline void signIn(int level, qint64 id = 103, const QString &name = QStringLiteral("Игорь Петров"))
 {

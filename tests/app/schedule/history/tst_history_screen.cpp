@@ -14,6 +14,7 @@
 #include "src/shared/theme.h"
 #include "support/fake_service.h"
 #include "support/store_fixture.h"
+#include "support/time_zone.h"
 #include "toolkit/clock.h"
 #include "toolkit/key_value_store.h"
 #include "toolkit/router/router.h"
@@ -89,11 +90,7 @@ class HistoryScreenTest : public QObject
     int shownRows() { return int(view()->findChildren<TapArea *>("historyRow").size()); }
 
 private slots:
-    void initTestCase()
-    {
-        qputenv("TZ", "Europe/Moscow");
-        tzset();
-    }
+    void initTestCase() { useMoscow(); }
     void init()
     {
         m_service.clear();

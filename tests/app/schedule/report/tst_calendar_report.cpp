@@ -10,6 +10,7 @@
 #include "src/shared/theme.h"
 #include "support/fake_service.h"
 #include "support/store_fixture.h"
+#include "support/time_zone.h"
 #include "toolkit/clock.h"
 #include "toolkit/router/router.h"
 
@@ -68,11 +69,7 @@ class CalendarReportTest : public QObject
     }
 
 private slots:
-    void initTestCase()
-    {
-        qputenv("TZ", "Europe/Moscow");
-        tzset();
-    }
+    void initTestCase() { useMoscow(); }
 
     void init()
     {

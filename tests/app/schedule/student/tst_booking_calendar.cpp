@@ -10,6 +10,7 @@
 #include "src/shared/theme.h"
 #include "support/fake_service.h"
 #include "support/store_fixture.h"
+#include "support/time_zone.h"
 #include "toolkit/clock.h"
 #include "toolkit/key_value_store.h"
 #include "toolkit/overlay.h"
@@ -115,11 +116,7 @@ class BookingCalendarTest : public QObject
     QWidget *dialog(Router *router) { return router->findChild<QWidget *>("signupDialog"); }
 
 private slots:
-    void initTestCase()
-    {
-        qputenv("TZ", "Europe/Moscow");
-        tzset();
-    }
+    void initTestCase() { useMoscow(); }
     void init()
     {
         m_service.clear();

@@ -1,4 +1,5 @@
 #include "support/test_main.h"
+#include "support/time_zone.h"
 
 #include "src/schedule/student/calendar_student_state.h"
 #include "src/schedule/student/schedule_student_driver_current.h"
@@ -87,8 +88,7 @@ private slots:
         QCOMPARE(state.day(0), QDate(2024, 3, 30));
         QCOMPARE(state.day(1), QDate(2024, 3, 31));
         QCOMPARE(state.day(2), QDate(2024, 4, 1));
-        qputenv("TZ", "Europe/Moscow");
-        tzset();
+        useMoscow();
     }
 
     void moreDaysStopAtThirtyAndAPullGoesBackToFive()
