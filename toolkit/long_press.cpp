@@ -1,8 +1,9 @@
 #include "toolkit/long_press.h"
 
+#include "toolkit/timer_source.h"
+
 #include <QAbstractButton>
 #include <QMouseEvent>
-#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -10,11 +11,10 @@ constexpr int kSlop = 18; // a hand that moves this far means a drag, not a hold
 }
 
 LongPress::LongPress(QWidget *target, std::function<void()> onLongPress)
-    : QObject(target), m_target(target), m_callback(std::move(onLongPress)), m_timer(new QTimer(this))
+    : QObject(target), m_target(target), m_callback(std::move(onLongPress)),
+      m_timer(TimerSource::singleShot(kTimeoutMs, this))
 {
-    m_timer->setSingleShot(true);
-    m_timer->setInterval(kTimeoutMs);
-    connect(m_timer, &QTimer::timeout, this, [this] {
+    connect(m_timer, &SourceTimer::timeout, this, [this] {
         if (!m_callback)
             return;
         m_fired = true;

@@ -5,7 +5,7 @@
 #include <QPoint>
 #include <functional>
 
-class QTimer;
+class SourceTimer;
 class QWidget;
 
 class LongPress : public QObject
@@ -27,7 +27,7 @@ protected:
 private:
     QWidget *m_target;
     std::function<void()> m_callback;
-    QTimer *m_timer;
+    SourceTimer *m_timer;
     QPoint m_pressPos;
     bool m_fired = false;
 };

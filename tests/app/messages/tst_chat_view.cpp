@@ -1,3 +1,4 @@
+#include "support/long_press_hold.h"
 #include "support/test_main.h"
 
 #include "app/messages/messages_test_router.h"
@@ -85,7 +86,7 @@ void longPress(QWidget *target)
 {
     QPointer<QWidget> pressed(target);
     QTest::mousePress(target, Qt::LeftButton, {}, QPoint(10, 10));
-    QTest::qWait(LongPress::kTimeoutMs + 150);
+    holdForLongPress();
     if (pressed)
         QTest::mouseRelease(pressed, Qt::LeftButton, {}, QPoint(10, 10));
 }

@@ -1,3 +1,4 @@
+#include "support/long_press_hold.h"
 #include "support/test_main.h"
 #include "src/shared/date_change_control.h"
 #include "src/shared/icon_button.h"
@@ -12,6 +13,7 @@ class DateChangeControlTest : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase() { TimerSource::useManual(); }
     void steps_data()
     {
         QTest::addColumn<DateChangeControlType>("type");
@@ -89,10 +91,10 @@ private slots:
 
         // A long press takes the large step, and its release is no extra tap.
         QTest::mousePress(control.rightArrow(), Qt::LeftButton);
-        QTest::qWait(LongPress::kTimeoutMs + 150);
+        holdForLongPress();
         QTest::mouseRelease(control.rightArrow(), Qt::LeftButton);
         QTest::mousePress(control.leftArrow(), Qt::LeftButton);
-        QTest::qWait(LongPress::kTimeoutMs + 150);
+        holdForLongPress();
         QTest::mouseRelease(control.leftArrow(), Qt::LeftButton);
         QCOMPARE(reported.size(), 4);
         QCOMPARE(reported[2], at(2025, 3, 1));

@@ -1,3 +1,4 @@
+#include "support/long_press_hold.h"
 #include "support/test_main.h"
 #include "src/shared/alert_title.h"
 #include "src/shared/dialogs.h"
@@ -29,11 +30,12 @@ class PrimaryButtonTest : public QObject
     void longPress(QWidget *w)
     {
         QTest::mousePress(w, Qt::LeftButton, {}, w->rect().center());
-        QTest::qWait(LongPress::kTimeoutMs + 150);
+        holdForLongPress();
         QTest::mouseRelease(w, Qt::LeftButton, {}, w->rect().center());
     }
 
 private slots:
+    void initTestCase() { TimerSource::useManual(); }
     void init()
     {
         Theme::instance()->setAnimated(false);

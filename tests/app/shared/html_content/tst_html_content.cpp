@@ -1,3 +1,4 @@
+#include "support/long_press_hold.h"
 #include "support/test_main.h"
 
 #include "src/shared/html_content/html_content.h"
@@ -45,7 +46,7 @@ QPoint centreOf(const QRectF &r)
 void longPress(QWidget *w, QPoint at)
 {
     QTest::mousePress(w, Qt::LeftButton, {}, at);
-    QTest::qWait(650);
+    holdForLongPress();
     QTest::mouseRelease(w, Qt::LeftButton, {}, at);
 }
 

@@ -1,3 +1,4 @@
+#include "support/long_press_hold.h"
 #include "support/test_main.h"
 
 #include "src/shared/alert_title.h"
@@ -22,7 +23,7 @@ void longPress(QWidget *w, QPoint at)
     QWidget *window = w->window();
     const QPoint inWindow = w->mapTo(window, at);
     QTest::mousePress(w, Qt::LeftButton, {}, at);
-    QTest::qWait(650);
+    holdForLongPress();
     QTest::mouseRelease(window, Qt::LeftButton, {}, inWindow);
 }
 
@@ -48,6 +49,7 @@ class TestPddContentModal : public QObject
 private slots:
     void initTestCase()
     {
+        TimerSource::useManual();
         m_service = new FakeService(this);
         Theme::instance()->setAnimated(false);
     }
