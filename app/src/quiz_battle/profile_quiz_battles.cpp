@@ -3,6 +3,7 @@
 #include "src/classes/classes.h"
 #include "src/classes/dio_client.h"
 #include "src/classes/json_kit.h"
+#include "src/profile/parts/profile_rows.h"
 #include "src/shared/alert_title.h"
 #include "src/shared/avatar.h"
 #include "src/shared/dialogs.h"
@@ -12,12 +13,11 @@
 #include "src/shared/primary_button.h"
 #include "src/shared/scaffold_unifed.h"
 #include "src/shared/surface.h"
+#include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
 #include "toolkit/refresh_scroll_area.h"
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -27,34 +27,6 @@ const QColor kRed = QColor::fromRgba(0xFFEF5350);
 constexpr char32_t kTrophyGlyph = 0xEA23;
 constexpr char32_t kSwords = 0xF889;
 constexpr char32_t kStar = 0xF09A;
-
-class Divider : public QWidget
-{
-public:
-    explicit Divider(QWidget *parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Theme::of(this)->colors().divider); }
-};
-
-class TapRow : public QWidget
-{
-public:
-    TapRow(std::function<void()> onTap, QWidget *parent) : QWidget(parent), m_onTap(std::move(onTap))
-    {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (rect().contains(event->position().toPoint()) && m_onTap)
-            m_onTap();
-    }
-
-private:
-    std::function<void()> m_onTap;
-};
 
 QColor grey() { return QColor::fromRgba(0xFF9E9E9E); }
 
@@ -150,7 +122,8 @@ QWidget *ProfileQuizBattles::row(const QuizBattleResultDB &battle, QWidget *pare
 {
     const std::optional<bool> isWon = won(battle, m_profile);
     const Profile &rival = isWon.value_or(false) ? battle.loser : battle.winner;
-    auto *tile = new TapRow([this, battle] { showInfo(battle); }, parent);
+    auto *tile = new TapArea(parent);
+    tile->setOnTap([this, battle] { showInfo(battle); });
     tile->setObjectName(QStringLiteral("battleRow"));
     tile->setProperty("won", isWon ? QVariant(*isWon) : QVariant());
     auto *h = new QHBoxLayout(tile);
@@ -201,11 +174,11 @@ void ProfileQuizBattles::build()
     }
     for (int i = 0; i < m_battles.size(); ++i) {
         if (i > 0)
-            m_bodyLayout->addWidget(new Divider(m_body));
+            m_bodyLayout->addWidget(new ProfileDivider({}, m_body));
         m_bodyLayout->addWidget(row(m_battles.at(i), m_body));
     }
     if (m_battles.size() < m_total) {
-        m_bodyLayout->addWidget(new Divider(m_body));
+        m_bodyLayout->addWidget(new ProfileDivider({}, m_body));
         PrimaryButtonOptions o;
         o.title = QStringLiteral("Загрузить еще");
         o.height = 48;
@@ -227,9 +200,9 @@ void ProfileQuizBattles::showInfo(const QuizBattleResultDB &battle)
     v->setSpacing(4);
     v->addWidget(new AlertTitle(QStringLiteral("Сведения об игре"), {}, false, content));
     v->addWidget(personRow(battle.winner, battle.winnerPoints, true, content));
-    v->addWidget(new Divider(content));
+    v->addWidget(new ProfileDivider({}, content));
     v->addWidget(personRow(battle.loser, battle.loserPoints, false, content));
-    v->addWidget(new Divider(content));
+    v->addWidget(new ProfileDivider({}, content));
     if (isWon) {
         auto *outcome = new QHBoxLayout;
         outcome->addStretch(1);

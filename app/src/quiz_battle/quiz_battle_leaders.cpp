@@ -3,6 +3,7 @@
 #include "src/classes/dio_client.h"
 #include "src/classes/json_kit.h"
 #include "src/home/parts/school_block.h"
+#include "src/profile/parts/profile_rows.h"
 #include "src/shared/app_segmented_control.h"
 #include "src/shared/avatar.h"
 #include "src/shared/dialogs.h"
@@ -13,6 +14,7 @@
 #include "src/shared/scaffold_unifed.h"
 #include "src/shared/shimmer_placeholders.h"
 #include "src/shared/surface.h"
+#include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
 #include "toolkit/flow_layout.h"
 #include "toolkit/network_image.h"
@@ -21,42 +23,12 @@
 #include "toolkit/settings.h"
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
 
 const QColor kOrange = QColor::fromRgba(0xFFFFA726);
 QColor grey() { return QColor::fromRgba(0xFF9E9E9E); }
-
-class Divider : public QWidget
-{
-public:
-    explicit Divider(QWidget *parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Theme::of(this)->colors().divider); }
-};
-
-class FlatButton : public QWidget
-{
-public:
-    FlatButton(std::function<void()> onTap, QWidget *parent) : QWidget(parent), m_onTap(std::move(onTap))
-    {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (rect().contains(event->position().toPoint()) && m_onTap)
-            m_onTap();
-    }
-
-private:
-    std::function<void()> m_onTap;
-};
 
 // Trophy and wins, star and points (and the person with a count).
 QWidget *figures(qint64 wins, qint64 points, std::optional<qint64> users, QWidget *parent)
@@ -237,10 +209,11 @@ QWidget *QuizBattleLeaders::userLine(const QuizBattleLeaderRow &row, QWidget *pa
 QWidget *QuizBattleLeaders::schoolButton(const QuizBattleLeaderRow &row, QWidget *parent)
 {
     const DrivingSchool school = *row.school;
-    auto *button = new FlatButton([this, id = school.id] {
+    auto *button = new TapArea(parent);
+    button->setOnTap([this, id = school.id] {
         if (Router *router = Router::of(this))
             router->push(QStringLiteral("/quiz_battle/leaders/schools/") + QString::number(id));
-    }, parent);
+    });
     button->setObjectName(QStringLiteral("schoolButton"));
     auto *h = new QHBoxLayout(button);
     h->setContentsMargins(10, 10, 10, 10);
@@ -309,7 +282,7 @@ QWidget *QuizBattleLeaders::table(const QuizBattleLeadersData &data, QWidget *pa
             lv->addWidget(row->user ? userLine(*row, list) : schoolButton(*row, list));
         v->addWidget(list);
     }
-    v->addWidget(new Divider(box));
+    v->addWidget(new ProfileDivider({}, box));
     v->addSpacing(10);
     return box;
 }
@@ -340,7 +313,7 @@ void QuizBattleLeaders::build()
             const int height = section == 0 ? (users ? 150 : 180) : 40;
             for (int i = 0; i < bars; ++i)
                 v->addWidget(new TextShimmerPlaceholder(dark, height, 0, box));
-            v->addWidget(new Divider(box));
+            v->addWidget(new ProfileDivider({}, box));
             m_bodyLayout->addWidget(box);
         }
         return;
@@ -366,10 +339,10 @@ void QuizBattleLeaders::showInfo()
     };
     heading(QStringLiteral("Пользователи"));
     para(QStringLiteral("В этом разделе отображаются отдельные пользователи, которые выиграли наибольшее число Викторин у своих соперников за отведенный срок."));
-    v->addWidget(new Divider(content));
+    v->addWidget(new ProfileDivider({}, content));
     heading(QStringLiteral("Автошколы"));
     para(QStringLiteral("Автошколы пользователей, побеждающих в Викторине, тоже получают победы и очки своих учеников и так же учавствуют в рейтинге. Чем больше учеников автошколы побеждает в Викторине – тем больше очков она получит и тем выше она будет в рейтинге"));
-    v->addWidget(new Divider(content));
+    v->addWidget(new ProfileDivider({}, content));
     para(QStringLiteral("Временные промежутки (сегодня, вчера) расчитываются по Московскому времени"));
     VeloraDialogOptions options;
     options.alignment = Qt::AlignCenter;

@@ -1,6 +1,7 @@
 #include "src/quiz_battle/quiz_battle_lobby.h"
 
 #include "src/classes/dio_client.h"
+#include "src/profile/parts/profile_rows.h"
 #include "src/quiz_battle/battle_channel.h"
 #include "src/quiz_battle/parts/battle_card_stack.h"
 #include "src/quiz_battle/parts/battle_statement_card.h"
@@ -60,15 +61,6 @@ QWidget *centred(QWidget *content, int width, QWidget *parent)
     row->addStretch(0);
     return box;
 }
-
-class Divider : public QWidget
-{
-public:
-    explicit Divider(QWidget *parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Theme::of(this)->colors().divider); }
-};
 
 // The tinted, rounded box under a statement in the question dialog.
 class CommentBox : public QWidget
@@ -558,7 +550,7 @@ void QuizBattleLobby::issueTapped(int index)
     auto *title = new TextLabel(issue.title, fonts::text(16, 500), [content] { return Theme::of(content)->colors().text; }, content);
     title->setWordWrap(true);
     v->addWidget(title);
-    v->addWidget(new Divider(content));
+    v->addWidget(new ProfileDivider({}, content));
     auto *label = new TextLabel(QStringLiteral("Правильный ответ:"), fonts::text(14), [content] { return Theme::of(content)->colors().textMuted; }, content);
     label->setAlignment(Qt::AlignCenter);
     v->addWidget(label);
@@ -573,7 +565,7 @@ void QuizBattleLobby::issueTapped(int index)
     answerLabel->setObjectName(QStringLiteral("correctAnswer"));
     answerLabel->setAlignment(Qt::AlignCenter);
     v->addWidget(answerLabel);
-    v->addWidget(new Divider(content));
+    v->addWidget(new ProfileDivider({}, content));
     auto *box = new CommentBox(content);
     auto *bv = new QVBoxLayout(box);
     bv->setContentsMargins(12, 10, 12, 10);

@@ -22,14 +22,7 @@ SchoolView::SchoolView(QWidget *parent)
 {
     m_wideWatch = new WideWatch(this, [this] { m_rebuild.request(); });
     setObjectName(QStringLiteral("schoolView"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    ScaffoldUnifedOptions options;
-    options.titleSpacing = 0;
-    options.disablePadding = true;
-    options.onRefresh = [this] { fetch(); };
-    m_page = new ScaffoldUnifed({}, m_refresh, QStringLiteral("Автошкола"), options);
-    layout->addWidget(m_page);
+    m_page = school_details::schoolPage(this, m_refresh, QStringLiteral("Автошкола"), [this] { fetch(); });
     m_listener = m_store->listen(QStringLiteral("school"), [this](const QJsonValue &) { initData(); }, this);
     initData();
     fetch();

@@ -17,14 +17,7 @@ SchoolExternalView::SchoolExternalView(int schoolId, QWidget *parent)
 {
     m_wideWatch = new WideWatch(this, [this] { m_rebuild.request(); });
     setObjectName(QStringLiteral("schoolExternalView"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    ScaffoldUnifedOptions options;
-    options.titleSpacing = 0;
-    options.disablePadding = true;
-    options.onRefresh = [this] { fetch(); };
-    m_page = new ScaffoldUnifed({}, m_refresh, QStringLiteral("Сведения об автошколе"), options);
-    layout->addWidget(m_page);
+    m_page = school_details::schoolPage(this, m_refresh, QStringLiteral("Сведения об автошколе"), [this] { fetch(); });
     fetch();
 }
 

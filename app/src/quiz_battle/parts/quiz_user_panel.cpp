@@ -1,6 +1,7 @@
 #include "src/quiz_battle/parts/quiz_user_panel.h"
 
 #include "src/classes/classes.h"
+#include "src/profile/parts/profile_rows.h"
 #include "src/quiz_battle/parts/confetti_sample.h"
 #include "src/schedule/events/parts/user_info_view.h"
 #include "src/shared/avatar.h"
@@ -9,6 +10,7 @@
 #include "src/shared/icons.h"
 #include "src/shared/shimmer_placeholders.h"
 #include "src/shared/surface.h"
+#include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
 #include "toolkit/flow_layout.h"
 #include "toolkit/settings.h"
@@ -112,40 +114,15 @@ private:
     std::function<void()> m_onTap;
 };
 
-// A tappable row of small columns.
-class TapRow : public QWidget
+// The panel's lines are half as strong as the theme's divider.
+ProfileDivider *faintDivider(QWidget *parent)
 {
-public:
-    TapRow(std::function<void()> onTap, QWidget *parent) : QWidget(parent), m_onTap(std::move(onTap))
-    {
-        setCursor(Qt::PointingHandCursor);
-    }
-
-protected:
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (rect().contains(event->position().toPoint()) && m_onTap)
-            m_onTap();
-    }
-
-private:
-    std::function<void()> m_onTap;
-};
-
-class Divider : public QWidget
-{
-public:
-    explicit Divider(QWidget *parent) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        QColor c = Theme::of(this)->colors().divider;
+    return new ProfileDivider([parent] {
+        QColor c = Theme::of(parent)->colors().divider;
         c.setAlphaF(c.alphaF() * 0.5);
-        p.fillRect(rect(), c);
-    }
-};
+        return c;
+    }, parent);
+}
 
 } // namespace
 
@@ -300,12 +277,13 @@ QWidget *QuizUserPanel::buildStats()
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 8, 0, 0);
     column->setSpacing(6);
-    column->addWidget(new Divider(box));
+    column->addWidget(faintDivider(box));
     if (!m_user) {
         column->addWidget(new TextShimmerPlaceholder(Theme::of(this)->isDark(), 30, 120, box), 0, Qt::AlignHCenter);
         return box;
     }
-    auto *row = new TapRow([this] { openDetails(); }, box);
+    auto *row = new TapArea(box);
+    row->setOnTap([this] { openDetails(); });
     row->setObjectName(QStringLiteral("statsRow"));
     auto *cells = new QHBoxLayout(row);
     cells->setContentsMargins(0, 0, 0, 0);
@@ -351,7 +329,7 @@ void QuizUserPanel::openDetails()
     const auto rows = detailRows(*m_user);
     for (int i = 0; i < rows.size(); ++i) {
         if (i > 0)
-            list->addWidget(new Divider(content));
+            list->addWidget(faintDivider(content));
         auto *row = new QWidget(content);
         auto *h = new QHBoxLayout(row);
         h->setContentsMargins(8, 10, 8, 10);

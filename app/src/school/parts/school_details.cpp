@@ -7,6 +7,7 @@
 #include "src/shared/icons.h"
 #include "src/shared/map_widget.h"
 #include "src/shared/primary_button.h"
+#include "src/shared/scaffold_unifed.h"
 #include "src/shared/surface.h"
 #include "src/shared/theme.h"
 #include "toolkit/launcher.h"
@@ -237,5 +238,18 @@ void showAddressDialog(const MapLocation &location, QWidget *context)
 }
 
 void launchAddress(const QString &address) { launcher::launchUrl(QUrl(address)); }
+
+ScaffoldUnifed *schoolPage(QWidget *view, RefreshController *refresh, const QString &title, std::function<void()> onRefresh)
+{
+    auto *layout = new QVBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+    ScaffoldUnifedOptions options;
+    options.titleSpacing = 0;
+    options.disablePadding = true;
+    options.onRefresh = std::move(onRefresh);
+    auto *page = new ScaffoldUnifed({}, refresh, title, options);
+    layout->addWidget(page);
+    return page;
+}
 
 } // namespace school_details

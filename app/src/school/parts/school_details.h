@@ -9,8 +9,11 @@
 #include <QString>
 #include <QVector>
 #include <QWidget>
+#include <functional>
 
 class MapController;
+class RefreshController;
+class ScaffoldUnifed;
 
 namespace school_details {
 
@@ -43,5 +46,7 @@ QWidget *mapBlock(const QVector<MapMarker> &markers, MapController *controller);
 void showAddressDialog(const MapLocation &location, QWidget *context);
 // Opens an address as the service sent it; the launcher refuses what it does not open.
 void launchAddress(const QString &address);
+// The page both screens fill `view` with: edge to edge, no gap under the title, pulled down to refresh.
+ScaffoldUnifed *schoolPage(QWidget *view, RefreshController *refresh, const QString &title, std::function<void()> onRefresh);
 
 } // namespace school_details
