@@ -134,27 +134,36 @@ void ProfileEdit::submit()
     m_error.reset();
     m_isLoading = true;
     build();
-    DioClient::get(this)
-        ->post(serviceUrl(QStringLiteral("/api/mobile/v2/profile")),
-               QJsonObject{{QStringLiteral("name"), m_nameController->text()},
-                           {QStringLiteral("phone"), m_phoneController->text()},
-                           {QStringLiteral("city"), m_cityController->text()}})
-        ->then(
+    watchSave(DioClient::get(this)->post(serviceUrl(QStringLiteral("/api/mobile/v2/profile")),
+                                         QJsonObject{{QStringLiteral("name"), m_nameController->text()},
+                                                     {QStringLiteral("phone"), m_phoneController->text()},
+                                                     {QStringLiteral("city"), m_cityController->text()}}),
+              m_isLoading, m_error, QStringLiteral("Данные обновлены"), [this](const QJsonObject &) { pushProfileLater(); });
+}
+
+void ProfileEdit::watchSave(http::Call *call, bool &busy, std::optional<QString> &error, const QString &done,
+                            std::function<void(const QJsonObject &)> onSuccess, bool bodyOfAnyFailure)
+{
+    call->then(
             this,
-            [this](const http::Response &response) {
-                if (response.object().value(QLatin1String("status")).toString() != QLatin1String("success")) {
-                    m_error = error_texts::unknown;
+            [this, &error, done, onSuccess](const http::Response &response) {
+                const QJsonObject answer = response.object();
+                if (answer.value(QLatin1String("status")).toString() != QLatin1String("success")) {
+                    error = error_texts::unknown;
                     return;
                 }
-                showSnackbar(this, snack::success(), snack::successIcon(), QStringLiteral("Данные обновлены"));
-                pushProfileLater();
+                showSnackbar(this, snack::success(), snack::successIcon(), done);
+                onSuccess(answer);
             },
-            [this](const ServiceError &error) {
-                const QString body = error.bodyError();
-                m_error = body.isEmpty() ? error_texts::unknown : body;
+            [&error, bodyOfAnyFailure](const ServiceError &failure) {
+                const QString body = bodyOfAnyFailure || failure.is(ServiceError::Kind::Http)
+                                             || failure.is(ServiceError::Kind::Connection)
+                                         ? failure.bodyError()
+                                         : QString();
+                error = body.isEmpty() ? error_texts::unknown : body;
             })
-        ->finally(this, [this] {
-            m_isLoading = false;
+        ->finally(this, [this, &busy] {
+            busy = false;
             build();
         });
 }
@@ -181,30 +190,13 @@ void ProfileEdit::uploadImage(const QByteArray &bytes, const QString &fileName)
     build();
     // The form keeps its boundary in "Content-Type": the client writes the header itself.
     http::Multipart form{{QStringLiteral("file"), bytes, ProfilePhotoEditor::safeFileName(fileName), QByteArray()}};
-    DioClient::get(this)
-        ->post(serviceUrl(QStringLiteral("/api/mobile/v2/profile/photo")), form)
-        ->then(
-            this,
-            [this](const http::Response &response) {
-                const QJsonObject answer = response.object();
-                if (answer.value(QLatin1String("status")).toString() != QLatin1String("success")) {
-                    m_photoError = error_texts::unknown;
-                    return;
-                }
-                showSnackbar(this, snack::success(), snack::successIcon(), QStringLiteral("Фото обновлено"));
-                if (m_profile)
-                    m_profile->image = answer.value(QLatin1String("file")).toString();
-            },
-            [this](const ServiceError &error) {
-                const QString body = error.is(ServiceError::Kind::Http) || error.is(ServiceError::Kind::Connection)
-                                         ? error.bodyError()
-                                         : QString();
-                m_photoError = body.isEmpty() ? error_texts::unknown : body;
-            })
-        ->finally(this, [this] {
-            m_isUploadingPhoto = false;
-            build();
-        });
+    watchSave(DioClient::get(this)->post(serviceUrl(QStringLiteral("/api/mobile/v2/profile/photo")), form),
+              m_isUploadingPhoto, m_photoError, QStringLiteral("Фото обновлено"),
+              [this](const QJsonObject &answer) {
+                  if (m_profile)
+                      m_profile->image = answer.value(QLatin1String("file")).toString();
+              },
+              false);
 }
 
 void ProfileEdit::deletePhoto()
@@ -214,26 +206,9 @@ void ProfileEdit::deletePhoto()
     m_photoError.reset();
     m_isDeletingPhoto = true;
     build();
-    DioClient::get(this)
-        ->post(serviceUrl(QStringLiteral("/api/mobile/v2/profile/photo")), QJsonObject{{QStringLiteral("delete"), true}})
-        ->then(
-            this,
-            [this](const http::Response &response) {
-                if (response.object().value(QLatin1String("status")).toString() != QLatin1String("success")) {
-                    m_photoError = error_texts::unknown;
-                    return;
-                }
-                showSnackbar(this, snack::success(), snack::successIcon(), QStringLiteral("Фото удалено"));
-                pushProfileLater();
-            },
-            [this](const ServiceError &error) {
-                const QString body = error.bodyError();
-                m_photoError = body.isEmpty() ? error_texts::unknown : body;
-            })
-        ->finally(this, [this] {
-            m_isDeletingPhoto = false;
-            build();
-        });
+    watchSave(DioClient::get(this)->post(serviceUrl(QStringLiteral("/api/mobile/v2/profile/photo")),
+                                         QJsonObject{{QStringLiteral("delete"), true}}),
+              m_isDeletingPhoto, m_photoError, QStringLiteral("Фото удалено"), [this](const QJsonObject &) { pushProfileLater(); });
 }
 
 void ProfileEdit::openEmailInfo()

@@ -6,7 +6,9 @@
 #include "src/profile/parts/profile_photo_editor.h"
 #include "toolkit/coalesced_rebuild.h"
 
+#include <QJsonObject>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 class AppTextInputControl;
@@ -15,6 +17,9 @@ class PrimaryButton;
 class ProfileCitySelector;
 class ScaffoldUnifed;
 class TextEditingController;
+namespace http {
+class Call;
+}
 
 class ProfileEdit : public QWidget
 {
@@ -51,6 +56,11 @@ public:
 private:
     void build();
     void pushProfileLater();
+    // Watches one save: "success" shows `done` and runs `onSuccess`, anything else fills `error`;
+    // `busy` drops and the page rebuilds either way. The photo upload reads the body's "error"
+    // only from an HTTP or connection failure.
+    void watchSave(http::Call *call, bool &busy, std::optional<QString> &error, const QString &done,
+                   std::function<void(const QJsonObject &)> onSuccess, bool bodyOfAnyFailure = true);
 
     bool m_isLoading = false;
     bool m_isDeletingPhoto = false;
