@@ -10,7 +10,6 @@
 #include "toolkit/key_value_store.h"
 #include "toolkit/router/router.h"
 
-#include <QJsonDocument>
 #include <QVBoxLayout>
 
 namespace {
@@ -73,8 +72,7 @@ void BlockedView::unlinkAccount()
                    const Profile profile = Profile::fromJson(answer.value(QLatin1String("profile")).toObject());
                    KeyValueStore &store = KeyValueStore::get(QStringLiteral("default"));
                    store.write(QStringLiteral("token"), answer.value(QLatin1String("token")).toString());
-                   store.write(QStringLiteral("profile"),
-                               QString::fromUtf8(QJsonDocument(profile.toJson()).toJson(QJsonDocument::Compact)));
+                   store.write(QStringLiteral("profile"), profile.toStoredText());
                    showSnackbar(this, snack::success(), snack::successIcon(), QStringLiteral("Аккаунт откреплен!"));
                    if (Router *router = Router::of(this))
                        router->popUntil([](const RouteData &) { return false; });

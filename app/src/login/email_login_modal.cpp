@@ -22,7 +22,6 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QJsonDocument>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
@@ -149,8 +148,7 @@ void EmailLoginModal::storeSession(const QJsonObject &answer)
         throw ServiceError::other(QStringLiteral("В ответе нет ключа \"profile\""));
     const Profile record = Profile::fromJson(profile.toObject());
     m_store->write(QStringLiteral("token"), token.toString());
-    m_store->write(QStringLiteral("profile"),
-                   QString::fromUtf8(QJsonDocument(record.toJson()).toJson(QJsonDocument::Compact)));
+    m_store->write(QStringLiteral("profile"), record.toStoredText());
 }
 
 void EmailLoginModal::login(const QString &password)

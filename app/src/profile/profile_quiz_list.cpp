@@ -53,8 +53,7 @@ void ProfileQuizList::fetch()
             [this](const http::Response &response) {
                 Profile profile = Profile::fromJson(response.object().value(QLatin1String("profile")).toObject());
                 m_profile = profile;
-                m_storage.write(QStringLiteral("profile"),
-                                QString::fromUtf8(QJsonDocument(profile.toJson()).toJson(QJsonDocument::Compact)));
+                m_storage.write(QStringLiteral("profile"), profile.toStoredText());
             },
             // Silent: the rows shown stay.
             [](const ServiceError &) {})

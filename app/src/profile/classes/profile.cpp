@@ -3,6 +3,8 @@
 #include "src/classes/json_kit.h"
 #include "toolkit/clock.h"
 
+#include <QJsonDocument>
+
 using namespace jsonkit;
 
 namespace {
@@ -238,4 +240,9 @@ QJsonObject Profile::toJson() const
         {QStringLiteral("quiz_battle_loses"), quizBattleLoses},
         {QStringLiteral("city"), city},
     };
+}
+
+QString Profile::toStoredText() const
+{
+    return QString::fromUtf8(QJsonDocument(toJson()).toJson(QJsonDocument::Compact));
 }

@@ -130,5 +130,7 @@ struct Profile
 
     static Profile fromJson(const QJsonObject &json);
     QJsonObject toJson() const;
+    // The compact text the store keeps under "profile".
+    QString toStoredText() const;
     bool operator==(const Profile &) const = default;
 };
