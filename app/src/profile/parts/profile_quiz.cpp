@@ -10,7 +10,6 @@
 #include "src/shared/icons.h"
 #include "src/shared/surface.h"
 #include "src/shared/theme.h"
-#include "toolkit/fitting_scroll_area.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -236,12 +235,5 @@ OverlayRoute *ProfileQuiz::showAnswers()
         layout->addSpacing(20);
     }
     layout->addStretch();
-    auto *scroll = new FittingScrollArea;
-    scroll->setWidget(column);
-    scroll->viewport()->setAutoFillBackground(false);
-    column->setAutoFillBackground(false);
-    BottomSheetOptions options;
-    options.useRootNavigator = true;
-    options.scrollControlled = true;
-    return showAppBottomSheet(this, scroll, options);
+    return showProfileSheet(this, column, true);
 }

@@ -138,6 +138,11 @@ OverlayRoute *showProfileStatSheet(const QWidget *context, const QString &title,
         layout->addWidget(rows.at(i));
     }
     layout->addStretch();
+    return showProfileSheet(context, column, fullHeight);
+}
+
+OverlayRoute *showProfileSheet(const QWidget *context, QWidget *column, bool fullHeight)
+{
     auto *scroll = new FittingScrollArea;
     scroll->setWidget(column);
     scroll->viewport()->setAutoFillBackground(false);

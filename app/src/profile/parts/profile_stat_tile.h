@@ -61,3 +61,6 @@ QWidget *profileSheetButton(const QString &title, std::function<void(QWidget *bu
 // the root navigator. `fullHeight` lets it grow to the window's height.
 OverlayRoute *showProfileStatSheet(const QWidget *context, const QString &title, const QList<QWidget *> &rows,
                                    bool fullHeight);
+
+// Any profile sheet: `column` scrolls inside it, on the root navigator; `fullHeight` as above.
+OverlayRoute *showProfileSheet(const QWidget *context, QWidget *column, bool fullHeight);
