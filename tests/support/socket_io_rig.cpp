@@ -69,10 +69,15 @@ void SocketIoRig::readLines()
     }
 }
 
+void SocketIoRig::send(const QJsonObject &command)
+{
+    m_process.write(QJsonDocument(command).toJson(QJsonDocument::Compact) + '\n');
+}
+
 void SocketIoRig::command(QJsonObject command)
 {
     const int before = m_done;
-    m_process.write(QJsonDocument(command).toJson(QJsonDocument::Compact) + '\n');
+    send(command);
     QDeadlineTimer deadline(10000);
     while (m_done == before && !deadline.hasExpired() && m_process.state() == QProcess::Running)
         QTest::qWait(5);

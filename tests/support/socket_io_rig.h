@@ -35,6 +35,7 @@ public:
     quint16 port() const { return m_port; }
 
     void command(QJsonObject command); // waits for its "done"
+    void send(const QJsonObject &command); // does not wait
     void emitEvent(const QString &event, const QJsonValue &argument = QJsonValue(QJsonValue::Undefined));
     void kill() { command({{"cmd", "kill"}}); }
     void serverDisconnect() { command({{"cmd", "disconnect"}}); }
@@ -42,6 +43,11 @@ public:
     void stall() { command({{"cmd", "stall"}}); }
     void pings(int interval, int timeout) { command({{"cmd", "pings"}, {"interval", interval}, {"timeout", timeout}}); }
     void echo(bool on) { command({{"cmd", "echo"}, {"on", on}}); }
+    void hold(bool on) { command({{"cmd", "hold"}, {"on", on}}); }
+    void raw(const QString &packet) { command({{"cmd", "raw"}, {"data", packet}}); }
+    // Starts streaming one text frame of `bytes`; returns at once (see huge() in the script).
+    void huge(qint64 bytes) { send({{"cmd", "huge"}, {"bytes", bytes}}); }
+    int doneCount() const { return m_done; }
 
     QList<QJsonObject> reports() const { return m_reports; }
     // Received events in order ({"event", "args", "socket"}).

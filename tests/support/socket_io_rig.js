@@ -5,7 +5,8 @@
 //
 // Writes {"type":"ready","port":N} once it listens, then one line per thing it sees:
 // {"type":"connection","socket":n}, {"type":"event","socket":n,"event":"…","args":[…]},
-// {"type":"pong","socket":n}, {"type":"disconnect","socket":n,"reason":"…"}.
+// {"type":"pong","socket":n}, {"type":"disconnect","socket":n,"reason":"…"}, and
+// {"type":"transport_pong"} for every pong, before any namespace is joined too.
 // Reads commands, one JSON object a line, acting on the newest socket:
 //   {"cmd":"emit","event":"user","arg":{…}}      ("arg" left out: no argument)
 //   {"cmd":"kill"}        drops the transport without a word
@@ -14,6 +15,10 @@
 //   {"cmd":"stall"}       stops pinging and reading the newest connection
 //   {"cmd":"pings","interval":MS,"timeout":MS}  for connections from now on
 //   {"cmd":"echo","on":true}  answers each "echo" event with the same event and argument
+//   {"cmd":"hold","on":true}  leaves every namespace connect unanswered (no "40", no "44")
+//   {"cmd":"raw","data":"2[\"connect\"]"}  one socket.io packet as written ("4" + data)
+//   {"cmd":"huge","bytes":N}  streams one text frame of N bytes, 42["user",{"name":"aaa…"}],
+//                             without holding it (answered once it is all written)
 // Every command is answered with {"type":"done","cmd":"…"}.
 'use strict';
 
@@ -45,11 +50,54 @@ const io = new Server(httpsServer, {
 });
 
 let reject = false;
+let hold = false;
 let echo = false;
 let count = 0;
 let newest = null;
 
-io.use((socket, next) => (reject ? next(new Error('refused')) : next()));
+io.use((socket, next) => {
+  if (hold) return;
+  if (reject) next(new Error('refused'));
+  else next();
+});
+
+// A WebSocket text frame header announcing `length` bytes (server frames are not masked).
+function frameHeader(length) {
+  const head = Buffer.alloc(10);
+  head[0] = 0x81;
+  head[1] = 127;
+  head.writeBigUInt64BE(BigInt(length), 2);
+  return head;
+}
+
+function streamHuge(bytes, done) {
+  const raw = newest && newest.conn.transport.socket._socket;
+  if (!raw) { done(); return; }
+  let finished = false;
+  const finish = () => { if (!finished) { finished = true; done(); } };
+  const start = Buffer.from('42["user",{"name":"');
+  const end = Buffer.from('"}]');
+  const fill = Buffer.alloc(64 * 1024, 'a');
+  let left = bytes - start.length - end.length;
+  raw.once('close', finish);
+  raw.write(frameHeader(bytes));
+  raw.write(start);
+  const pump = () => {
+    while (left > 0 && !raw.destroyed) {
+      const piece = left >= fill.length ? fill : fill.subarray(0, left);
+      left -= piece.length;
+      if (!raw.write(piece)) { raw.once('drain', pump); return; }
+    }
+    if (!raw.destroyed) raw.write(end);
+    finish();
+  };
+  pump();
+}
+
+// Pongs of every transport, joined to a namespace or not.
+io.engine.on('connection', (conn) => {
+  conn.on('packet', (p) => { if (p.type === 'pong') out({ type: 'transport_pong' }); });
+});
 
 io.on('connection', (socket) => {
   const n = ++count;
@@ -87,12 +135,16 @@ const commands = {
     io.engine.opts.pingTimeout = c.timeout;
   },
   echo(c) { echo = !!c.on; },
+  hold(c) { hold = !!c.on; },
+  raw(c) { if (newest) newest.conn.write(c.data); },
 };
+const asyncCommands = { huge(c, done) { streamHuge(c.bytes, done); } };
 
 readline.createInterface({ input: process.stdin }).on('line', (line) => {
   if (!line.trim()) return;
   let c;
   try { c = JSON.parse(line); } catch (e) { out({ type: 'error', error: 'bad command' }); return; }
+  if (asyncCommands[c.cmd]) { asyncCommands[c.cmd](c, () => out({ type: 'done', cmd: c.cmd })); return; }
   const run = commands[c.cmd];
   if (!run) { out({ type: 'error', error: `unknown command ${c.cmd}` }); return; }
   run(c);

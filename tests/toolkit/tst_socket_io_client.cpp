@@ -6,7 +6,9 @@
 #include "toolkit/socket_io/socket_io_client.h"
 #include "toolkit/timer_source.h"
 
+#include <QFile>
 #include <QJsonArray>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <memory>
@@ -14,6 +16,18 @@
 namespace {
 
 QJsonArray args(const QJsonObject &event) { return event.value("args").toArray(); }
+
+// A line of /proc/self/status in bytes ("VmRSS", "VmHWM").
+qint64 statusBytes(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field) + 1).trimmed().split(' ').first().toLongLong() * 1024;
+    return -1;
+}
 
 } // namespace
 
@@ -176,6 +190,129 @@ private slots:
         QVERIFY(!c->isConnecting());
         QCOMPARE(m_rig->count("connection"), 0);
         QVERIFY(m_seen.isEmpty());
+    }
+
+    void aRefusedJoinIsReportedWithTheServersReason()
+    {
+        m_rig->reject(true);
+        auto c = tokenClient();
+        QList<QJsonValue> errors;
+        c->on("connect_error", [&](const QJsonValue &v) { errors << v; });
+        c->connect();
+        QTRY_COMPARE(errors.size(), 1);
+        QCOMPARE(errors.first(), QJsonValue("refused"));
+        QVERIFY(!c->isActive());
+        QVERIFY(!c->reconnectPending());
+    }
+
+    void aJoinLeftUnansweredTimesOutLikeTheOpenAndIsTriedAgain()
+    {
+        m_rig->hold(true);
+        SocketIoClient::Options options;
+        options.host = QStringLiteral("127.0.0.1");
+        options.port = m_rig->port();
+        options.randomSeed = 7;
+        options.timeout = 3000; // within the 5 s ping window of this rig
+        auto c = std::make_unique<SocketIoClient>(options);
+        QList<QJsonValue> errors;
+        c->on("connect_error", [&](const QJsonValue &v) { errors << v; });
+        c->on("connect", [this, raw = c.get()](const QJsonValue &) { raw->emitEvent("token", QStringLiteral("t-1")); });
+        c->connect();
+        QTRY_VERIFY(m_rig->count("transport_pong") >= 1); // the transport is open, the namespace silent
+        TimerSource::advance(3000 - 1);
+        QVERIFY2(errors.isEmpty(), qPrintable(errors.value(0).toString()));
+        QVERIFY(c->isConnecting());
+        TimerSource::advance(1);
+        QCOMPARE(errors, QList<QJsonValue>({QJsonValue("timeout")}));
+        QVERIFY(!c->isConnecting());
+        QVERIFY(c->reconnectPending());
+        QVERIFY(c->isActive());
+        m_rig->hold(false);
+        TimerSource::advance(1500);
+        QTRY_VERIFY(c->isConnected());
+        QTRY_COMPARE(m_rig->eventNames(), QStringList({"token"}));
+    }
+
+    void thePingWindowOfAnyOpenPacketStaysInRange_data()
+    {
+        QTest::addColumn<int>("interval");
+        QTest::addColumn<int>("timeout");
+        QTest::addColumn<int>("window");
+        QTest::newRow("a sum past the int range") << 2147483647 << 20000 << 600000;
+        QTest::newRow("a negative interval") << -30000 << 20000 << 20000;
+    }
+
+    void thePingWindowOfAnyOpenPacketStaysInRange()
+    {
+        QFETCH(int, interval);
+        QFETCH(int, timeout);
+        QFETCH(int, window);
+        m_rig->pings(interval, timeout);
+        auto c = tokenClient();
+        c->connect();
+        QTRY_COMPARE(m_rig->eventNames(), QStringList({"token"}));
+        m_rig->stall();
+        QTest::qWait(20); // pings already on their way
+        TimerSource::advance(window - 1);
+        QVERIFY(c->isConnected());
+        TimerSource::advance(1);
+        QCOMPARE(m_seen, QStringList({"connect", "disconnect"}));
+    }
+
+    void eventsNamedLikeTheClientsOwnAreIgnored_data()
+    {
+        QTest::addColumn<QString>("packet");
+        QTest::newRow("connect") << R"(2["connect"])";
+        QTest::newRow("disconnect") << R"(2["disconnect"])";
+        QTest::newRow("connect_error") << R"(2["connect_error","x"])";
+    }
+
+    void eventsNamedLikeTheClientsOwnAreIgnored()
+    {
+        QFETCH(QString, packet);
+        auto c = tokenClient();
+        c->on("connect_error", [this](const QJsonValue &) { m_seen << "connect_error"; });
+        c->on("after", [this](const QJsonValue &) { m_seen << "after"; });
+        c->connect();
+        QTRY_COMPARE(m_rig->eventNames(), QStringList({"token"}));
+        m_rig->raw(packet);
+        m_rig->raw(QStringLiteral(R"(0{"sid":"again"})")); // a second join answer changes nothing
+        m_rig->emitEvent("after");
+        QTRY_COMPARE(m_seen, QStringList({"connect", "after"}));
+        QCOMPARE(m_rig->eventNames(), QStringList({"token"}));
+        QVERIFY(c->isConnected());
+    }
+
+    void aFrameOverTheLimitIsRefusedBeforeItIsRead()
+    {
+        const qint64 bytes = 300ll * 1024 * 1024;
+        auto c = tokenClient();
+        int users = 0;
+        c->on("user", [&](const QJsonValue &) { ++users; });
+        c->connect();
+        QTRY_COMPARE(m_rig->eventNames(), QStringList({"token"}));
+        m_rig->stall(); // no pings inside the frame
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        const bool peakReset = clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+        clear.close();
+        const qint64 before = statusBytes("VmRSS");
+        qint64 peak = before;
+        const int done = m_rig->doneCount();
+        m_rig->huge(bytes);
+        QDeadlineTimer deadline(120000);
+        while (m_rig->doneCount() == done || (!m_seen.contains("disconnect") && users == 0)) {
+            if (deadline.hasExpired())
+                break;
+            QTest::qWait(5);
+            peak = std::max(peak, statusBytes(peakReset ? "VmHWM" : "VmRSS"));
+        }
+        const qint64 growth = peak - before;
+        qInfo("a %lld MB frame: memory growth %lld MB (resident %lld MB before, peak %lld MB, peak %s)", bytes >> 20,
+              growth >> 20, before >> 20, peak >> 20, peakReset ? "from VmHWM" : "sampled");
+        QCOMPARE(users, 0);
+        QVERIFY(m_seen.contains("disconnect"));
+        QVERIFY2(growth < 100ll * 1024 * 1024, qPrintable(QString::number(growth >> 20) + " MB"));
+        QVERIFY(c->reconnectPending()); // an ordinary drop: the client tries again
     }
 
     void afterItsOwnDisconnectNothingMoreIsSent()

@@ -13,7 +13,32 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// A hostile server must not make us buffer without limit (a frame's length arrives before its
+// body, so a larger one is refused before it is read).
+constexpr quint64 kMaxIncomingBytes = 1024 * 1024;
+// The liveness window from the open packet, kept where a timer can run it.
+constexpr qint64 kMinPingWindow = 1000;
+constexpr qint64 kMaxPingWindow = 10 * 60 * 1000;
+
+// Events the client raises itself; a server sending one of these names is ignored.
+bool isReservedEvent(const QString &event)
+{
+    return event == QLatin1String("connect") || event == QLatin1String("disconnect")
+           || event == QLatin1String("connect_error");
+}
+
+} // namespace
+
 namespace socketio {
+
+qint64 pingWindow(const QJsonValue &interval, const QJsonValue &timeout)
+{
+    const qint64 i = std::clamp<qint64>(interval.toInteger(25000), 0, kMaxPingWindow);
+    const qint64 t = std::clamp<qint64>(timeout.toInteger(20000), 0, kMaxPingWindow);
+    return std::clamp<qint64>(i + t, kMinPingWindow, kMaxPingWindow);
+}
 
 int reconnectDelay(int attempt, double random, int base, int max, double factor)
 {
@@ -30,8 +55,8 @@ SocketIoClient::SocketIoClient(Options options, QObject *parent)
     m_openTimer = TimerSource::singleShot(m_options.timeout, this);
     m_pingTimer = TimerSource::singleShot(m_pingWindow, this);
     m_retryTimer = TimerSource::singleShot(0, this);
-    QObject::connect(m_openTimer, &SourceTimer::timeout, this, [this] { onTransportLost(); });
-    QObject::connect(m_pingTimer, &SourceTimer::timeout, this, [this] { onTransportLost(); });
+    QObject::connect(m_openTimer, &SourceTimer::timeout, this, [this] { onTransportLost(QStringLiteral("timeout")); });
+    QObject::connect(m_pingTimer, &SourceTimer::timeout, this, [this] { onTransportLost(QStringLiteral("ping timeout")); });
     QObject::connect(m_retryTimer, &SourceTimer::timeout, this, [this] {
         if (m_wanted && !m_socket)
             open();
@@ -107,6 +132,8 @@ void SocketIoClient::open()
     m_joined = false;
     m_retry = true;
     m_socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    m_socket->setMaxAllowedIncomingFrameSize(kMaxIncomingBytes);
+    m_socket->setMaxAllowedIncomingMessageSize(kMaxIncomingBytes);
     QWebSocket *socket = m_socket;
     QObject::connect(socket, &QWebSocket::textMessageReceived, this, [this, socket](const QString &text) {
         if (socket == m_socket)
@@ -114,7 +141,7 @@ void SocketIoClient::open()
     });
     const auto lost = [this, socket] {
         if (socket == m_socket)
-            onTransportLost();
+            onTransportLost(socket->errorString());
     };
     QObject::connect(socket, &QWebSocket::disconnected, this, lost);
     QObject::connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, lost);
@@ -138,15 +165,15 @@ void SocketIoClient::closeTransport(bool graceful)
     socket->deleteLater();
 }
 
-void SocketIoClient::onTransportLost()
+void SocketIoClient::onTransportLost(const QString &reason)
 {
     const bool wasJoined = m_joined;
     const bool retry = m_retry;
     m_joined = false;
     closeTransport();
     QPointer<SocketIoClient> self(this);
-    if (wasJoined)
-        dispatch(QStringLiteral("disconnect"), QJsonValue(QJsonValue::Undefined));
+    dispatch(wasJoined ? QStringLiteral("disconnect") : QStringLiteral("connect_error"),
+             wasJoined ? QJsonValue(QJsonValue::Undefined) : QJsonValue(reason));
     if (self && retry)
         scheduleReconnect();
 }
@@ -175,18 +202,17 @@ void SocketIoClient::onText(const QString &text)
     const QChar type = text.at(0);
     if (type == QLatin1Char('0')) { // open
         const QJsonObject open = QJsonDocument::fromJson(text.mid(1).toUtf8()).object();
-        const int interval = open.value(QStringLiteral("pingInterval")).toInt(25000);
-        const int timeout = open.value(QStringLiteral("pingTimeout")).toInt(20000);
-        m_pingWindow = interval + timeout;
+        m_pingWindow = int(socketio::pingWindow(open.value(QStringLiteral("pingInterval")),
+                                                open.value(QStringLiteral("pingTimeout"))));
         m_opened = true;
-        m_openTimer->stop();
+        m_openTimer->start(m_options.timeout); // now for the namespace's answer
         m_pingTimer->start(m_pingWindow);
         sendText(QStringLiteral("40"));
     } else if (type == QLatin1Char('2')) { // ping
         sendText(QStringLiteral("3"));
         m_pingTimer->start(m_pingWindow);
     } else if (type == QLatin1Char('1')) { // the server closes the transport
-        onTransportLost();
+        onTransportLost(QStringLiteral("transport close"));
     } else if (type == QLatin1Char('4') && m_opened) {
         onSocketPacket(text.mid(1));
     }
@@ -211,6 +237,9 @@ void SocketIoClient::onSocketPacket(const QString &packet)
     rest = rest.mid(digits); // an acknowledgement id: we never acknowledge
 
     if (type == QLatin1Char('0')) { // namespace joined
+        if (m_joined)
+            return;
+        m_openTimer->stop();
         m_joined = true;
         m_attempts = 0;
         QPointer<SocketIoClient> self(this);
@@ -230,10 +259,12 @@ void SocketIoClient::onSocketPacket(const QString &packet)
         m_retry = false;
         m_joined = false;
         closeTransport(true);
+        const QJsonValue message = QJsonDocument::fromJson(rest.toUtf8()).object().value(QStringLiteral("message"));
+        dispatch(QStringLiteral("connect_error"), message.isString() ? message : QJsonValue(QStringLiteral("refused")));
     } else if (type == QLatin1Char('2') && m_joined) {
         const QJsonDocument doc = QJsonDocument::fromJson(rest.toUtf8());
         const QJsonArray frame = doc.array();
-        if (!doc.isArray() || frame.isEmpty() || !frame.at(0).isString())
+        if (!doc.isArray() || frame.isEmpty() || !frame.at(0).isString() || isReservedEvent(frame.at(0).toString()))
             return;
         dispatch(frame.at(0).toString(), frame.size() > 1 ? frame.at(1) : QJsonValue(QJsonValue::Undefined));
     }

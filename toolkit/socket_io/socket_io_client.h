@@ -20,6 +20,10 @@ namespace socketio {
 // none), capped at `max`.
 int reconnectDelay(int attempt, double random, int base = 1000, int max = 5000, double factor = 0.5);
 
+// The liveness window of an open packet's "pingInterval" and "pingTimeout" (ms): their sum,
+// with missing values at their defaults and the result kept between 1 s and 10 min.
+qint64 pingWindow(const QJsonValue &interval, const QJsonValue &timeout);
+
 } // namespace socketio
 
 class SocketIoClient : public QObject
@@ -35,7 +39,7 @@ public:
         int reconnectionDelay = 1000;
         int reconnectionDelayMax = 5000;
         double randomizationFactor = 0.5;
-        int timeout = 20000;          // per attempt, to get the open packet
+        int timeout = 20000;          // per attempt, to get the open packet, then the join
         quint32 randomSeed = std::random_device{}();
     };
     // The argument of an event; Undefined when it came without one.
@@ -51,7 +55,9 @@ public:
     // connected or connecting.
     void connect();
     // Handlers of one event run in the order they were added. Besides the server's events:
-    // "connect" (the namespace is joined) and "disconnect" (it was left, for any reason).
+    // "connect" (the namespace is joined), "disconnect" (it was left, for any reason) and
+    // "connect_error" (an attempt failed before the join, or the namespace refused it; the
+    // argument is the reason's text). Only the client raises these three.
     void on(const QString &event, Handler handler);
     // Sends an event with at most one argument (none when Undefined); while down it is queued
     // and sent, in order, after the next "connect" handlers have run.
@@ -61,6 +67,9 @@ public:
     void disconnect();
 
     bool isConnected() const { return m_joined; }
+    // connect() holds: the client is connected or will try again (false after a refusal, the
+    // server leaving us, or disconnect()).
+    bool isActive() const { return m_wanted; }
     // A transport is open or being opened (the namespace may not be joined yet).
     bool isConnecting() const;
     bool reconnectPending() const;
@@ -69,7 +78,7 @@ public:
 private:
     void open();
     void closeTransport(bool graceful = false);
-    void onTransportLost();
+    void onTransportLost(const QString &reason);
     void scheduleReconnect();
     void onText(const QString &text);
     void onSocketPacket(const QString &packet);
@@ -80,7 +89,7 @@ private:
     Options m_options;
     std::mt19937 m_random;
     QWebSocket *m_socket = nullptr;
-    SourceTimer *m_openTimer = nullptr;   // waiting for the open packet
+    SourceTimer *m_openTimer = nullptr;   // waiting for the open packet, then the join
     SourceTimer *m_pingTimer = nullptr;   // no ping for interval + time-out
     SourceTimer *m_retryTimer = nullptr;
     bool m_wanted = false;   // connect() called and no disconnect() since

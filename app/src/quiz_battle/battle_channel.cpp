@@ -8,6 +8,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QUrl>
+#include <algorithm>
 
 namespace battle {
 
@@ -35,7 +36,7 @@ void readQuiz(const QJsonValue &payload, const QuizTarget &into)
     if (!payload.isObject())
         throw FormatException(QStringLiteral("quiz"), QStringLiteral("expected an object"));
     const QJsonObject json = payload.toObject();
-    *into.duration = jsonkit::requireInt(json, QStringLiteral("duration"));
+    *into.duration = std::clamp<qint64>(jsonkit::requireInt(json, QStringLiteral("duration")), kMinDuration, kMaxDuration);
     *into.battles = readIntMap(json.value(QStringLiteral("battles")), QStringLiteral("battles"));
     if (!jsonkit::has(json, QStringLiteral("issues"))) {
         into.issues->clear();
@@ -73,6 +74,7 @@ void BattleChannel::open(const Handlers &h)
         {"connect", &h.connect}, {"disconnect", &h.disconnect}, {"user", &h.user},
         {"enemy", &h.enemy}, {"enemy_disconnected", &h.enemyDisconnected}, {"enemy_ready", &h.enemyReady},
         {"quiz", &h.quiz}, {"start", &h.start}, {"result", &h.result}, {"progress", &h.progress},
+        {"connect_error", &h.connectError},
     };
     for (const auto &[event, handler] : order)
         if (*handler)
@@ -83,7 +85,7 @@ void BattleChannel::open(const Handlers &h)
 void BattleChannel::sendToken()
 {
     const QJsonValue token = KeyValueStore::get(QStringLiteral("default")).read(QStringLiteral("token"));
-    if (token.isString() && !token.toString().isEmpty())
+    if (token.isString())
         m_socket->emitEvent(QStringLiteral("token"), token);
     else
         m_socket->emitEvent(QStringLiteral("token"));

@@ -19,6 +19,10 @@ namespace battle {
 // Throws FormatException at the first key or value that is not one.
 QMap<qint64, qint64> readIntMap(const QJsonValue &value, const QString &key);
 
+// The battle clock's bounds (s): a "duration" outside them is taken as the nearest.
+constexpr qint64 kMinDuration = 1;
+constexpr qint64 kMaxDuration = 3600;
+
 // The readers of "quiz": "duration", then "battles", then "issues", each assigned as soon as it
 // is read, so a failure (FormatException) keeps what was set before it.
 struct QuizTarget
@@ -39,10 +43,12 @@ class BattleChannel : public QObject
     Q_OBJECT
 public:
     using Handler = std::function<void(const QJsonValue &argument)>;
-    // The handlers of one screen, registered in this order.
+    // The handlers of one screen, registered in this order (the failed attempt last: the
+    // client's own event, argument the reason).
     struct Handlers
     {
-        Handler connect, disconnect, user, enemy, enemyDisconnected, enemyReady, quiz, start, result, progress;
+        Handler connect, disconnect, user, enemy, enemyDisconnected, enemyReady, quiz, start, result, progress,
+            connectError;
     };
 
     // Creates the connection (not connected): the service host, settings::battlePort(), the
@@ -52,7 +58,8 @@ public:
 
     // Registers the handlers and connects, in one go.
     void open(const Handlers &handlers);
-    // "token" with the stored token, or without an argument when none is stored.
+    // "token" with the stored token as stored (an empty text too), or without an argument when
+    // none is stored.
     void sendToken();
     void send(const QString &event, const QJsonValue &argument = QJsonValue(QJsonValue::Undefined));
     // Disconnects and drops the handlers; nothing more is sent.

@@ -179,6 +179,14 @@ QuizBattleLobby::QuizBattleLobby(QWidget *parent)
     connect(m_state, &QuizBattleLobbyState::rivalLeft, this, [this] {
         showSnackbar(this, snack::warning(), snack::warningIcon(), QStringLiteral("Соперник отключился"));
     });
+    connect(m_state, &QuizBattleLobbyState::battleInterrupted, this, [this] {
+        showSnackbar(this, snack::failure(), snack::failureIcon(), QStringLiteral("Связь с сервером потеряна, бой прерван"));
+    });
+    connect(m_state, &QuizBattleLobbyState::connectFailed, this, [this](bool refused) {
+        showSnackbar(this, snack::failure(), snack::failureIcon(),
+                     refused ? QStringLiteral("Сервер викторины отказал в подключении")
+                             : QStringLiteral("Не удалось подключиться к викторине, пробуем снова"));
+    });
     connect(m_state, &QuizBattleLobbyState::swipeControllerReplaced, this, [this] {
         if (m_stack) {
             m_stack->deleteLater();

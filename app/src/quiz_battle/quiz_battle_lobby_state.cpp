@@ -2,6 +2,7 @@
 
 #include "src/classes/json_kit.h"
 #include "src/quiz_battle/battle_channel.h"
+#include "toolkit/socket_io/socket_io_client.h"
 #include "toolkit/timer_source.h"
 
 #include <QJsonObject>
@@ -40,8 +41,11 @@ QuizBattleLobbyState::QuizBattleLobbyState(QObject *parent)
 
     m_socket = new BattleChannel(this);
     BattleChannel::Handlers h;
-    h.connect = [this](const QJsonValue &) { m_socket->sendToken(); };
-    h.disconnect = [](const QJsonValue &) { qInfo().noquote() << "disconnect"; };
+    h.connect = [this](const QJsonValue &) {
+        m_connectFailureShown = false;
+        m_socket->sendToken();
+    };
+    h.disconnect = [this](const QJsonValue &) { onDisconnect(); };
     h.user = [this](const QJsonValue &v) { onUser(v); };
     h.enemy = [this](const QJsonValue &v) { onEnemy(v); };
     h.enemyDisconnected = [this](const QJsonValue &) { onEnemyDisconnected(); };
@@ -53,6 +57,7 @@ QuizBattleLobbyState::QuizBattleLobbyState(QObject *parent)
     h.start = [this](const QJsonValue &) { onStart(); };
     h.result = [this](const QJsonValue &v) { onResult(v); };
     h.progress = [this](const QJsonValue &v) { onProgress(v); };
+    h.connectError = [this](const QJsonValue &) { onConnectError(); };
     m_socket->open(h);
 }
 
@@ -110,6 +115,37 @@ void QuizBattleLobbyState::onEnemyDisconnected()
         return;
     }
     emit rivalLeft();
+    endPairing();
+    m_lobbyWait->start(2000);
+    replaceSwipeController();
+}
+
+void QuizBattleLobbyState::onDisconnect()
+{
+    qInfo().noquote() << "disconnect";
+    // The battle cannot go on over a new connection: the service pairs us afresh after the
+    // reconnect, so the old cards and clock must not outlive the drop.
+    if (m_battleResult || (!m_started && !onStartCounting()))
+        return;
+    emit battleInterrupted();
+    endPairing();
+    replaceSwipeController();
+}
+
+void QuizBattleLobbyState::onConnectError()
+{
+    if (!m_socket->socket()->isActive()) {
+        emit connectFailed(true);
+        return;
+    }
+    if (m_connectFailureShown)
+        return;
+    m_connectFailureShown = true;
+    emit connectFailed(false);
+}
+
+void QuizBattleLobbyState::endPairing()
+{
     m_ready = false;
     m_enemyReady = false;
     m_finished = false;
@@ -124,7 +160,10 @@ void QuizBattleLobbyState::onEnemyDisconnected()
         m_quizTimer->stop();
     m_started = false;
     update();
-    m_lobbyWait->start(2000);
+}
+
+void QuizBattleLobbyState::replaceSwipeController()
+{
     ++m_swipeControllerGeneration;
     emit swipeControllerReplaced();
 }
@@ -141,6 +180,8 @@ void QuizBattleLobbyState::onQuiz(const QJsonValue &payload)
 
 void QuizBattleLobbyState::onStart()
 {
+    if (!m_enemy || m_issues.isEmpty())
+        return; // nothing to play: no rival or no statements yet
     m_finished = false;
     m_progress.clear();
     startOnStartTimer();
@@ -263,7 +304,7 @@ void QuizBattleLobbyState::startQuizTimer()
         m_quizTimer = TimerSource::periodic(1000, this);
         connect(m_quizTimer, &SourceTimer::timeout, this, [this] {
             m_quizTimeLeft = m_quizSeconds;
-            if (m_quizSeconds != 0) {
+            if (m_quizSeconds > 0) {
                 --m_quizSeconds;
             } else {
                 m_quizTimer->stop();

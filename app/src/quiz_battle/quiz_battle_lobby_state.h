@@ -87,6 +87,8 @@ signals:
     void changed();            // one per update
     void hideSnackBar();       // before the "enemy" update
     void rivalLeft();          // show "Соперник отключился"
+    void battleInterrupted();  // the connection dropped during a battle: it ended here
+    void connectFailed(bool refused); // an attempt failed (refused: the service will not let us in)
     void swipeControllerReplaced();
     void issueTappedAt(int index);
 
@@ -94,6 +96,11 @@ private:
     void onUser(const QJsonValue &payload);
     void onEnemy(const QJsonValue &payload);
     void onEnemyDisconnected();
+    void onDisconnect();
+    void onConnectError();
+    // The rival and the battle with it dropped (one update); the player stays.
+    void endPairing();
+    void replaceSwipeController();
     void onQuiz(const QJsonValue &payload);
     void onStart();
     void onResult(const QJsonValue &payload);
@@ -127,4 +134,5 @@ private:
     bool m_falseHighlighted = false;
     SourceTimer *m_lobbyWait = nullptr; // the 2 s after a rival left
     bool m_disposed = false;
+    bool m_connectFailureShown = false; // once per run of failed attempts
 };

@@ -12,6 +12,7 @@
 #include "src/shared/theme.h"
 #include <QStackedWidget>
 #include "toolkit/key_value_store.h"
+#include "toolkit/overlay.h"
 #include "toolkit/router/router.h"
 #include "toolkit/timer_source.h"
 
@@ -128,7 +129,9 @@ private slots:
         TimerSource::useManual();
         m_rig = std::make_unique<SocketIoRig>();
         QString error;
-        QVERIFY2(m_rig->start(&error), qPrintable(error));
+        SocketIoRig::Setup setup;
+        setup.pingTimeout = 300000; // the clock runs ahead of the rig's real-time pings: keep the link up
+        QVERIFY2(m_rig->start(setup, &error), qPrintable(error));
         qputenv("VELORA_BATTLE_PORT", QByteArray::number(m_rig->port()));
         m_service->clear();
     }
@@ -331,6 +334,31 @@ private slots:
         QCOMPARE(view->findChild<TextLabel *>("correctAnswer")->fullText(), answer);
         QVERIFY(labelTexts(view).contains("Правильный ответ:"));
         QVERIFY(labelTexts(view).contains("Комментарий"));
+    }
+
+    void theChannelsFailuresAreShownToThePlayer_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("a drop during the battle") << "drop" << "Связь с сервером потеряна, бой прерван";
+        QTest::newRow("a refused join") << "refusal" << "Сервер викторины отказал в подключении";
+    }
+
+    void theChannelsFailuresAreShownToThePlayer()
+    {
+        QFETCH(QString, failure);
+        QFETCH(QString, text);
+        if (failure == "drop") {
+            toPlaying();
+            m_rig->kill();
+            QTRY_VERIFY(!lobby()->cardStack());
+            QCOMPARE(state()->phase(), QuizBattlePhase::Searching);
+        } else {
+            m_rig->reject(true);
+            open();
+        }
+        QTRY_VERIFY(Overlay::of(lobby())->currentSnackBar());
+        QCOMPARE(Overlay::of(lobby())->currentSnackBar()->findChild<TextLabel *>("snackText")->fullText(), text);
     }
 
     void aConfirmedExitDuringPlayClosesAndStopsEverything()

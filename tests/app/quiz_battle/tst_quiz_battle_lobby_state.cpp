@@ -102,7 +102,9 @@ private slots:
         TimerSource::useManual();
         m_rig = std::make_unique<SocketIoRig>();
         QString error;
-        QVERIFY2(m_rig->start(&error), qPrintable(error));
+        SocketIoRig::Setup setup;
+        setup.pingTimeout = 300000; // the clock runs ahead of the rig's real-time pings: keep the link up
+        QVERIFY2(m_rig->start(setup, &error), qPrintable(error));
         qputenv("VELORA_BATTLE_PORT", QByteArray::number(m_rig->port()));
     }
 
@@ -150,6 +152,48 @@ private slots:
         QTRY_COMPARE(m_rig->eventNames(), QStringList({"token"}));
         QVERIFY(m_rig->events().first().value("args").toArray().isEmpty());
         QCOMPARE(m_state->phase(), QuizBattlePhase::Connecting);
+    }
+
+    void anEmptyStoredTokenIsSentAsStored()
+    {
+        KeyValueStore::get("default").write("token", QString());
+        m_state = std::make_unique<QuizBattleLobbyState>();
+        QTRY_COMPARE(m_rig->eventNames(), QStringList({"token"}));
+        QCOMPARE(m_rig->events().first().value("args").toArray(), QJsonArray({""}));
+    }
+
+    void aRefusedJoinIsReportedAsRefused()
+    {
+        m_rig->reject(true);
+        m_state = std::make_unique<QuizBattleLobbyState>();
+        QSignalSpy failed(m_state.get(), &QuizBattleLobbyState::connectFailed);
+        QTRY_COMPARE(failed.count(), 1);
+        QCOMPARE(failed.first().first().toBool(), true);
+        QCOMPARE(m_state->phase(), QuizBattlePhase::Connecting);
+    }
+
+    void failedAttemptsAreReportedOncePerRunOfFailures()
+    {
+        m_rig = std::make_unique<SocketIoRig>(); // one that pings at once, to see the transport open
+        SocketIoRig::Setup setup;
+        setup.pingInterval = 60;
+        QString error;
+        QVERIFY2(m_rig->start(setup, &error), qPrintable(error));
+        qputenv("VELORA_BATTLE_PORT", QByteArray::number(m_rig->port()));
+        m_rig->hold(true);
+        m_state = std::make_unique<QuizBattleLobbyState>();
+        QSignalSpy failed(m_state.get(), &QuizBattleLobbyState::connectFailed);
+        QTRY_VERIFY(m_rig->count("transport_pong") >= 1); // open; the namespace never answers
+        TimerSource::advance(20000);
+        QTRY_COMPARE(failed.count(), 1);
+        QCOMPARE(failed.first().first().toBool(), false);
+        m_rig->clear();
+        TimerSource::advance(1500); // the next attempt fails the same way: no second notice
+        QTRY_VERIFY(m_rig->count("transport_pong") >= 1);
+        TimerSource::advance(20000);
+        QTest::qWait(50);
+        QCOMPARE(failed.count(), 1);
+        QVERIFY(m_state->socket()->socket()->isActive());
     }
 
     void anOfferCountsFromTenAndEndsOnTheEleventhTick()
@@ -324,6 +368,109 @@ private slots:
         TimerSource::advance(10000);
         QVERIFY(!m_state->started());
         QCOMPARE(m_state->phase(), QuizBattlePhase::Searching);
+    }
+
+    void aDropDuringTheBattleEndsItAndTheNextOfferShows_data()
+    {
+        QTest::addColumn<bool>("playing"); // or still counting to the start
+        QTest::newRow("playing") << true;
+        QTest::newRow("counting to the start") << false;
+    }
+
+    void aDropDuringTheBattleEndsItAndTheNextOfferShows()
+    {
+        QFETCH(bool, playing);
+        if (playing) {
+            toPlaying(60, 2);
+        } else {
+            toOffered();
+            m_state->sendReady();
+            m_rig->emitEvent("start");
+            QTRY_VERIFY(m_state->onStartCounting());
+        }
+        QSignalSpy interrupted(m_state.get(), &QuizBattleLobbyState::battleInterrupted);
+        QSignalSpy replaced(m_state.get(), &QuizBattleLobbyState::swipeControllerReplaced);
+        m_rig->kill();
+        QTRY_COMPARE(interrupted.count(), 1);
+        QCOMPARE(replaced.count(), 1);
+        QCOMPARE(m_state->phase(), QuizBattlePhase::Searching);
+        QVERIFY(!m_state->quizCounting() && !m_state->onStartCounting() && m_state->issues().isEmpty());
+        TimerSource::advance(1500);
+        QTRY_COMPARE(m_rig->eventNames().count("token"), 2);
+        m_rig->emitEvent("user", profile(17, "Анна"));
+        m_rig->emitEvent("enemy", profile(43, "Другой"));
+        QTRY_COMPARE(m_state->phase(), QuizBattlePhase::RivalOffered);
+        QCOMPARE(m_state->enemy()->id, 43);
+        TimerSource::advance(120000);
+        QTest::qWait(50);
+        QVERIFY(answers().isEmpty()); // nothing for the quiz that ended with the drop
+    }
+
+    void aDropOutsideABattleChangesNoPhase()
+    {
+        toOffered();
+        QSignalSpy interrupted(m_state.get(), &QuizBattleLobbyState::battleInterrupted);
+        LogCapture log;
+        m_rig->kill();
+        QTRY_VERIFY(log.lines().contains("disconnect"));
+        QCOMPARE(interrupted.count(), 0);
+        QCOMPARE(m_state->phase(), QuizBattlePhase::RivalOffered);
+    }
+
+    void theClockRunsWithinItsBounds_data()
+    {
+        QTest::addColumn<qint64>("duration");
+        QTest::addColumn<qint64>("clock");
+        QTest::newRow("negative") << qint64(-5) << qint64(1);
+        QTest::newRow("zero") << qint64(0) << qint64(1);
+        QTest::newRow("beyond an hour") << qint64(1000000000000000) << qint64(3600);
+    }
+
+    void theClockRunsWithinItsBounds()
+    {
+        QFETCH(qint64, duration);
+        QFETCH(qint64, clock);
+        toOffered(0, 2);
+        QJsonObject q = quiz(0, 2);
+        q["duration"] = double(duration);
+        m_rig->emitEvent("quiz", q);
+        QTRY_COMPARE(m_state->duration(), clock);
+        m_state->sendReady();
+        m_rig->emitEvent("start");
+        QTRY_VERIFY(m_state->onStartCounting());
+        TimerSource::advance(6000);
+        TimerSource::advance(1000);
+        QCOMPARE(*m_state->quizTimeLeft(), clock);
+        if (clock > 30)
+            return; // the rig's pings come in real time: a long manual run would end the connection
+        TimerSource::advance(int(clock) * 1000);
+        QCOMPARE(*m_state->quizTimeLeft(), 0);
+        QVERIFY(!m_state->quizCounting());
+        QTRY_COMPARE(answers().size(), 2); // the "no answer" codes went out
+        TimerSource::advance(5000);
+        QCOMPARE(*m_state->quizTimeLeft(), 0);
+    }
+
+    void aStartWithoutARivalOrQuizIsIgnored_data()
+    {
+        QTest::addColumn<bool>("rival");
+        QTest::newRow("before any rival") << false;
+        QTest::newRow("a rival, no quiz yet") << true;
+    }
+
+    void aStartWithoutARivalOrQuizIsIgnored()
+    {
+        QFETCH(bool, rival);
+        toSearching();
+        if (rival) {
+            m_rig->emitEvent("enemy", profile(42, "Робот"));
+            QTRY_VERIFY(m_state->enemy().has_value());
+        }
+        m_rig->emitEvent("start");
+        m_rig->emitEvent("progress", QJsonObject{{"17", 0}}); // a marker after it
+        QTRY_VERIFY(m_state->progress().contains(17));
+        QVERIFY(!m_state->onStartCounting());
+        QCOMPARE(m_state->phase(), rival ? QuizBattlePhase::RivalOffered : QuizBattlePhase::Searching);
     }
 
     void aQuizWithBadBattlesKeepsItsDuration()
