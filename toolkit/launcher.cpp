@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QStringList>
 
 namespace launcher {
 
@@ -23,6 +24,24 @@ Backend &backend()
     return g_backend ? *g_backend : system;
 }
 
+// A mail address with only its subject and body: other header fields ("attach", "cc", …) could
+// make a mail program send what the user did not write.
+QUrl mailOnly(const QUrl &url)
+{
+    if (url.scheme().compare(QLatin1String("mailto"), Qt::CaseInsensitive) != 0)
+        return url;
+    QStringList kept;
+    for (const QString &field : url.query(QUrl::FullyEncoded).split(QLatin1Char('&'), Qt::SkipEmptyParts)) {
+        const QString name = QUrl::fromPercentEncoding(field.section(QLatin1Char('='), 0, 0).toUtf8()).toLower();
+        if (name == QLatin1String("subject") || name == QLatin1String("body"))
+            kept << field;
+    }
+    QUrl out = url;
+    out.setFragment(QString());
+    out.setQuery(kept.isEmpty() ? QString() : kept.join(QLatin1Char('&')), QUrl::StrictMode);
+    return out;
+}
+
 } // namespace
 
 bool isAllowed(const QUrl &url)
@@ -35,8 +54,9 @@ bool isAllowed(const QUrl &url)
     return scheme == QLatin1String("mailto") || scheme == QLatin1String("tel");
 }
 
-bool launchUrl(const QUrl &url)
+bool launchUrl(const QUrl &given)
 {
+    const QUrl url = mailOnly(given);
     const QString address = url.toString(QUrl::FullyEncoded);
     if (!isAllowed(url)) {
         qWarning().noquote() << QStringLiteral("Could not launch ") + address

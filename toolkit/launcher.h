@@ -16,7 +16,8 @@ public:
     virtual bool openFile(const QString &path) = 0;
 };
 
-// Only http, https, mailto and tel addresses are handed on.
+// Only http, https, mailto and tel addresses are handed on; of a mailto address only its
+// "subject" and "body" fields.
 bool isAllowed(const QUrl &url);
 
 // True when the address was handed to a handler. A refused scheme or a handler that fails is

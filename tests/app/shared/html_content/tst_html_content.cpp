@@ -88,6 +88,8 @@ private slots:
     void longPressShowsTheSourceAndBack();
     void chipTapOpensItsPopup();
     void linksOpenOnlyWebMailAndPhone();
+    void mailLinksKeepOnlyTheirSubjectAndBody_data();
+    void mailLinksKeepOnlyTheirSubjectAndBody();
     void themeColours_data();
     void themeColours();
     void imagesComeOnlyFromTheContentHost();
@@ -266,6 +268,35 @@ void TestHtmlContent::linksOpenOnlyWebMailAndPhone()
 
     QCOMPARE(recorder.opened, QList<QUrl>({QUrl("https://example.org/правила"),
                                            QUrl("tel:+70000000000")}));
+}
+
+void TestHtmlContent::mailLinksKeepOnlyTheirSubjectAndBody_data()
+{
+    QTest::addColumn<QString>("href");
+    QTest::addColumn<QString>("handed");
+    QTest::newRow("an attachment") << "mailto:a@b.c?attach=/etc/passwd" << "mailto:a@b.c";
+    QTest::newRow("subject and body kept, the rest dropped")
+        << "mailto:a@b.c?Attach=%2Fetc%2Fpasswd&subject=%D0%92%D0%BE%D0%BF%D1%80%D0%BE%D1%81&cc=x@y.z&body=Hi%20there#f"
+        << "mailto:a@b.c?subject=%D0%92%D0%BE%D0%BF%D1%80%D0%BE%D1%81&body=Hi%20there";
+    QTest::newRow("no query") << "mailto:a@b.c" << "mailto:a@b.c";
+}
+
+void TestHtmlContent::mailLinksKeepOnlyTheirSubjectAndBody()
+{
+    QFETCH(QString, href);
+    QFETCH(QString, handed);
+    RecordingLauncher recorder;
+    HtmlContent view("<p><a href=\"" + href + "\">написать</a></p>");
+    view.resize(500, 100);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    int link = 0;
+    while (link < view.paragraphs()[0].size() && view.paragraphs()[0][link].kind != PieceKind::Link)
+        ++link;
+    QVERIFY(link < view.paragraphs()[0].size());
+    QTest::mouseClick(&view, Qt::LeftButton, {}, centreOf(view.boxRect(0, link)));
+    QCOMPARE(recorder.opened.size(), 1);
+    QCOMPARE(recorder.opened.first().toString(QUrl::FullyEncoded), handed);
 }
 
 void TestHtmlContent::themeColours_data()
