@@ -525,16 +525,20 @@ void MessagesChatView::selectImage()
         return;
     QPointer<MessagesChatView> self(this);
     ImagePicker::current().pickImage(this, [self](const std::optional<PickedImage> &image) {
-        if (self && image)
-            self->uploadImage(image->bytes, image->fileName);
+        if (!self || !image)
+            return;
+        if (!image->refusal.isEmpty())
+            showSnackbar(self, snack::failure(), snack::failureIcon(), image->refusal);
+        else
+            self->uploadImage(image->bytes, image->fileName, image->mimeType);
     });
 }
 
-void MessagesChatView::uploadImage(const QByteArray &bytes, const QString &fileName)
+void MessagesChatView::uploadImage(const QByteArray &bytes, const QString &fileName, const QByteArray &mimeType)
 {
     m_uploading = true;
     rebuild();
-    http::Multipart form{{QStringLiteral("file"), bytes, fileName, imageMimeType(fileName)}};
+    http::Multipart form{{QStringLiteral("file"), bytes, fileName, mimeType.isEmpty() ? imageMimeType(fileName) : mimeType}};
     DioClient::get(this)
         ->post(serviceUrl(QStringLiteral("/api/mobile/v2/messaging/upload")), form)
         ->then(

@@ -53,7 +53,7 @@ public:
     void deleteSelectedMessages();
     void doDelete(OverlayRoute *dialog, PrimaryButton *button);
     void selectImage();
-    void uploadImage(const QByteArray &bytes, const QString &fileName);
+    void uploadImage(const QByteArray &bytes, const QString &fileName, const QByteArray &mimeType = {});
     void openImage(const QString &address);
 
 private:

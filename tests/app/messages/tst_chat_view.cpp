@@ -28,6 +28,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
@@ -546,6 +549,69 @@ private slots:
         QTRY_VERIFY(!m_service.requestsTo("/u/a.jpg").isEmpty());
         viewer->closeButton()->click();
         QTRY_VERIFY(!router->findChild<FullScreenPage *>("chatImageViewer"));
+    }
+
+    void picturesAreCheckedBeforeTheyAreRead_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<qint64>("size"); // 0: just the head
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QByteArray>("sentType");
+        QTest::newRow("a 200 MB file")
+            << QByteArray("\x89PNG\r\n\x1a\n", 8) << (200ll << 20) << "film.png"
+            << "Файл слишком большой: можно выбрать изображение не больше 10 МБ" << QByteArray();
+        QTest::newRow("a text named like a picture")
+            << QByteArray("just some notes") << 0ll << "notes.png"
+            << "Файл не является изображением: выберите PNG, JPEG, GIF, WebP, BMP или HEIC" << QByteArray();
+        QTest::newRow("a JPEG named .png goes as what it is")
+            << QByteArray("\xFF\xD8\xFF\xE0 picture") << 0ll << "road.png" << QString() << QByteArray("image/jpeg");
+    }
+
+    void picturesAreCheckedBeforeTheyAreRead()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(qint64, size);
+        QFETCH(QString, name);
+        QFETCH(QString, refusal);
+        QFETCH(QByteArray, sentType);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly) && file.write(head) == head.size());
+            if (size)
+                QVERIFY(file.resize(size)); // sparse: no disk or memory spent
+        }
+        serve();
+        m_service.onResponse("POST", kUpload, FakeResponse::json(QJsonObject{{"result", QJsonObject{{"status", "failed"}}}}));
+        auto router = open("401");
+        auto *v = view(router.get());
+        QTRY_VERIFY(v->contact());
+        settle(v);
+        QTimer dialogDriver; // the real picker's file dialog: choose the file as a user would
+        connect(&dialogDriver, &QTimer::timeout, this, [&] {
+            if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                dialogDriver.stop();
+                dialog->selectFile(path);
+                static_cast<QDialog *>(dialog)->accept();
+            }
+        });
+        dialogDriver.start(10);
+        v->findChild<IconButton *>("chatAttach")->click();
+        QVERIFY(!dialogDriver.isActive());
+        if (refusal.isEmpty()) {
+            QTRY_COMPARE(m_service.requestsTo(kUpload).size(), 1);
+            QVERIFY(m_service.requestsTo(kUpload).first().body.contains("Content-Type: " + sentType));
+            settle(v);
+            return;
+        }
+        QWidget *snack = Overlay::of(v)->currentSnackBar();
+        QVERIFY(snack);
+        QCOMPARE(snack->findChild<TextLabel *>("snackText")->fullText(), refusal);
+        QVERIFY(!v->isUploading());
+        QTest::qWait(50);
+        QVERIFY(m_service.requestsTo(kUpload).isEmpty());
     }
 
     void ownMessagesAreSelectedByLongPressAndDeleted()

@@ -1,6 +1,7 @@
 #include "src/profile/parts/profile_photo_editor.h"
 
 #include "src/shared/avatar.h"
+#include "src/shared/dialogs.h"
 #include "src/shared/error_container.h"
 #include "src/shared/primary_button.h"
 #include "src/shared/shimmer_placeholders.h"
@@ -109,7 +110,11 @@ void ProfilePhotoEditor::pickImage(QWidget *owner, std::function<void(const QByt
 {
     QPointer<QWidget> alive(owner);
     ImagePicker::current().pickImage(owner->window(), [alive, upload](const std::optional<PickedImage> &picked) {
-        if (alive && picked)
+        if (!alive || !picked)
+            return;
+        if (!picked->refusal.isEmpty())
+            showSnackbar(alive, snack::failure(), snack::failureIcon(), picked->refusal);
+        else
             upload(picked->bytes, picked->fileName);
     });
 }
