@@ -242,8 +242,9 @@ function listen(server, port, host) {
   });
 }
 
+const args = parseArgs(process.argv.slice(2));
+
 async function main() {
-  const args = parseArgs(process.argv.slice(2));
   const stateDir = path.resolve(args.stateDir);
   fs.mkdirSync(stateDir, { recursive: true });
   fs.rmSync(path.join(stateDir, 'ready'), { force: true });
@@ -275,6 +276,12 @@ async function main() {
 }
 
 main().catch((e) => {
-  console.error(e);
+  if (e && e.code === 'EADDRINUSE') {
+    // A newcomer's most likely failure: say what to change, not where Node was.
+    const which = e.port === args.battlePort ? 'DEV_BATTLE_PORT (the battle channel)' : 'DEV_SERVICE_PORT';
+    console.error(`port ${e.port} is already taken by another program: pick another with ${which}, e.g. ${which.split(' ')[0]}=0 for a free one`);
+  } else {
+    console.error(e);
+  }
   process.exit(1);
 });
