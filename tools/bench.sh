@@ -2,6 +2,7 @@
 # Builds and runs every benchmark (offscreen); figures go to the console.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+bash tools/setup.sh
 bash tools/build.sh
 BUILD_DIR=${BUILD_DIR:-build}
 export QT_QPA_PLATFORM=offscreen VELORA_SECURE_STORAGE=file

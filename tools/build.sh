@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Configures and builds into build/ (BUILD_DIR overrides): everything, or only the targets named
-# as arguments.
+# as arguments. JOBS (or CMAKE_BUILD_PARALLEL_LEVEL) caps the parallel jobs; every core by default.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build}
 cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done
-cmake --build "$BUILD_DIR" -j"$(nproc)" "${targets[@]}"
+cmake --build "$BUILD_DIR" -j"${JOBS:-${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}}" "${targets[@]}"
