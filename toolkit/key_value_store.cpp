@@ -211,11 +211,15 @@ void KeyValueStore::save()
     for (const QString &key : std::as_const(m_secureKeys))
         onDisk.remove(key);
     QSaveFile file(m_path);
+    const bool failedBefore = m_lastSaveFailed;
     m_lastSaveFailed = !file.open(QIODevice::WriteOnly);
     if (!m_lastSaveFailed) {
         file.write(QJsonDocument(onDisk).toJson(QJsonDocument::Compact));
         m_lastSaveFailed = !file.commit();
     }
-    if (m_lastSaveFailed)
+    // Every write saves: an unwritable folder would otherwise say the same thing per write.
+    if (m_lastSaveFailed && !failedBefore) {
         qWarning().noquote() << "store" << m_name << "could not be saved to" << m_path;
+        emit saveFailed(m_path);
+    }
 }

@@ -57,6 +57,8 @@ public:
 signals:
     void changed(const QString &key, const QJsonValue &value);
     void erased();
+    // A save failed after the last one had succeeded (once per run of failures, not per write).
+    void saveFailed(const QString &path);
 
 private:
     KeyValueStore(const QString &name, const QString &path);

@@ -1,8 +1,10 @@
+#include "support/log_capture.h"
 #include "support/store_fixture.h"
 #include "support/test_main.h"
 #include "toolkit/key_value_store.h"
 #include "toolkit/settings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QSignalSpy>
@@ -150,6 +152,38 @@ private slots:
         store().write("news", 1);
         store_fixture::restart();
         QCOMPARE(store().read("news").toInt(), 1);
+    }
+
+    void anUnwritableFolderIsReportedOncePerRunOfFailures()
+    {
+        store().write("news", 1);
+        // The folder turns into a file: saves fail even for root, who ignores permissions.
+        const QString folder = store_fixture::storeFolder();
+        QVERIFY(QDir(folder).removeRecursively());
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QSignalSpy failed(&store(), &KeyValueStore::saveFailed);
+        LogCapture log;
+        for (int i = 0; i < 5; ++i)
+            store().write("news", i);
+        QVERIFY(store().lastSaveFailed());
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(log.lines().filter("could not be saved").size(), 1);
+        // The value still reads back in this run.
+        QCOMPARE(store().read("news").toInt(), 4);
+
+        QVERIFY(QFile::remove(folder));
+        QVERIFY(QDir().mkpath(folder));
+        store().write("news", 7);
+        QVERIFY(!store().lastSaveFailed());
+        QVERIFY(QDir().rmdir(folder) || QDir(folder).removeRecursively());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        store().write("news", 8);
+        QCOMPARE(failed.size(), 2);
+        QFile::remove(folder);
+        QDir().mkpath(folder);
     }
 };
 

@@ -6,9 +6,13 @@
 #include "src/main_with_tabs/my_observer.h"
 #include "src/main_with_tabs/route_table.h"
 #include "src/main_with_tabs/session_view.h"
+#include "src/shared/dialogs.h"
+#include "src/videos/guest_watched_list.h"
 #include "toolkit/key_value_store.h"
 #include "toolkit/router/router.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QVBoxLayout>
 
 VeloraApp::VeloraApp(QWidget *parent, const QString &initialPath)
@@ -42,6 +46,18 @@ VeloraApp::VeloraApp(QWidget *parent, const QString &initialPath)
     store.listen(QStringLiteral("profile"), [this](const QJsonValue &) { m_router->rebuildTabs(); }, this);
     store.listen(QStringLiteral("token"), tokenChanged, this);
     connect(&store, &KeyValueStore::erased, this, [tokenChanged] { tokenChanged(QJsonValue(QJsonValue::Undefined)); });
+
+    // An unwritable store folder is told once, in the window: every later write fails alike.
+    for (const QString &name : {QStringLiteral("default"), guest_watched::storeName}) {
+        connect(&KeyValueStore::get(name), &KeyValueStore::saveFailed, this, [this](const QString &path) {
+            if (m_storeFailureShown)
+                return;
+            m_storeFailureShown = true;
+            const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+            showSnackbar(this, snack::failure(), snack::failureIcon(),
+                         QStringLiteral("Данные не сохраняются: в папку %1 нельзя записать.").arg(folder));
+        });
+    }
 
     m_router->replace(initialPath);
 }

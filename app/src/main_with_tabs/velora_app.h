@@ -30,4 +30,5 @@ private:
     std::unique_ptr<MyBackButtonDispatcher> m_backDispatcher;
     // The session the open pages were built for.
     QJsonValue m_token;
+    bool m_storeFailureShown = false;
 };
