@@ -131,8 +131,9 @@ void NetworkImage::start()
     m_scaled = QPixmap();
     delete m_svg;
     m_svg = nullptr;
-    if (!m_url.isValid() || m_url.isEmpty()) {
-        setState(State::Failed);
+    const QString scheme = m_url.scheme().toLower();
+    if (!m_url.isValid() || m_url.isEmpty() || (scheme != QLatin1String("https") && scheme != QLatin1String("http"))) {
+        setState(State::Failed); // a picture never comes from a local file or the address itself
         return;
     }
     const QByteArray fromCache = network_images::cached(m_url);

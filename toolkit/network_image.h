@@ -26,6 +26,7 @@ public:
     explicit NetworkImage(QWidget *parent = nullptr);
     ~NetworkImage() override;
 
+    // Only http(s) addresses load; any other (file:, data:, …) fails at once.
     void setUrl(const QUrl &url);
     QUrl url() const { return m_url; }
     void setFit(Fit fit);

@@ -16,13 +16,17 @@ private:
     QTemporaryDir m_dir;
     FakeService m_service;
 
-    QUrl writePicture(const QString &name, const QSize &size)
+    // A picture the fake service serves at /pictures/<name>.
+    QUrl servePicture(const QString &name, const QSize &size)
     {
         QImage image(size, QImage::Format_RGB32);
         image.fill(Qt::darkCyan);
-        const QString path = m_dir.filePath(name);
-        image.save(path);
-        return QUrl::fromLocalFile(path);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+        m_service.onResponse("GET", "/pictures/" + name, FakeResponse::bytes(png, "image/png"));
+        return QUrl(m_service.baseUrl() + "/pictures/" + name);
     }
 
 private slots:
@@ -36,7 +40,7 @@ private slots:
         image.show();
         QVERIFY(QTest::qWaitForWindowExposed(&image));
         QSignalSpy loaded(&image, &NetworkImage::loaded);
-        image.setUrl(writePicture("big.png", QSize(3200, 1800)));
+        image.setUrl(servePicture("big.png", QSize(3200, 1800)));
         QCOMPARE(image.state(), NetworkImage::State::Loading);
         QVERIFY(placeholder->isVisible());
         QCOMPARE(placeholder->geometry(), QRect(30, 30, 260, 120));
@@ -48,6 +52,7 @@ private slots:
 
     void secondLoadComesFromTheDiskCache()
     {
+        m_service.clear();
         QImage picture(64, 36, QImage::Format_RGB32);
         picture.fill(Qt::red);
         QByteArray png;
@@ -101,10 +106,43 @@ private slots:
         image.resize(200, 100);
         image.show();
         QSignalSpy failed(&image, &NetworkImage::failed);
-        image.setUrl(QUrl::fromLocalFile(m_dir.filePath("none.png")));
+        image.setUrl(QUrl(m_service.baseUrl() + "/pictures/none.png"));
         QVERIFY(failed.wait(5000));
         QCOMPARE(image.state(), NetworkImage::State::Failed);
         QVERIFY(error->isVisible());
+    }
+
+    void onlyWebAddressesAreLoaded_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("a local file") << "file";
+        QTest::newRow("a picture in the address") << "data";
+        QTest::newRow("a resource") << "qrc";
+    }
+
+    void onlyWebAddressesAreLoaded()
+    {
+        QFETCH(QString, kind);
+        QImage picture(16, 16, QImage::Format_RGB32);
+        picture.fill(Qt::green);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        const QString path = m_dir.filePath("local.png");
+        picture.save(path);
+        const QUrl url = kind == "file" ? QUrl::fromLocalFile(path)
+                         : kind == "data" ? QUrl("data:image/png;base64," + png.toBase64())
+                                          : QUrl("qrc:/images/nophoto.png");
+        NetworkImage image;
+        image.resize(40, 40);
+        image.show();
+        QSignalSpy loaded(&image, &NetworkImage::loaded);
+        image.setUrl(url);
+        QCOMPARE(image.state(), NetworkImage::State::Failed);
+        QTest::qWait(100);
+        QCOMPARE(loaded.count(), 0);
+        QVERIFY(!image.sourceSize().isValid());
     }
 };
 

@@ -1,5 +1,6 @@
 #include "src/classes/dio_client.h"
 
+#include "src/classes/picture_address.h"
 #include "toolkit/key_value_store.h"
 #include "toolkit/navigation.h"
 #include "toolkit/settings.h"
@@ -23,12 +24,8 @@ QString servicePathUrl(const QString &path)
 {
     if (!path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1String("//")) || path.contains(QLatin1Char('\\')))
         return {};
-    const QUrl base(settings::serviceBase());
-    const QUrl url(settings::serviceBase() + path);
-    if (!url.isValid() || url.host() != base.host() || url.port() != base.port() || url.scheme() != base.scheme()
-        || !url.userInfo().isEmpty())
-        return {};
-    return url.toString(QUrl::FullyEncoded);
+    const QUrl url = picture_address::onHostOf(QUrl(settings::serviceBase() + path), QUrl(settings::serviceBase()));
+    return url.isEmpty() ? QString() : url.toString(QUrl::FullyEncoded);
 }
 
 QString urlSegment(const QString &value) { return http::encodePathSegment(value); }

@@ -1,5 +1,6 @@
 #include "src/quiz_battle/quiz_battle_leaders.h"
 
+#include "src/classes/picture_address.h"
 #include "src/classes/dio_client.h"
 #include "src/classes/json_kit.h"
 #include "src/home/parts/school_block.h"
@@ -54,7 +55,7 @@ QWidget *figures(qint64 wins, qint64 points, std::optional<qint64> users, QWidge
 
 QString pictureOf(const Profile &user)
 {
-    return user.image.isEmpty() ? QString() : settings::serviceBase() + QLatin1Char('/') + user.image;
+    return user.image.isEmpty() ? QString() : picture_address::onService(QLatin1Char('/') + user.image).toString(QUrl::FullyEncoded);
 }
 
 } // namespace
@@ -231,7 +232,7 @@ QWidget *QuizBattleLeaders::schoolButton(const QuizBattleLeaderRow &row, QWidget
         auto *image = new NetworkImage(card);
         image->setFit(NetworkImage::Fit::Cover);
         image->setGeometry(0, 0, 60, 60);
-        image->setUrl(QUrl(logo));
+        image->setUrl(picture_address::checked(QUrl(logo)));
         h->addWidget(card);
     }
     auto *texts = new QVBoxLayout;

@@ -1,5 +1,6 @@
 #include "src/shared/avatar.h"
 
+#include "src/classes/picture_address.h"
 #include "src/shared/icons.h"
 #include "toolkit/network_image.h"
 #include "toolkit/squircle.h"
@@ -29,7 +30,7 @@ void Avatar::setImage(const QString &image)
             m_network->hide();
             connect(m_network, &NetworkImage::loaded, this, qOverload<>(&QWidget::update));
         }
-        m_network->setUrl(QUrl(image));
+        m_network->setUrl(picture_address::checked(QUrl(image)));
     }
     update();
 }

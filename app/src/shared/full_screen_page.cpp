@@ -1,8 +1,8 @@
 #include "src/shared/full_screen_page.h"
 
+#include "src/classes/picture_address.h"
 #include "toolkit/network_access.h"
 #include "toolkit/router/router.h"
-#include "toolkit/settings.h"
 
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
@@ -29,16 +29,6 @@ QIcon closeIcon(int size, const QColor &colour)
     return QIcon(pixmap);
 }
 
-// Pictures come only from our own hosts.
-bool isOwnImage(const QUrl &url)
-{
-    const QString scheme = url.scheme().toLower();
-    if (scheme != QLatin1String("https") && scheme != QLatin1String("http"))
-        return false;
-    const QString authority = url.authority().toLower();
-    return authority == QUrl(settings::serviceBase()).authority().toLower()
-           || authority == QUrl(settings::contentBase()).authority().toLower();
-}
 
 } // namespace
 
@@ -156,7 +146,7 @@ void FullScreenPage::resizeEvent(QResizeEvent *event)
 ZoomableNetworkImage::ZoomableNetworkImage(const QUrl &url, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("zoomableNetworkImage"));
-    if (!isOwnImage(url)) {
+    if (picture_address::checked(url).isEmpty()) { // pictures come only from our own hosts
         m_error = QStringLiteral("Не удалось загрузить изображение");
         return;
     }

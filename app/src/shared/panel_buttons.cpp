@@ -1,5 +1,6 @@
 #include "src/shared/panel_buttons.h"
 
+#include "src/classes/picture_address.h"
 #include <cmath>
 
 #include "src/shared/fonts.h"
@@ -159,7 +160,7 @@ PanelButtonM::PanelButtonM(const QString &title, int columns, PanelButtonMOption
         m_background->setFit(NetworkImage::Fit::Cover);
         m_background->hide();
         connect(m_background, &NetworkImage::loaded, this, qOverload<>(&QWidget::update));
-        m_background->setUrl(QUrl(settings::serviceBase() + *m_options.backgroundImage));
+        m_background->setUrl(picture_address::onService(*m_options.backgroundImage));
         m_titleLabel = new TextLabel(title, fonts::text(14, 600), titleColor, this);
         column->addWidget(m_titleLabel);
         if (m_options.subtitleWidget)
@@ -174,7 +175,7 @@ PanelButtonM::PanelButtonM(const QString &title, int columns, PanelButtonMOption
             picture->setFit(NetworkImage::Fit::Contain);
             picture->setFixedSize(60, 40);
             picture->setPlaceholder(new Spinner(16, 1.5, [] { return Theme::instance()->colors().textMuted; }));
-            picture->setUrl(QUrl(settings::serviceBase() + *m_options.networkImage));
+            picture->setUrl(picture_address::onService(*m_options.networkImage));
             row->addWidget(picture, 0, Qt::AlignVCenter);
         }
         if (m_options.leadingWidget)

@@ -1,5 +1,6 @@
 #include "src/shared/service_picture.h"
 
+#include "src/classes/picture_address.h"
 #include "src/classes/dio_client.h"
 #include "src/shared/theme.h"
 #include "toolkit/network_image.h"
@@ -14,7 +15,7 @@ constexpr int windowAllowance = 200;
 } // namespace
 
 ServicePicture::ServicePicture(const QString &path, int spinnerMargin, QWidget *parent)
-    : QWidget(parent), m_url(serviceUrl(path)), m_image(new NetworkImage(this))
+    : QWidget(parent), m_url(picture_address::onService(path)), m_image(new NetworkImage(this))
 {
     m_image->setFit(NetworkImage::Fit::Contain);
     auto *spinner = new Spinner(24, 1.5, [this] { return Theme::of(this)->colors().disabled; });

@@ -1,5 +1,6 @@
 #include "src/videos/video_block_view.h"
 
+#include "src/classes/picture_address.h"
 #include "src/classes/classes.h"
 #include "src/shared/fonts.h"
 #include "toolkit/network_image.h"
@@ -139,7 +140,7 @@ VideoBlockView::VideoBlockView(std::shared_ptr<OsvVideo> video, QWidget *parent)
     m_image->setFit(NetworkImage::Fit::Cover);
     // A video without a preview keeps its dark card without a picture.
     if (m_video->preview && !m_video->preview->isEmpty())
-        m_image->setUrl(QUrl(*m_video->preview));
+        m_image->setUrl(picture_address::checked(QUrl(*m_video->preview)));
     m_image->setGraphicsEffect(new CardPictureEffect(!m_video->isAvailable, m_image));
     m_front = new CardFront(m_video.get(), this);
 }

@@ -1,5 +1,6 @@
 #include "src/exams/parts/exam_issue_view_v2.h"
 
+#include "src/classes/picture_address.h"
 #include "src/classes/json_kit.h"
 #include "src/exams/parts/exam_issue_bookmark_button.h"
 #include "src/exams/parts/exam_issue_comments_button.h"
@@ -269,7 +270,7 @@ void ExamIssueViewV2::buildHeader()
             picture->setLazy(true);
             picture->setPlaceholder(pictureSpinner());
             picture->setErrorWidget(pictureError());
-            picture->setUrl(QUrl(settings::serviceBase() + path));
+            picture->setUrl(picture_address::onService(path));
             m_carousel->addPage(picture);
         }
         // A stored position beyond this question's pictures opens its last one.

@@ -1,5 +1,6 @@
 #include "src/home/quiz/quiz_block.h"
 
+#include "src/classes/picture_address.h"
 #include "src/classes/classes.h"
 #include "src/classes/date_format.h"
 #include "src/shared/fonts.h"
@@ -46,7 +47,7 @@ QUrl contentPicture(const QString &path)
 {
     if (!path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1String("//")))
         return {};
-    return QUrl(settings::contentBase() + path);
+    return picture_address::onContent(path);
 }
 
 // The picture card: the question's first picture under black at 65 %, corners of 20.

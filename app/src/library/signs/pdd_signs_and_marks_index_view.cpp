@@ -1,5 +1,6 @@
 #include "src/library/signs/pdd_signs_and_marks_index_view.h"
 
+#include "src/classes/picture_address.h"
 #include "src/classes/dio_client.h"
 #include "src/classes/error_text.h"
 #include "src/shared/empty_folder.h"
@@ -28,7 +29,7 @@ QWidget *chapterPicture(const QString &image)
     picture->setFixedSize(32, 32);
     picture->setFit(NetworkImage::Fit::Contain);
     picture->setPlaceholder(new Spinner(16, 1.5, [picture] { return Theme::of(picture)->colors().disabled; }));
-    picture->setUrl(QUrl(serviceUrl(image)));
+    picture->setUrl(picture_address::onService(image));
     return picture;
 }
 

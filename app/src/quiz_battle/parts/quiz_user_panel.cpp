@@ -1,5 +1,6 @@
 #include "src/quiz_battle/parts/quiz_user_panel.h"
 
+#include "src/classes/picture_address.h"
 #include "src/classes/classes.h"
 #include "src/profile/parts/profile_rows.h"
 #include "src/quiz_battle/parts/confetti_sample.h"
@@ -130,7 +131,7 @@ int QuizUserPanel::points(const QList<qint64> &answers) { return int(answers.cou
 
 QString QuizUserPanel::pictureAddress(const QString &image)
 {
-    return image.isEmpty() ? QString() : settings::serviceBase() + QLatin1Char('/') + image;
+    return image.isEmpty() ? QString() : picture_address::onService(QLatin1Char('/') + image).toString(QUrl::FullyEncoded);
 }
 
 QList<QPair<QString, QString>> QuizUserPanel::detailRows(const Profile &user)

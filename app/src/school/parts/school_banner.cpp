@@ -1,5 +1,6 @@
 #include "src/school/parts/school_banner.h"
 
+#include "src/classes/picture_address.h"
 #include "src/shared/fonts.h"
 #include "src/shared/icons.h"
 #include "src/shared/surface.h"
@@ -65,7 +66,7 @@ public:
         auto *image = new NetworkImage(this);
         image->setFit(NetworkImage::Fit::Contain);
         image->setGeometry(6, 6, kLogo - 12, kLogo - 12);
-        image->setUrl(QUrl(url));
+        image->setUrl(picture_address::checked(QUrl(url)));
     }
 
 protected:
@@ -152,7 +153,7 @@ SchoolBanner::SchoolBanner(const DrivingSchool &school, int titleMaxLines, QWidg
         auto *opacity = new QGraphicsOpacityEffect(m_background);
         opacity->setOpacity(0.7);
         m_background->setGraphicsEffect(opacity);
-        m_background->setUrl(QUrl(*school.background));
+        m_background->setUrl(picture_address::checked(QUrl(*school.background)));
     }
     m_front = new Front(m_background != nullptr, this);
     const bool column = arrangement == Arrangement::Column;

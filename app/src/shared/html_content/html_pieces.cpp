@@ -1,5 +1,6 @@
 #include "src/shared/html_content/html_pieces.h"
 
+#include "src/classes/picture_address.h"
 #include "toolkit/settings.h"
 
 #include <QRegularExpression>
@@ -228,11 +229,7 @@ QUrl imageUrl(const QString &src)
     if (src.isEmpty())
         return {};
     const QUrl base(settings::contentBase());
-    const QUrl url = base.resolved(QUrl(src));
-    if (!url.isValid() || url.scheme() != base.scheme() || url.host() != base.host()
-        || url.port(443) != base.port(443) || !url.userInfo().isEmpty())
-        return {};
-    return url;
+    return picture_address::onHostOf(base.resolved(QUrl(src)), base);
 }
 
 } // namespace html

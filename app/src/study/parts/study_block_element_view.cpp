@@ -1,5 +1,6 @@
 #include "src/study/parts/study_block_element_view.h"
 
+#include "src/classes/picture_address.h"
 #include "src/classes/classes.h"
 #include "src/classes/dio_client.h"
 #include "src/classes/json_kit.h"
@@ -125,7 +126,7 @@ public:
         m_preview = new NetworkImage(this);
         m_preview->setFit(NetworkImage::Fit::Cover);
         if (!previewUrl.isEmpty())
-            m_preview->setUrl(QUrl(previewUrl));
+            m_preview->setUrl(picture_address::checked(QUrl(previewUrl)));
         m_shade = new PreviewShade([] { return Theme::instance()->colors().sheet; }, m_preview);
         m_preview->lower();
         auto *row = new QHBoxLayout(this);
@@ -185,7 +186,7 @@ StudyBlockElementView::StudyBlockElementView(const QJsonObject &element, int cat
         m_preview->setFit(NetworkImage::Fit::Cover);
         const QString preview = textAt(objectAt(m_element, "video"), "video_preview");
         if (!preview.isEmpty())
-            m_preview->setUrl(QUrl(preview));
+            m_preview->setUrl(picture_address::checked(QUrl(preview)));
         m_preview->setAttribute(Qt::WA_TransparentForMouseEvents);
         new PreviewShade([] { return Theme::instance()->colors().background; }, m_preview);
     }
@@ -446,7 +447,7 @@ QWidget *StudyBlockElementView::buildSheet()
             const QJsonObject video = v.toObject();
             const QString preview = textAt(video, "video_preview");
             const QString path = QStringLiteral("/videos/") + segment(video.value(QStringLiteral("id")));
-            auto *card = new VideoCard(textAt(video, "title"), preview.isEmpty() ? QString() : settings::contentBase() + preview, true,
+            auto *card = new VideoCard(textAt(video, "title"), picture_address::onContent(preview).toString(QUrl::FullyEncoded), true,
                                        [self, path] {
                                            if (self)
                                                self->openVideo(path, true);

@@ -1,5 +1,6 @@
 #include "src/library/lessons/parts/library_lesson_card_view.h"
 
+#include "src/classes/picture_address.h"
 #include "src/shared/fonts.h"
 #include "src/shared/html_content/html_content.h"
 #include "src/shared/loading_indicator.h"
@@ -21,7 +22,7 @@ LibraryLessonCardView::LibraryLessonCardView(const LessonCard &card, QWidget *pa
 
 QString LibraryLessonCardView::pictureUrl(const QString &path)
 {
-    return settings::serviceBase() + path;
+    return picture_address::onService(path).toString(QUrl::FullyEncoded);
 }
 
 void LibraryLessonCardView::build()

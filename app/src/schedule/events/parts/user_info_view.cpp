@@ -1,5 +1,6 @@
 #include "src/schedule/events/parts/user_info_view.h"
 
+#include "src/classes/picture_address.h"
 #include "src/classes/classes.h"
 #include "src/shared/dialogs.h"
 #include "toolkit/launcher.h"
@@ -99,7 +100,7 @@ public:
         m_image->setGeometry(rect());
         m_image->setFit(NetworkImage::Fit::Cover);
         if (!image.isEmpty())
-            m_image->setUrl(QUrl(image.startsWith(QLatin1String("http")) ? image : settings::serviceBase() + image));
+            m_image->setUrl(picture_address::onService(image));
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()), 12, 12);
         m_image->setMask(QRegion(path.toFillPolygon().toPolygon()));

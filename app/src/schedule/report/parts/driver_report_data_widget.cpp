@@ -1,5 +1,6 @@
 #include "src/schedule/report/parts/driver_report_data_widget.h"
 
+#include "src/classes/picture_address.h"
 #include "src/classes/classes.h"
 #include "src/classes/date_format.h"
 #include "src/classes/json_kit.h"
@@ -26,7 +27,7 @@ const QColor kRed = QColor::fromRgba(0xFFFF5252);
 
 QString pictureUrl(const QString &image)
 {
-    return image.isEmpty() ? QString() : settings::contentBase() + image;
+    return picture_address::onContent(image).toString(QUrl::FullyEncoded);
 }
 
 // A glyph of the icon font at a fixed size.
