@@ -20,9 +20,8 @@ void showExitConfirmation(Router *router, std::function<void()> onClosed)
 
     PrimaryButtonOptions leave;
     leave.title = QStringLiteral("Покинуть");
-    leave.fill = false;
-    leave.color = Qt::transparent;
-    leave.textColor = QColor(0xE5, 0x39, 0x35);
+    leave.fill = false; // an unfilled button's label takes `color`
+    leave.color = QColor(0xE5, 0x39, 0x35);
     leave.width = 120;
     leave.height = 48;
     auto *leaveButton = new PrimaryButton(
@@ -38,7 +37,7 @@ void showExitConfirmation(Router *router, std::function<void()> onClosed)
 
     PrimaryButtonOptions stay = leave;
     stay.title = QStringLiteral("Остаться");
-    stay.textColor = QColor::fromRgba(0xFF0098B8);
+    stay.color = QColor::fromRgba(0xFF0098B8);
     auto *stayButton = new PrimaryButton(
         [guard] {
             exitDialogShown = false;
