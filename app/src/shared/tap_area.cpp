@@ -3,13 +3,66 @@
 #include "src/shared/theme.h"
 #include "toolkit/long_press.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 
+namespace {
+
+const char kPassesLabelPresses[] = "passesLabelPresses";
+
+bool showsLinks(const QLabel *label)
+{
+    return label->openExternalLinks() || label->text().contains(QLatin1String("<a "), Qt::CaseInsensitive)
+           || (label->textInteractionFlags() & (Qt::TextSelectableByMouse | Qt::TextEditable));
+}
+
+void markLabel(QLabel *label) { label->setAttribute(Qt::WA_TransparentForMouseEvents, !showsLinks(label)); }
+
+bool insideTapSurface(const QWidget *widget)
+{
+    for (const QWidget *w = widget->parentWidget(); w; w = w->parentWidget())
+        if (w->property(kPassesLabelPresses).toBool())
+            return true;
+    return false;
+}
+
+// Labels join a surface at any depth and at any time (a box filled after it was placed): each is
+// marked when it first shows.
+class LabelShowWatch : public QObject
+{
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Show)
+            if (auto *label = qobject_cast<QLabel *>(watched); label && insideTapSurface(label))
+                markLabel(label);
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+} // namespace
+
+void passLabelPressesTo(QWidget *surface)
+{
+    static LabelShowWatch *watch = [] {
+        auto *w = new LabelShowWatch;
+        w->setParent(qApp);
+        qApp->installEventFilter(w);
+        return w;
+    }();
+    Q_UNUSED(watch);
+    surface->setProperty(kPassesLabelPresses, true);
+    for (QLabel *label : surface->findChildren<QLabel *>())
+        markLabel(label);
+}
+
 TapArea::TapArea(QWidget *parent) : QWidget(parent)
 {
+    passLabelPressesTo(this);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setAttribute(Qt::WA_Hover);
@@ -120,6 +173,7 @@ KeyboardTap::KeyboardTap(QWidget *control, std::function<void()> onTap)
 {
     control->setAttribute(Qt::WA_Hover);
     control->installEventFilter(this);
+    passLabelPressesTo(control);
     setActive(true);
 }
 

@@ -49,6 +49,11 @@ private:
 class QPainter;
 class QPainterPath;
 
+// Lets a press on a label inside a tappable surface reach the surface: a rich-text label takes
+// the release otherwise, and the tap never comes. Labels that show links keep their clicks.
+// TapArea and KeyboardTap apply it to their surface, also to labels added later.
+void passLabelPressesTo(QWidget *surface);
+
 // Keyboard and hover for controls that draw themselves (tiles, notices, chips): the control
 // takes focus with Tab, Enter and Space run `onTap`, and hover and focus changes repaint it.
 // The control paints hoverTint() while hovered() and paintFocusRing() while it has focus.

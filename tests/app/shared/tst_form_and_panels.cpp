@@ -6,10 +6,13 @@
 #include "src/shared/panel_buttons.h"
 #include "src/shared/primary_button.h"
 #include "src/shared/shimmer_placeholders.h"
+#include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
 #include "src/shared/theme_buttons.h"
 #include "toolkit/text_controller.h"
+#include "support/window_click.h"
 
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QScrollArea>
@@ -112,6 +115,73 @@ private slots:
         QVERIFY(raised.isRaised());
         raised.tap();
         QCOMPARE(navigation.pushed.last(), QStringLiteral("/library/videos"));
+    }
+
+    void clickOnALabelInsideATileTapsTheTile_data()
+    {
+        QTest::addColumn<QString>("surface");
+        QTest::addColumn<bool>("addedLater");
+        QTest::newRow("tap area") << "tap" << false;
+        QTest::newRow("tap area, label added once shown") << "tap" << true;
+        QTest::newRow("panel tile") << "panel" << false;
+    }
+
+    void clickOnALabelInsideATileTapsTheTile()
+    {
+        QFETCH(QString, surface);
+        QFETCH(bool, addedLater);
+        QWidget window;
+        window.resize(400, 300);
+        auto *column = new QVBoxLayout(&window);
+        int taps = 0;
+        // Rich text, as the study plan's count lines are.
+        const auto richLabel = [] {
+            auto *label = new QLabel;
+            label->setTextFormat(Qt::RichText);
+            label->setText(QStringLiteral("<span style=\"color:#28A745\">1 из 2</span> тем изучено"));
+            return label;
+        };
+        QLabel *label = nullptr;
+        QWidget *tile = nullptr;
+        if (surface == "tap") {
+            auto *area = new TapArea;
+            area->setOnTap([&] { ++taps; });
+            auto *inner = new QVBoxLayout(area);
+            auto *box = new QWidget;
+            auto *boxLayout = new QVBoxLayout(box);
+            inner->addWidget(box);
+            if (!addedLater) {
+                label = richLabel();
+                boxLayout->addWidget(label);
+            }
+            tile = area;
+            column->addWidget(tile);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            if (addedLater) {
+                label = richLabel();
+                boxLayout->addWidget(label);
+                QCoreApplication::processEvents();
+            }
+        } else {
+            label = richLabel();
+            auto *lines = new QWidget;
+            (new QVBoxLayout(lines))->addWidget(label);
+            tile = new PanelButtonM(QStringLiteral("Занятие 1"), 1, {.subtitleWidget = lines, .onTap = [&] { ++taps; }});
+            column->addWidget(tile);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+        }
+        QTRY_VERIFY(label->isVisible() && label->width() > 0);
+        clickInWindow(label);
+        QCOMPARE(taps, 1);
+
+        // A label that shows a link keeps its clicks.
+        auto *link = richLabel();
+        link->setText(QStringLiteral("<a href=\"https://example.org\">ссылка</a>"));
+        tile->layout()->addWidget(link);
+        QTRY_VERIFY(link->isVisible());
+        QVERIFY(!link->testAttribute(Qt::WA_TransparentForMouseEvents));
     }
 
     void panelTitleWrapsItsActionsAtTheRightEnd()

@@ -14,6 +14,7 @@
 #include "src/study/study_index_view.h"
 #include "support/fake_service.h"
 #include "support/store_fixture.h"
+#include "support/window_click.h"
 #include "toolkit/refresh_scroll_area.h"
 #include "toolkit/router/router.h"
 
@@ -107,6 +108,18 @@ private slots:
         QCOMPARE(tile(page, 4)->markKind(), QString("play"));
         QCOMPARE(tile(page, 5)->markKind(), QString("icon"));
         tile(page, 3)->tap();
+        QTRY_COMPARE(m_app->router()->currentPath(), QString("/study/23/3"));
+    }
+
+    void aClickOnATilesTextOpensTheBlock()
+    {
+        m_service.onJson("GET", "/api/mobile/v2/study/:id", plan(false, sixBlocks()));
+        StudyIndexView *page = open();
+        QTRY_VERIFY(tile(page, 3));
+        QLabel *line = tile(page, 3)->findChildren<QLabel *>("countLine").value(0);
+        QVERIFY(line);
+        QTRY_VERIFY(line->isVisible() && line->width() > 0);
+        clickInWindow(line);
         QTRY_COMPARE(m_app->router()->currentPath(), QString("/study/23/3"));
     }
 
