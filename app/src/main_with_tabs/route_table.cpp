@@ -236,8 +236,12 @@ RouteMap veloraRouteMap(std::function<QStringList()> tabPaths)
     map.add("/videos/study/:id", [](const RouteData &d) {
         return page<VideoView>("VideoView", std::optional<QString>(), std::optional<QString>(d.param(QStringLiteral("id"))));
     });
+    // "study" only leads to study videos: no library video page under "/videos/study/7".
     map.add("/videos/:id", [](const RouteData &d) {
-        return page<VideoView>("VideoView", std::optional<QString>(d.param(QStringLiteral("id"))), std::optional<QString>());
+        const QString id = d.param(QStringLiteral("id"));
+        if (id == QLatin1String("study"))
+            return Page::notFound();
+        return page<VideoView>("VideoView", std::optional<QString>(id), std::optional<QString>());
     });
     map.add("/schedule/calendar", [](const RouteData &) {
         if (!session_view::signedIn())
