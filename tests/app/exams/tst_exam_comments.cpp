@@ -127,6 +127,56 @@ private slots:
         QVERIFY(list->commentController()->text().isEmpty());
     }
 
+    // The list takes the window's height less 100 (what the title and the input leave at most),
+    // closes while one writes, and opens again when the field loses focus and after a post.
+    void listFollowsTheInputAndShowsAPostedComment()
+    {
+        signIn();
+        auto posted = std::make_shared<bool>(false);
+        m_service.on("GET", "/api/mobile/v2/issues/:id/comments", [posted](const FakeRequest &) {
+            QJsonArray list;
+            if (*posted)
+                list.append(comment(99, 5));
+            for (int id = 1; id <= 3; ++id)
+                list.append(comment(id, 100 + id));
+            return FakeResponse::json(QJsonObject{{"comments", list}, {"total", list.size()}});
+        });
+        m_service.on("POST", "/api/mobile/v2/issues/:id/comments", [posted](const FakeRequest &) {
+            *posted = true;
+            return FakeResponse::json(QJsonObject{{"comment", comment(99, 5)}});
+        });
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        ExamIssueCommentsList *list = openSheet();
+        auto *scroll = list->findChild<QWidget *>("examCommentsScroll");
+        QTRY_VERIFY(scroll->isVisible());
+        const auto listBottom = [&] { return scroll->mapTo(m_window.get(), QPoint(0, scroll->height())).y(); };
+        QTRY_VERIFY2(scroll->height() >= 800 - 100 - 150, qPrintable(QString::number(scroll->height())));
+        QVERIFY(scroll->height() <= 800 - 100);
+        QTRY_VERIFY(listBottom() <= 800); // once the sheet has slid up
+
+        list->field()->setFocus();
+        QTRY_VERIFY(list->field()->hasFocus());
+        TimerSource::advance(300);
+        QTRY_VERIFY(!scroll->isVisible());
+        list->field()->clearFocus();
+        QTRY_VERIFY(scroll->isVisible());
+
+        list->field()->setFocus();
+        TimerSource::advance(300);
+        QTRY_VERIFY(!scroll->isVisible());
+        list->field()->setText(QStringLiteral("Мой"));
+        QTest::keyClick(list->field(), Qt::Key_Return);
+        QTRY_VERIFY(!list->isPosting());
+        QTRY_VERIFY(!list->isLoading());
+        QVERIFY(list->showComments());
+        QTRY_VERIFY(scroll->isVisible());
+        QWidget *newTile = list->findChild<QWidget *>("examComment99");
+        QVERIFY(newTile);
+        QTRY_VERIFY(newTile->isVisible());
+        QVERIFY(listBottom() <= 800);
+    }
+
     void refusedPostKeepsTheText()
     {
         signIn();

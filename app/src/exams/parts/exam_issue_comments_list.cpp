@@ -69,6 +69,23 @@ protected:
     }
 };
 
+// The list part: asks for its height, and yields what the title and the input need where the
+// window is too low for both.
+class ListScroll : public QScrollArea
+{
+public:
+    void setPreferredHeight(int height)
+    {
+        m_preferred = height;
+        updateGeometry();
+    }
+    QSize sizeHint() const override { return QSize(QScrollArea::sizeHint().width(), m_preferred); }
+    QSize minimumSizeHint() const override { return QSize(QScrollArea::minimumSizeHint().width(), 0); }
+
+private:
+    int m_preferred = 0;
+};
+
 QString commentsPath(qint64 issueId) { return QStringLiteral("/api/mobile/v2/issues/") + urlSegment(issueId) + QStringLiteral("/comments"); }
 
 } // namespace
@@ -103,13 +120,13 @@ ExamIssueCommentsList::ExamIssueCommentsList(qint64 issueId, std::function<void(
     moreBox->setContentsMargins(20, 10, 20, 0);
     moreBox->addWidget(m_more);
     listColumn->addLayout(moreBox);
-    auto *scroll = new QScrollArea;
+    auto *scroll = new ListScroll;
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setWidget(m_listArea);
-    scroll->setMinimumHeight(200);
     scroll->setObjectName(QStringLiteral("examCommentsScroll"));
-    column->addWidget(scroll, 1);
+    column->addWidget(scroll);
+    m_listScroll = scroll;
     buildInput();
     fetchComments();
 }
@@ -124,7 +141,11 @@ QString ExamIssueCommentsList::dateText(const QDateTime &createdAtUtc)
 
 void ExamIssueCommentsList::buildInput()
 {
+    const bool replaced = m_inputBox;
     if (m_inputBox) {
+        // The field that goes takes the focus with it: the list opens as on any loss of focus.
+        if (m_field)
+            m_field->removeEventFilter(this);
         m_inputLayout->removeWidget(m_inputBox);
         m_inputBox->deleteLater();
     }
@@ -177,23 +198,43 @@ void ExamIssueCommentsList::buildInput()
         box->addWidget(error);
     }
     m_inputLayout->addWidget(m_inputBox);
+    setExpanded(replaced || m_showComments);
 }
 
 bool ExamIssueCommentsList::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_field && event->type() == QEvent::FocusIn) {
+    if (watched == m_watchedWindow && event->type() == QEvent::Resize) {
+        setExpanded(m_showComments);
+    } else if (watched == m_field && event->type() == QEvent::FocusIn) {
         QPointer<ExamIssueCommentsList> self(this);
         TimerSource::callLater(300, this, [self] {
-            if (self && self->m_field && self->m_field->hasFocus()) {
-                self->m_showComments = false;
-                self->m_listArea->parentWidget()->parentWidget()->setVisible(false);
-            }
+            if (self && self->m_field && self->m_field->hasFocus())
+                self->setExpanded(false);
         });
     } else if (watched == m_field && event->type() == QEvent::FocusOut) {
-        m_showComments = true;
-        m_listArea->parentWidget()->parentWidget()->setVisible(true);
+        setExpanded(true);
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void ExamIssueCommentsList::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_watchedWindow != window()) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = window();
+        m_watchedWindow->installEventFilter(this);
+    }
+    setExpanded(m_showComments);
+}
+
+void ExamIssueCommentsList::setExpanded(bool expanded)
+{
+    m_showComments = expanded;
+    m_listScroll->setVisible(expanded);
+    if (expanded && m_watchedWindow)
+        static_cast<ListScroll *>(m_listScroll)->setPreferredHeight(qMax(0, m_watchedWindow->height() - 100));
 }
 
 QWidget *ExamIssueCommentsList::makeTile(int index)

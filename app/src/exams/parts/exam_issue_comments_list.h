@@ -4,6 +4,7 @@
 
 #include "src/classes/exam_records.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -41,8 +42,11 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
+    // Opens or closes the list part: the window's height less 100 while expanded, none while not.
+    void setExpanded(bool expanded);
     void buildInput();
     void buildList(bool appendOnly);
     QWidget *makeTile(int index);
@@ -61,6 +65,8 @@ private:
     QWidget *m_inputBox = nullptr;
     QLineEdit *m_field = nullptr;
     QWidget *m_listArea;
+    QWidget *m_listScroll;
+    QPointer<QWidget> m_watchedWindow;
     QVBoxLayout *m_tilesLayout;
     QList<QWidget *> m_tiles;
     QWidget *m_empty = nullptr;
