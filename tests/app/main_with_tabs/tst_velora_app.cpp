@@ -22,6 +22,7 @@
 #include "src/shared/dialogs.h"
 #include "src/shared/guest_notify.h"
 #include "src/shared/primary_button.h"
+#include "src/shared/theme.h"
 #include "toolkit/overlay.h"
 #include "src/testings/exams_index_view.h"
 #include "src/testings/testings_index_view.h"
@@ -200,6 +201,36 @@ private slots:
         start(1000);
         router()->push("/home/school/settings");
         QVERIFY(current<SchoolAdminUsersList>());
+    }
+
+    // A literal step of a deeper path ("/videos/study" of "/videos/study/7") must not open the
+    // page of a parameter route beside it: back would land on it.
+    void everyPageOnTheWayIsAStepOfThePushedRoute()
+    {
+        signIn(1);
+        start();
+        const RouteMap &map = router()->routeMap();
+        for (const QString &pattern : map.patterns()) {
+            QStringList steps = RouteMap::segments(pattern);
+            for (QString &step : steps)
+                if (step.startsWith(':'))
+                    step = QStringLiteral("7");
+            const QString path = '/' + steps.join('/');
+            router()->push(path);
+            settle();
+            QStringList shown = router()->rootStackPaths();
+            if (router()->tabState())
+                shown += router()->tabStackPaths(router()->tabState()->index());
+            const QStringList patternSteps = RouteMap::segments(pattern);
+            for (const QString &entry : shown) {
+                const QStringList entrySteps = RouteMap::segments(entry);
+                if (entrySteps.isEmpty() || entrySteps != steps.mid(0, entrySteps.size()))
+                    continue; // not on the way (another tab's page, a redirect)
+                const QStringList matched = RouteMap::segments(map.match(entry).pattern);
+                QVERIFY2(matched == patternSteps.mid(0, matched.size()),
+                         qPrintable(path + ": " + entry + " opened " + map.match(entry).pattern));
+            }
+        }
     }
 
     void examPathsReachTheirEntries_data()
@@ -416,6 +447,50 @@ private slots:
         QVERIFY(!exitDialogShown);
         QCOMPARE(router()->rootStackPaths(), QStringList{"/"});
         QCOMPARE(router()->currentPath(), QString("/home"));
+    }
+
+    void exitQuestionButtonsShowTheirTextInBothThemes_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void exitQuestionButtonsShowTheirTextInBothThemes()
+    {
+        QFETCH(bool, dark);
+        Theme::instance()->setAnimated(false);
+        Theme::instance()->setMode(dark ? Theme::Mode::Dark : Theme::Mode::Light);
+        start();
+        router()->push("/start/1");
+        QVERIFY(router()->handleBack());
+        settle();
+        auto *route = Overlay::of(m_app.get())->topRoute();
+        QVERIFY(route);
+        // Count the label's pixels in the window as the user sees it, not the button alone.
+        const auto inkOf = [this](QWidget *button, const QColor &ink) {
+            const QRect box(button->mapTo(m_app.get(), QPoint(0, 0)), button->size());
+            const QImage shot = m_app->grab(box).toImage();
+            int n = 0;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x) {
+                    const QColor c = shot.pixelColor(x, y);
+                    n += qAbs(c.red() - ink.red()) + qAbs(c.green() - ink.green()) + qAbs(c.blue() - ink.blue()) < 60;
+                }
+            return n;
+        };
+        auto *leave = route->findChild<PrimaryButton *>("leaveButton");
+        auto *stay = route->findChild<PrimaryButton *>("stayButton");
+        QVERIFY(leave && stay);
+        QCOMPARE(leave->size(), QSize(120, 48));
+        // The dialog fades in: the labels show once it has.
+        QTRY_VERIFY2(inkOf(leave, QColor(0xE5, 0x39, 0x35)) > 30, "\"Покинуть\" is not drawn in red");
+        QTRY_VERIFY2(inkOf(stay, QColor::fromRgba(0xFF0098B8)) > 30, "\"Остаться\" is not drawn in the accent colour");
+
+        QTest::mouseClick(stay, Qt::LeftButton, {}, stay->rect().center());
+        QVERIFY(!exitDialogShown);
+        QCOMPARE(router()->rootStackPaths(), (QStringList{"/", "/start/1"}));
+        Theme::instance()->setMode(Theme::Mode::Light);
     }
 
     void backOnAnExamClosesAnOpenSheetWithoutAsking()
