@@ -17,6 +17,7 @@
 #include "src/shared/shimmer_placeholders.h"
 #include "src/shared/surface.h"
 #include "src/shared/theme.h"
+#include "src/shared/window_resize_watch.h"
 #include "toolkit/clock.h"
 #include "toolkit/overlay.h"
 #include "toolkit/text_controller.h"
@@ -127,6 +128,10 @@ ExamIssueCommentsList::ExamIssueCommentsList(qint64 issueId, std::function<void(
     scroll->setObjectName(QStringLiteral("examCommentsScroll"));
     column->addWidget(scroll);
     m_listScroll = scroll;
+    new WindowResizeWatch(this, [this] {
+        m_window = window();
+        setExpanded(m_showComments);
+    });
     buildInput();
     fetchComments();
 }
@@ -203,9 +208,7 @@ void ExamIssueCommentsList::buildInput()
 
 bool ExamIssueCommentsList::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_watchedWindow && event->type() == QEvent::Resize) {
-        setExpanded(m_showComments);
-    } else if (watched == m_field && event->type() == QEvent::FocusIn) {
+    if (watched == m_field && event->type() == QEvent::FocusIn) {
         QPointer<ExamIssueCommentsList> self(this);
         TimerSource::callLater(300, this, [self] {
             if (self && self->m_field && self->m_field->hasFocus())
@@ -217,24 +220,12 @@ bool ExamIssueCommentsList::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void ExamIssueCommentsList::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_watchedWindow != window()) {
-        if (m_watchedWindow)
-            m_watchedWindow->removeEventFilter(this);
-        m_watchedWindow = window();
-        m_watchedWindow->installEventFilter(this);
-    }
-    setExpanded(m_showComments);
-}
-
 void ExamIssueCommentsList::setExpanded(bool expanded)
 {
     m_showComments = expanded;
     m_listScroll->setVisible(expanded);
-    if (expanded && m_watchedWindow)
-        static_cast<ListScroll *>(m_listScroll)->setPreferredHeight(qMax(0, m_watchedWindow->height() - 100));
+    if (expanded && m_window)
+        static_cast<ListScroll *>(m_listScroll)->setPreferredHeight(qMax(0, m_window->height() - 100));
 }
 
 QWidget *ExamIssueCommentsList::makeTile(int index)

@@ -42,7 +42,6 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     // Opens or closes the list part: the window's height less 100 while expanded, none while not.
@@ -66,7 +65,7 @@ private:
     QLineEdit *m_field = nullptr;
     QWidget *m_listArea;
     QWidget *m_listScroll;
-    QPointer<QWidget> m_watchedWindow;
+    QPointer<QWidget> m_window;
     QVBoxLayout *m_tilesLayout;
     QList<QWidget *> m_tiles;
     QWidget *m_empty = nullptr;

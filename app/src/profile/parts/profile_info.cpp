@@ -9,6 +9,7 @@
 #include "src/shared/surface.h"
 #include "src/shared/svg_picture.h"
 #include "src/shared/theme.h"
+#include "src/shared/window_resize_watch.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -43,6 +44,7 @@ ProfileInfo::RefreshProvider ProfileInfo::refetching(QObject *owner, std::functi
 ProfileInfo::ProfileInfo(const Profile &profile, RefreshProvider refreshProvider, QWidget *parent)
     : QWidget(parent), m_profile(profile), m_refreshProvider(std::move(refreshProvider))
 {
+    new WindowResizeWatch(this, [this] { updateMargins(); });
     m_row = new QHBoxLayout(this);
     m_row->setSpacing(16);
     auto *avatar = new Avatar(m_profile.image, 100);
@@ -149,23 +151,4 @@ void ProfileInfo::updateMargins()
 {
     const int side = window()->width() < 700 ? 20 : 0;
     m_row->setContentsMargins(side, 0, side, 0);
-}
-
-void ProfileInfo::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_watchedWindow != window()) {
-        if (m_watchedWindow)
-            m_watchedWindow->removeEventFilter(this);
-        m_watchedWindow = window();
-        m_watchedWindow->installEventFilter(this);
-    }
-    updateMargins();
-}
-
-bool ProfileInfo::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_watchedWindow && event->type() == QEvent::Resize)
-        updateMargins();
-    return QWidget::eventFilter(watched, event);
 }

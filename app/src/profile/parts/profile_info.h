@@ -30,10 +30,6 @@ public:
     QColor vkColor() const;
     QColor yandexColor() const;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void openVk();
     void openYa();
@@ -44,5 +40,4 @@ private:
     QHBoxLayout *m_row;
     ProfileTapRow *m_vk;
     ProfileTapRow *m_ya;
-    QPointer<QWidget> m_watchedWindow;
 };

@@ -10,6 +10,7 @@
 #include "src/shared/icons.h"
 #include "src/shared/surface.h"
 #include "src/shared/theme.h"
+#include "src/shared/window_resize_watch.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -29,6 +30,7 @@ constexpr char32_t kCancel = 0xE5C9;
 
 IconRow::IconRow(qint64 count, bool large, QWidget *parent) : QWidget(parent), m_count(count), m_large(large)
 {
+    new WindowResizeWatch(this, [this] { updateSize(); });
     auto *outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new QScrollArea;
@@ -84,25 +86,6 @@ void IconRow::updateSize()
         old->deleteLater();
         m_icons[i] = icon;
     }
-}
-
-void IconRow::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_watchedWindow != window()) {
-        if (m_watchedWindow)
-            m_watchedWindow->removeEventFilter(this);
-        m_watchedWindow = window();
-        m_watchedWindow->installEventFilter(this);
-    }
-    updateSize();
-}
-
-bool IconRow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_watchedWindow && event->type() == QEvent::Resize)
-        updateSize();
-    return QWidget::eventFilter(watched, event);
 }
 
 namespace {

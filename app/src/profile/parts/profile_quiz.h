@@ -24,10 +24,6 @@ public:
     // Whether icon `i` is lit.
     bool isLit(int i) const { return i < m_count; }
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void updateSize();
 
@@ -36,7 +32,6 @@ private:
     int m_size = 0;
     QList<IconView *> m_icons;
     QWidget *m_strip;
-    QPointer<QWidget> m_watchedWindow;
 };
 
 // One answer: the skipped-days line over a divider, the mark, the date and the run badge. It

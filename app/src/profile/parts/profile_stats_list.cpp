@@ -6,6 +6,7 @@
 #include "src/profile/parts/profile_rows.h"
 #include "src/shared/icons.h"
 #include "src/shared/theme.h"
+#include "src/shared/window_resize_watch.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -85,6 +86,7 @@ void ProfileExams::showExamsPercentage()
 
 ProfileStatsList::ProfileStatsList(const Profile &profile, QWidget *parent) : QWidget(parent), m_profile(profile)
 {
+    new WindowResizeWatch(this, [this] { updateShape(); });
     Theme::watch(this);
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
@@ -130,21 +132,3 @@ void ProfileStatsList::paintEvent(QPaintEvent *)
     p.drawPath(path);
 }
 
-void ProfileStatsList::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_watchedWindow != window()) {
-        if (m_watchedWindow)
-            m_watchedWindow->removeEventFilter(this);
-        m_watchedWindow = window();
-        m_watchedWindow->installEventFilter(this);
-    }
-    updateShape();
-}
-
-bool ProfileStatsList::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_watchedWindow && event->type() == QEvent::Resize)
-        updateShape();
-    return QWidget::eventFilter(watched, event);
-}

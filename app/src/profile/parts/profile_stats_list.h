@@ -62,8 +62,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void updateShape();
@@ -72,6 +70,5 @@ private:
     QVBoxLayout *m_layout;
     QWidget *m_topDivider;
     QList<QWidget *> m_tiles;
-    QPointer<QWidget> m_watchedWindow;
     bool m_wide = true;
 };
