@@ -308,6 +308,39 @@ private slots:
         QTRY_COMPARE(m_rig->count("disconnect"), 1);
     }
 
+    // Ten answers each wrap to several rows: every square of both players shows in full.
+    void theResultShowsEveryAnswerOfBothPlayers()
+    {
+        QJsonArray issues, mine, theirs;
+        for (int id = 1; id <= 10; ++id) {
+            issues.append(statement(id));
+            mine.append(id <= 6 ? 1 : 0);
+            theirs.append(id % 2);
+        }
+        toPlaying(60, issues);
+        m_rig->emitEvent("result", QJsonObject{{"status", "success"}, {"description", ""}, {"winner", 17}, {"loser", 42},
+                                               {"answers", QJsonObject{{"17", mine}, {"42", theirs}}}});
+        QTRY_VERIFY(m_router->findChild<QWidget *>("resultView"));
+        settle();
+        const auto squares = m_router->findChild<QWidget *>("resultView")->findChildren<QWidget *>("answerSquare");
+        QCOMPARE(squares.size(), 20);
+        QWidget *window = m_router->window();
+        const auto shown = [&] {
+            const QImage shot = window->grab().toImage();
+            int n = 0;
+            for (QWidget *square : squares) {
+                // A corner of the square: its colour, not the white mark in the middle.
+                const QPoint corner = square->mapTo(window, QPoint(6, 6));
+                const QColor c = shot.pixelColor(corner);
+                const QColor want = square->property("correct").toBool() ? QColor(0x66, 0xBB, 0x6A) : QColor(0xEF, 0x53, 0x50);
+                n += square->isVisible() && !square->visibleRegion().isEmpty()
+                     && qAbs(c.red() - want.red()) + qAbs(c.green() - want.green()) + qAbs(c.blue() - want.blue()) < 40;
+            }
+            return n;
+        };
+        QTRY_COMPARE(shown(), 20);
+    }
+
     void aSquareOpensItsQuestion_data()
     {
         QTest::addColumn<int>("index");

@@ -161,7 +161,7 @@ QuizUserPanel::QuizUserPanel(const QString &caption, std::optional<Profile> user
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
-    column->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
+    // Items centre one by one: an aligned column takes its size hint and cuts the answers' rows.
 
     auto *captionLabel = new TextLabel(m_caption, fonts::text(14, 500), [this] { return Theme::of(this)->colors().textMuted; }, this);
     captionLabel->setObjectName(QStringLiteral("panelCaption"));
@@ -194,6 +194,7 @@ QuizUserPanel::QuizUserPanel(const QString &caption, std::optional<Profile> user
         column->addWidget(buildAnswers());
     if (m_showStats)
         column->addWidget(buildStats());
+    column->addStretch(1);
 
     if (m_celebrates) {
         m_confetti = new ConfettiSample(this);
