@@ -557,6 +557,20 @@ void Router::rebuildStalePages()
     finish();
 }
 
+void Router::resetHiddenTabs()
+{
+    if (!m_tabs)
+        return;
+    for (int i = 0; i < int(m_tabStacks.size()); ++i) {
+        if (i == m_tabs->m_index)
+            continue;
+        Stack &stack = *m_tabStacks[i];
+        while (!stack.entries.isEmpty())
+            removeTop(stack, QVariant());
+    }
+    finish();
+}
+
 TabPageState *Router::tabState() const { return m_tabs; }
 
 void Router::selectTab(int index)

@@ -82,6 +82,9 @@ public:
     // Dialogs, sheets, modal layers and pages without a route stay. Pages opened after the call
     // are built for the new session already and stay too. Calls in one turn make one rebuild.
     void rebuildPages();
+    // Empties the stacks of the tabs not on screen now: each builds its first page again when
+    // it is next selected.
+    void resetHiddenTabs();
     TabPageState *tabState() const;
 
     // Paths of the root stack and of a tab's stack, bottom first (modals show as "<modal>").

@@ -41,6 +41,9 @@ VeloraApp::VeloraApp(QWidget *parent, const QString &initialPath)
         if (token == m_token)
             return;
         m_token = token;
+        // The tabs out of sight hold the previous session's pages: they start again from their
+        // first page; what is on screen is built anew for the new session.
+        m_router->resetHiddenTabs();
         m_router->rebuildPages();
     };
     store.listen(QStringLiteral("profile"), [this](const QJsonValue &) { m_router->rebuildTabs(); }, this);
