@@ -16,6 +16,7 @@ bool exitDialogShown = false;
 
 void MyObserver::didPush(const RouteInfo &route, const RouteInfo *previous)
 {
+    m_madePaths << route.path;
     const bool r = route.isBottomSheet;
     const bool p = previous && previous->isBottomSheet;
     if (r && p)
@@ -41,6 +42,11 @@ void MyObserver::didChangeRoute(const RouteData &route, QWidget *page)
     Q_UNUSED(page);
     const QString &path = route.path;
     qInfo().noquote() << QStringLiteral("================ didChangeRoute ") + path + QStringLiteral(" ============");
+    // Only a return refetches: a page that has just been made is loading already.
+    const bool justMade = m_madePaths.contains(route.fullPath);
+    m_madePaths.clear();
+    if (justMade)
+        return;
     if (path == QLatin1String("/home")) {
         if (HomePage *view = homeIndexKey.currentState())
             view->fetch();
