@@ -310,7 +310,7 @@ void ScheduleHistory::fetch(int offset)
                         throw FormatException(QStringLiteral("events"), QStringLiteral("is not a list"));
                     for (const QJsonValue &v : events.toArray())
                         page.append(ScheduleItem::fromJson(v.toObject()));
-                    total = answer.value(QStringLiteral("total")).toInt(int(page.size()));
+                    total = int(jsonkit::requireInt(answer, QStringLiteral("total")));
                     if (answer.contains(QStringLiteral("notify")))
                         updateNotify(answer.value(QStringLiteral("notify")));
                 } catch (const FormatException &e) {

@@ -211,6 +211,11 @@ private slots:
         QTest::newRow("error status") << FakeResponse::error(500, "Сервис недоступен") << QStringLiteral("Сервис недоступен");
         QTest::newRow("not JSON") << FakeResponse::html(200) << QStringLiteral("Неизвестная ошибка");
         QTest::newRow("dropped") << FakeResponse::drop() << QStringLiteral("Неизвестная ошибка");
+        QTest::newRow("total is a word") << FakeResponse::json(QJsonObject{{"total", "много"}, {"events", QJsonArray()}})
+                                         << QStringLiteral("Неизвестная ошибка");
+        QTest::newRow("total has a fraction") << FakeResponse::json(QJsonObject{{"total", 2.5}, {"events", QJsonArray()}})
+                                              << QStringLiteral("Неизвестная ошибка");
+        QTest::newRow("no total") << FakeResponse::json(QJsonObject{{"events", QJsonArray()}}) << QStringLiteral("Неизвестная ошибка");
     }
     void failuresAreRedSnackBars()
     {
