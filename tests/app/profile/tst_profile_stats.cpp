@@ -284,6 +284,31 @@ private slots:
         QCOMPARE(text.contains("Запись на занятия отключена администратором"), shown);
     }
 
+    // At the narrowest window no tile pushes the card past its edge; long names are cut instead.
+    void theCardFitsTheNarrowestWindow_data()
+    {
+        QTest::addColumn<int>("comments");
+        QTest::newRow("none") << 0;
+        QTest::newRow("11 комментариев") << 11;
+        QTest::newRow("1234 комментария") << 1234;
+    }
+    void theCardFitsTheNarrowestWindow()
+    {
+        QFETCH(int, comments);
+        QJsonObject json{{"level_issues", 2}};
+        if (comments > 0)
+            json.insert("comments_stats", QJsonObject{{"likes", 120}, {"dislikes", 3}, {"comments", comments}});
+        QWidget window;
+        window.resize(320, 700);
+        auto *list = new ProfileStatsList(profileWith(json), &window);
+        list->resize(320, 600);
+        window.show();
+        QCoreApplication::processEvents();
+        QVERIFY2(list->minimumSizeHint().width() <= 320, qPrintable(QString::number(list->minimumSizeHint().width())));
+        for (QWidget *tile : list->tiles())
+            QVERIFY2(tile->minimumSizeHint().width() <= 320, tile->metaObject()->className());
+    }
+
     void commentsTile_data()
     {
         QTest::addColumn<QJsonValue>("stats");

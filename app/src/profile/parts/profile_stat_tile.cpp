@@ -65,7 +65,8 @@ ProfileStatTile::ProfileStatTile(const profile_stats::Tile &tile, std::function<
     row->setSpacing(12);
     const Tone nameTone = tile.nameTone;
     m_name = new TextLabel(tile.name, fonts::text(14, 500), [this, nameTone] { return profileToneColor(nameTone, this); });
-    m_name->setElide(fixedName);
+    // Without a fixed box the name still gives way to a narrow window.
+    m_name->setElide(true);
     if (fixedName)
         m_name->setFixedWidth(100);
     row->addWidget(m_name);

@@ -35,7 +35,7 @@ class ProfileStatTile : public ProfileTapRow
     Q_OBJECT
 public:
     // `middle` replaces the bar when given (tiles with figures of their own), `end` the figure;
-    // `fixedName` false lets the name take its own width.
+    // `fixedName` false lets the name take its own width, cut when the row is short of room.
     ProfileStatTile(const profile_stats::Tile &tile, std::function<void()> onTap, QWidget *middle = nullptr,
                     QWidget *end = nullptr, bool fixedName = true, QWidget *parent = nullptr);
     const profile_stats::Tile &tile() const { return m_tile; }
