@@ -30,15 +30,6 @@ qint64 intOr(const QJsonObject &json, const QString &key)
     return v.isDouble() ? qint64(v.toDouble()) : 0;
 }
 
-// The count's text as an integer, whatever JSON type it came in.
-int countOf(const QJsonValue &v)
-{
-    if (v.isDouble())
-        return int(v.toDouble());
-    bool ok = false;
-    const int n = v.toString().trimmed().toInt(&ok);
-    return ok ? n : 0;
-}
 
 class Divider : public QWidget
 {
@@ -94,7 +85,8 @@ ChatData ChatData::fromJson(const QJsonObject &json)
     d.chatId = intOr(json, QStringLiteral("chat_id"));
     d.permissionLevel = int(intOr(json, QStringLiteral("permission_level")));
     d.chatImage = textOr(json, QStringLiteral("chat_image"), QString());
-    d.unreadCount = countOf(json.value(QStringLiteral("unread_count")));
+    // The count's text as a whole number, whatever JSON type it came in ("2.5" is none).
+    d.unreadCount = int(jsonkit::intFromText(json, QStringLiteral("unread_count")).value_or(0));
     return d;
 }
 
