@@ -9,6 +9,7 @@
 
 #include <QLineEdit>
 #include <QPointer>
+#include <memory>
 
 namespace app_bar_search {
 
@@ -28,9 +29,29 @@ QLineEdit *field(const QString &objectName, const QString &placeholder)
 
 void onEdits(QLineEdit *field, QObject *receiver, const std::function<void()> &changed)
 {
-    QObject::connect(field, &QLineEdit::textChanged, receiver, changed);
-    QObject::connect(field, &QLineEdit::cursorPositionChanged, receiver, changed);
-    QObject::connect(field, &QLineEdit::selectionChanged, receiver, changed);
+    // One edit emits up to three signals (a typed letter moves the cursor too): the value is the
+    // text with its cursor and selection, and each change of it is reported once.
+    struct Value {
+        QString text;
+        int cursor = 0;
+        int selectionStart = -1;
+        int selectionLength = 0;
+        bool operator==(const Value &) const = default;
+    };
+    auto valueOf = [field] {
+        return Value{field->text(), field->cursorPosition(), field->selectionStart(), int(field->selectedText().size())};
+    };
+    auto last = std::make_shared<Value>(valueOf());
+    auto report = [last, valueOf, changed] {
+        const Value now = valueOf();
+        if (now == *last)
+            return;
+        *last = now;
+        changed();
+    };
+    QObject::connect(field, &QLineEdit::textChanged, receiver, report);
+    QObject::connect(field, &QLineEdit::cursorPositionChanged, receiver, report);
+    QObject::connect(field, &QLineEdit::selectionChanged, receiver, report);
 }
 
 QWidget *action(QWidget *page, bool busy, const QString &busyName, const QString &closeName)

@@ -13,7 +13,7 @@ namespace app_bar_search {
 
 // White text on the bar, no frame.
 QLineEdit *field(const QString &objectName, const QString &placeholder);
-// Calls `changed` on every change notification of the field, moves of the cursor and the selection included.
+// Calls `changed` once per change of the field's value: its text, cursor or selection.
 void onEdits(QLineEdit *field, QObject *receiver, const std::function<void()> &changed);
 // The spinner named `busyName` while `busy`, else the cross named `closeName` that pops `page`'s route.
 QWidget *action(QWidget *page, bool busy, const QString &busyName, const QString &closeName);
