@@ -19,7 +19,7 @@ MessagesSearchView::MessagesSearchView(QWidget *parent)
                               {QStringLiteral("/api/mobile/v2/messaging/contacts/search"),
                                [this] { return http::Query{{QStringLiteral("search"), m_field->text()}}; },
                                QStringLiteral("Нет результатов"), QStringLiteral("Здесь будут отображены все\nнайденные переписки"),
-                               true});
+                               true, true});
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     ScaffoldUnifedOptions options;

@@ -80,14 +80,31 @@ private slots:
     }
     void cleanup() { TimerSource::useReal(); }
 
+    // The count is read from its text as a whole number; anything else shows no badge.
+    void unreadCountIsAWholeNumberOrNothing_data()
+    {
+        QTest::addColumn<QJsonValue>("unread");
+        QTest::addColumn<int>("count");
+        QTest::newRow("number") << QJsonValue(3) << 3;
+        QTest::newRow("text") << QJsonValue("3") << 3;
+        QTest::newRow("text with spaces") << QJsonValue(" 4 ") << 4;
+        QTest::newRow("null") << QJsonValue(QJsonValue::Null) << 0;
+        QTest::newRow("word") << QJsonValue("x") << 0;
+        QTest::newRow("fraction") << QJsonValue(2.5) << 0;
+        QTest::newRow("fraction as text") << QJsonValue("2.5") << 0;
+    }
+    void unreadCountIsAWholeNumberOrNothing()
+    {
+        QFETCH(QJsonValue, unread);
+        QFETCH(int, count);
+        QCOMPARE(ChatData::fromJson(contact(1, unread)).unreadCount, count);
+    }
+
     void chatDataReadsTheServiceFields()
     {
         ChatData d = ChatData::fromJson(contact(1, 3));
         QCOMPARE(d.lastDate, QDateTime(QDate(2024, 3, 1), QTime(8, 5), Qt::UTC));
         QCOMPARE(d.unreadCount, 3);
-        QCOMPARE(ChatData::fromJson(contact(1, "3")).unreadCount, 3);
-        QCOMPARE(ChatData::fromJson(contact(1, QJsonValue::Null)).unreadCount, 0);
-        QCOMPARE(ChatData::fromJson(contact(1, "x")).unreadCount, 0);
         QJsonObject bare = contact(1);
         bare.insert("chat_name", QJsonValue::Null);
         bare.insert("chat_id", QJsonValue::Null);
@@ -137,6 +154,37 @@ private slots:
         QTRY_COMPARE(rows(view), 10);
     }
 
+    // "Загрузить еще" and then a pull-down: whichever answer comes first, the page asked for
+    // stays after the refreshed first rows.
+    void aPullDuringLoadMoreKeepsThePage_data()
+    {
+        QTest::addColumn<int>("moreDelay");
+        QTest::addColumn<int>("refreshDelay");
+        QTest::newRow("the next page answers last") << 300 << 0;
+        QTest::newRow("the refresh answers last") << 0 << 300;
+    }
+    void aPullDuringLoadMoreKeepsThePage()
+    {
+        QFETCH(int, moreDelay);
+        QFETCH(int, refreshDelay);
+        m_service.on("GET", kContacts, [](const FakeRequest &r) { return pageOf(r, 25); });
+        auto router = open("/messages");
+        auto *view = page<MessagesIndexView>(router.get());
+        QTRY_COMPARE(rows(view), 10);
+        QTRY_VERIFY(!view->list()->isLoading());
+        m_service.on("GET", kContacts, [=](const FakeRequest &r) {
+            return pageOf(r, 25).delayed(r.queryValue("offset") == "0" ? refreshDelay : moreDelay);
+        });
+        view->findChild<PrimaryButton *>("chatMore")->press();
+        view->fetch(true); // a pull
+        QTRY_COMPARE(m_service.requestsTo(kContacts).size(), 3);
+        QTRY_VERIFY(!view->list()->isLoading());
+        QTRY_COMPARE(rows(view), 20);
+        QCOMPARE(view->list()->rows().at(9).chatId, 409);
+        QCOMPARE(view->list()->rows().at(10).chatId, 410);
+        QCOMPARE(view->list()->rows().last().chatId, 419);
+    }
+
     void noChatsAndFailures()
     {
         m_service.on("GET", kContacts, [](const FakeRequest &r) { return pageOf(r, 0); });
@@ -175,6 +223,26 @@ private slots:
         QTRY_VERIFY(router->findChild<QWidget *>("chatLastMessage"));
         QCOMPARE(router->findChild<TextLabel *>("chatLastCaption")->fullText(), QStringLiteral("Последнее сообщение от\n1 марта 2024"));
         QVERIFY(router->findChild<QWidget *>("chatLastMessage")->findChild<QWidget *>("chatBubble"));
+    }
+
+    // One call per change of the field's value: a typed letter once, a cursor move once.
+    void eachEditOfTheSearchIsHandledOnce()
+    {
+        LogCapture log;
+        auto router = open("/messages/search");
+        auto *view = page<MessagesSearchView>(router.get());
+        QTRY_VERIFY(view->findChild<EmptyFolder *>());
+        view->field()->setFocus();
+        for (const QChar letter : QStringLiteral("Ив")) { // keyClicks takes Latin-1 only
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(letter));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(letter));
+            QApplication::sendEvent(view->field(), &press);
+            QApplication::sendEvent(view->field(), &release);
+        }
+        QTest::keyClick(view->field(), Qt::Key_Left);
+        QTest::keyClick(view->field(), Qt::Key_Backspace);
+        QCOMPARE(log.linesStartingWith("_onSearchChanged"),
+                 (QStringList{"_onSearchChanged И", "_onSearchChanged Ив", "_onSearchChanged Ив", "_onSearchChanged в"}));
     }
 
     void theSearchWaitsASecondAfterTheLastChange()

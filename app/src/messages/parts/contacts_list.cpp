@@ -10,6 +10,7 @@
 #include "toolkit/refresh_scroll_area.h"
 
 #include <QJsonArray>
+#include <algorithm>
 #include <QVBoxLayout>
 
 ContactsList::ContactsList(QWidget *view, RefreshController *refresh, Options options)
@@ -19,6 +20,11 @@ ContactsList::ContactsList(QWidget *view, RefreshController *refresh, Options op
 void ContactsList::fetch(bool fullRefresh, bool keepCurrentCount)
 {
     const int request = ++m_request;
+    if (fullRefresh) {
+        m_latestRefresh = request;
+        m_refreshArrived = false;
+    }
+    ++m_running;
     m_error.reset();
     m_isLoading = true;
     emit changed();
@@ -32,7 +38,7 @@ void ContactsList::fetch(bool fullRefresh, bool keepCurrentCount)
         ->then(
             this,
             [this, request, fullRefresh](const http::Response &response) {
-                if (request != m_request)
+                if (!applies(request, fullRefresh))
                     return;
                 const QJsonObject answer = response.object();
                 QList<ChatData> page;
@@ -42,25 +48,53 @@ void ContactsList::fetch(bool fullRefresh, bool keepCurrentCount)
                 } catch (const FormatException &e) {
                     throw ServiceError::format(QString::fromUtf8(e.what()));
                 }
-                if (fullRefresh)
-                    m_rows = page;
-                else
-                    m_rows.append(page);
+                apply(fullRefresh, request, page);
                 m_total = answer.value(QStringLiteral("total")).toInt();
             },
-            [this, request](const ServiceError &error) {
-                if (request != m_request)
+            [this, request, fullRefresh](const ServiceError &error) {
+                if (!applies(request, fullRefresh))
                     return;
                 // Every failure ends the loading with a text: the answer's "error", else the unknown one.
                 m_error = error.bodyError().isEmpty() ? error_texts::unknown : error.bodyError();
             })
         ->finally(this, [this, request] {
-            if (request != m_request)
+            --m_running;
+            if (m_options.latestOnly ? request != m_request : m_running > 0)
                 return;
             m_isLoading = false;
             m_refresh->refreshCompleted();
             emit changed();
         });
+}
+
+bool ContactsList::applies(int request, bool fullRefresh) const
+{
+    if (m_options.latestOnly)
+        return request == m_request;
+    // An older full refresh would put back rows a newer one has replaced.
+    return !fullRefresh || request == m_latestRefresh;
+}
+
+void ContactsList::apply(bool fullRefresh, int request, const QList<ChatData> &page)
+{
+    if (!fullRefresh) {
+        if (!m_options.latestOnly && request < m_latestRefresh && !m_refreshArrived)
+            m_heldPages.append(page);
+        m_rows.append(page);
+        return;
+    }
+    m_rows = page;
+    m_refreshArrived = true;
+    // The pages loaded meanwhile lie beyond the refreshed first rows; a chat already among
+    // those is not shown twice.
+    for (const QList<ChatData> &held : std::as_const(m_heldPages))
+        for (const ChatData &row : held) {
+            const bool shown = std::any_of(m_rows.cbegin(), m_rows.cend(),
+                                           [&row](const ChatData &kept) { return kept.chatId == row.chatId; });
+            if (!shown)
+                m_rows.append(row);
+        }
+    m_heldPages.clear();
 }
 
 QList<QWidget *> ContactsList::build()

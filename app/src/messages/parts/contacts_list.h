@@ -23,6 +23,9 @@ public:
         QString emptyTitle;
         QString emptySubtitle;
         bool rowsNeedTotal = false; // the search shows rows only while "total" is above 0
+        // The search applies only its newest answer (an older one is for other text); the list
+        // applies every answer, so that no page a user asked for is lost.
+        bool latestOnly = false;
     };
     ContactsList(QWidget *view, RefreshController *refresh, Options options);
 
@@ -46,5 +49,13 @@ private:
     std::optional<QString> m_error;
     int m_total = 0;
     QList<ChatData> m_rows;
-    int m_request = 0; // only the latest answer is applied
+    int m_request = 0;        // the newest load
+    int m_latestRefresh = 0;  // the newest full refresh; older ones are superseded by it
+    bool m_refreshArrived = true;
+    int m_running = 0;
+    // Pages appended while a newer full refresh was on its way: added again after its rows.
+    QList<QList<ChatData>> m_heldPages;
+
+    bool applies(int request, bool fullRefresh) const;
+    void apply(bool fullRefresh, int request, const QList<ChatData> &page);
 };
