@@ -228,6 +228,16 @@ MessagesChatView::MessagesChatView(const QString &chatId, QWidget *parent)
     divider->setAutoFillBackground(true);
     divider->setObjectName(QStringLiteral("chatBarDivider"));
     bar->addWidget(divider);
+    // Beside the input, where the user looks after sending; a load of older messages keeps it.
+    auto *sendErrorRow = new QWidget;
+    sendErrorRow->setObjectName(QStringLiteral("chatSendErrorRow"));
+    auto *sendErrorLayout = new QVBoxLayout(sendErrorRow);
+    sendErrorLayout->setContentsMargins(20, 8, 20, 0);
+    m_sendErrorBox = new ErrorContainer(QString());
+    m_sendErrorBox->setObjectName(QStringLiteral("chatSendError"));
+    sendErrorLayout->addWidget(m_sendErrorBox);
+    sendErrorRow->hide();
+    bar->addWidget(sendErrorRow);
     m_barStack = new QStackedWidget;
     bar->addWidget(m_barStack);
 
@@ -433,6 +443,7 @@ void MessagesChatView::readMessages()
 void MessagesChatView::sendMessage(const QString &content)
 {
     qInfo().noquote() << QStringLiteral("sending: ") + content;
+    m_sendError.reset();
     m_sending = true;
     rebuild();
     DioClient::get(this)
@@ -445,7 +456,7 @@ void MessagesChatView::sendMessage(const QString &content)
                 fetch(true);
             },
             // The typed text stays, so nothing is lost.
-            [this](const ServiceError &error) { m_error = writeErrorText(error); })
+            [this](const ServiceError &error) { m_sendError = writeErrorText(error); })
         ->finally(this, [this] {
             m_sending = false;
             rebuild();
@@ -536,6 +547,7 @@ void MessagesChatView::selectImage()
 
 void MessagesChatView::uploadImage(const QByteArray &bytes, const QString &fileName, const QByteArray &mimeType)
 {
+    m_sendError.reset();
     m_uploading = true;
     rebuild();
     http::Multipart form{{QStringLiteral("file"), bytes, fileName, mimeType.isEmpty() ? imageMimeType(fileName) : mimeType}};
@@ -549,7 +561,7 @@ void MessagesChatView::uploadImage(const QByteArray &bytes, const QString &fileN
                 const QString status = result.value(QStringLiteral("status")).toString();
                 if (status == QLatin1String("failed")) {
                     const QString text = result.value(QStringLiteral("error")).toString();
-                    m_error = text.isEmpty() ? error_texts::unknown : text;
+                    m_sendError = text.isEmpty() ? error_texts::unknown : text;
                     return;
                 }
                 if (status != QLatin1String("success"))
@@ -559,7 +571,7 @@ void MessagesChatView::uploadImage(const QByteArray &bytes, const QString &fileN
                             + result.value(QStringLiteral("preview")).toString() + QStringLiteral("'>"));
             },
             [this](const ServiceError &error) {
-                m_error = error.bodyError().isEmpty() ? error_texts::unknown : error.bodyError();
+                m_sendError = error.bodyError().isEmpty() ? error_texts::unknown : error.bodyError();
             })
         ->finally(this, [this] {
             m_uploading = false;
@@ -721,6 +733,10 @@ void MessagesChatView::buildTitle()
 
 void MessagesChatView::buildBar()
 {
+    const bool inputShown = !m_thread.hasSelection() && m_chatId != kNotificationsChat;
+    if (m_sendError)
+        m_sendErrorBox->setMessage(*m_sendError);
+    m_sendErrorBox->parentWidget()->setVisible(inputShown && m_sendError.has_value());
     if (m_thread.hasSelection()) {
         m_barStack->setCurrentIndex(0);
         m_cancel->setIsLoading(m_loading);

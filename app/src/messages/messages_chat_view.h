@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <optional>
 
+class ErrorContainer;
 class IconButton;
 class OverlayRoute;
 class PrimaryButton;
@@ -39,6 +40,8 @@ public:
     bool isDeleting() const { return m_deleting; }
     bool isUploading() const { return m_uploading; }
     std::optional<QString> error() const { return m_error; }
+    // A refused send or upload: shown above the input until the next one starts.
+    std::optional<QString> sendError() const { return m_sendError; }
     const std::optional<ScheduleUser> &contact() const { return m_contact; }
     const ChatThread &thread() const { return m_thread; }
     int unread() const { return m_unread; }
@@ -71,6 +74,7 @@ private:
     bool m_deleting = false;
     bool m_uploading = false;
     std::optional<QString> m_error;
+    std::optional<QString> m_sendError;
     std::optional<ScheduleUser> m_contact;
     ChatThread m_thread; // messages, day groups and the selection
     int m_unread = 0;
@@ -86,6 +90,7 @@ private:
     QWidget *m_titleBox;
     QWidget *m_bar;
     QStackedWidget *m_barStack;
+    ErrorContainer *m_sendErrorBox;
     PrimaryButton *m_cancel;
     PrimaryButton *m_delete;
     QLineEdit *m_field;

@@ -398,6 +398,57 @@ private slots:
         QCOMPARE(m_service.requestsTo(kChat + "401/send").size(), 1);
     }
 
+    // The refusal shows in red just above the input, stays through a load of older messages and
+    // goes with the next send.
+    void aRefusedSendShowsBesideTheInputUntilTheNextSend()
+    {
+        m_chat = numbered(30);
+        serve();
+        auto router = open("401");
+        router->resize(800, 600);
+        auto *v = view(router.get());
+        QTRY_COMPARE(bubbles(v), 10);
+        settle(v);
+        m_service.onResponse("POST", kChat + "401/send", FakeResponse::error(400, "Отправка запрещена"));
+        v->field()->setText("Здравствуйте");
+        QTest::keyClick(v->field(), Qt::Key_Return);
+        QTRY_COMPARE(m_service.requestsTo(kChat + "401/send").size(), 1);
+        settle(v);
+        // The red box with the text, seen in the pixels just above the input.
+        const auto redJustAboveTheInput = [&] {
+            const QPoint field = v->field()->mapTo(router.get(), QPoint());
+            for (ErrorContainer *box : v->findChildren<ErrorContainer *>()) {
+                if (!box->isVisible() || box->message() != QStringLiteral("Отправка запрещена"))
+                    continue;
+                const QRect boxRect(box->mapTo(router.get(), QPoint()), box->size());
+                if (boxRect.bottom() > field.y() || field.y() - boxRect.bottom() > 20)
+                    continue;
+                const QImage shot = router->grab().toImage();
+                const QColor seen = shot.pixelColor(QPoint(boxRect.left() + 4, boxRect.center().y()) * shot.devicePixelRatio());
+                const QColor red = box->colors().background;
+                if (qAbs(seen.red() - red.red()) < 8 && qAbs(seen.green() - red.green()) < 8
+                    && qAbs(seen.blue() - red.blue()) < 8)
+                    return true;
+            }
+            return false;
+        };
+        QVERIFY(redJustAboveTheInput());
+        QCOMPARE(v->field()->text(), QStringLiteral("Здравствуйте"));
+
+        v->fetch(); // older messages
+        QTRY_COMPARE(bubbles(v), 20);
+        settle(v);
+        QVERIFY(redJustAboveTheInput());
+
+        m_service.onJson("POST", kChat + "401/send", {{"status", "success"}});
+        QTest::keyClick(v->field(), Qt::Key_Return);
+        QTRY_COMPARE(m_service.requestsTo(kChat + "401/send").size(), 2);
+        settle(v);
+        QVERIFY(!redJustAboveTheInput());
+        for (ErrorContainer *box : v->findChildren<ErrorContainer *>())
+            QVERIFY(!box->isVisible());
+    }
+
     void theFirstMessageOfAnEmptyConversationShows()
     {
         serve();
@@ -474,11 +525,19 @@ private slots:
             v->findChild<IconButton *>("chatAttach")->click();
             QVERIFY(v->isUploading());
         }
-        QTRY_VERIFY(v->error().has_value());
+        // A send's failure (an upload's too) shows beside the input, the others in the page.
+        const bool sending = what == "send" || what == "upload";
+        QTRY_VERIFY((sending ? v->sendError() : v->error()).has_value());
         settle(v);
-        QCOMPARE(*v->error(), text);
-        QTRY_VERIFY(v->findChild<ErrorContainer *>());
-        QCOMPARE(v->findChild<ErrorContainer *>()->message(), text);
+        QCOMPARE(*(sending ? v->sendError() : v->error()), text);
+        QVERIFY(!(sending ? v->error() : v->sendError()));
+        if (sending) {
+            QTRY_VERIFY(v->findChild<ErrorContainer *>("chatSendError")->isVisible());
+            QCOMPARE(v->findChild<ErrorContainer *>("chatSendError")->message(), text);
+        } else {
+            QTRY_VERIFY(v->findChild<ErrorContainer *>());
+            QCOMPARE(v->findChild<ErrorContainer *>()->message(), text);
+        }
         QVERIFY(v->field()->isEnabled());
         if (what != "upload")
             QCOMPARE(v->field()->text(), QStringLiteral("черновик")); // nothing typed is lost
