@@ -7,6 +7,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-svg-dev qt6-websockets-dev
   qt6-multimedia-dev qt6-webengine-dev qt6-httpserver-dev qt6-networkauth-dev qt6-qpa-plugins libgl1-mesa-dev
+  qt6-translations-l10n
   qtkeychain-qt6-dev zlib1g-dev libbrotli-dev libssl-dev openssl
   libbenchmark-dev libgtest-dev
   xvfb xauth imagemagick

@@ -8,12 +8,32 @@
 #include "toolkit/settings.h"
 #include "toolkit/updater.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QMainWindow>
 #include <QTimer>
+#include <QTranslator>
 #include <QUrl>
 #include <QVBoxLayout>
 
 namespace startup {
+
+bool loadQtTranslations()
+{
+    static QTranslator *qtbase = nullptr;
+    if (qtbase)
+        return true;
+    auto *translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    qtbase = translator;
+    return true;
+}
 
 bool openStores(QString *error)
 {
@@ -29,6 +49,8 @@ bool run(QWidget *hostWindow, QString *error)
     // The title request is not awaited. It names the top-level window, which holds the host as
     // its child by then.
     QTimer::singleShot(0, hostWindow, [hostWindow] { hostWindow->window()->setWindowTitle(QStringLiteral("Велора")); });
+
+    loadQtTranslations();
 
     const QUrl feed(settings::serviceBase() + QStringLiteral("/appcast.xml"));
     if (!feed.isValid()) {

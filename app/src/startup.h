@@ -12,6 +12,10 @@ namespace startup {
 // the fonts and the first update check follow the window's first frame.
 bool run(QWidget *hostWindow, QString *error);
 
+// Qt's own texts (file dialogs, standard buttons, context menus) in Russian, like the rest of the
+// program. False when the system has no Russian translations of Qt; the program still runs.
+bool loadQtTranslations();
+
 // Opens the default store and "GuestStorage" (the token goes to secure storage).
 bool openStores(QString *error);
 
