@@ -172,9 +172,16 @@ void ScheduleStudentDriverCurrent::openMenu()
     auto *title = new AlertTitle(QStringLiteral("Выбор инструктора"));
     layout->addWidget(title);
     layout->addWidget(new ScheduleStudentDriverSelector(m_onChanged));
+    // The sheet is up to 900 wide; its 700-wide column stands in the middle.
+    auto *holder = new QWidget;
+    auto *centre = new QHBoxLayout(holder);
+    centre->setContentsMargins(0, 0, 0, 0);
+    centre->addStretch();
+    centre->addWidget(content, 1);
+    centre->addStretch();
     BottomSheetOptions options;
     options.useRootNavigator = true;
-    OverlayRoute *route = showAppBottomSheet(this, content, options);
+    OverlayRoute *route = showAppBottomSheet(this, holder, options);
     if (route)
         title->closeButton()->setOnTap([route] { route->close(); });
 }

@@ -299,6 +299,23 @@ private slots:
         QTRY_VERIFY(!router->findChild<ScheduleStudentDriverSelector *>());
     }
 
+    // In a wide window the sheet is 900 wide and its 700-wide list stands in its middle.
+    void theChooserStandsInTheMiddleOfItsSheet()
+    {
+        m_service.onJson("GET", kDays, days());
+        m_service.onJson("GET", "/api/mobile/v2/schedule/student/drivers", {{"drivers", QJsonArray()}});
+        auto router = open(1200);
+        QTRY_VERIFY(view()->findChild<TapArea *>("driverCard"));
+        view()->findChild<TapArea *>("driverCard")->tap();
+        QWidget *chooser = nullptr;
+        QTRY_VERIFY((chooser = router->findChild<QWidget *>("driverChooser")) && chooser->isVisible());
+        QTRY_COMPARE(chooser->width(), 700);
+        const QRect sheet(chooser->parentWidget()->mapTo(router.get(), QPoint()), chooser->parentWidget()->size());
+        QCOMPARE(sheet.width(), 900);
+        const int left = chooser->mapTo(router.get(), QPoint()).x() - sheet.left();
+        QCOMPARE(left, 100);
+    }
+
     void anEmptyChooserSaysSo()
     {
         m_service.onJson("GET", kDays, days());
