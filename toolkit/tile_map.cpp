@@ -13,6 +13,7 @@
 #include <QStandardPaths>
 #include <QWheelEvent>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -90,9 +91,14 @@ TileMapView::TileMapView(MapController *controller, const MapOptions &options, Q
 
 TileMapView::~TileMapView()
 {
-    for (const auto &reply : std::as_const(m_pending))
-        if (reply)
+    // An abort finishes its reply at once: its handler must not run on a map going away.
+    const auto pending = std::exchange(m_pending, {});
+    for (const auto &reply : pending)
+        if (reply) {
+            reply->disconnect(this);
             reply->abort();
+            reply->deleteLater();
+        }
 }
 
 QString TileMapView::tileUrl(int z, int x, int y)

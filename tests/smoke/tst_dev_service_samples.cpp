@@ -3,9 +3,11 @@
 #include "src/classes/dio_client.h"
 #include "src/shared/html_content/html_pieces.h"
 #include "support/dev_service_process.h"
+#include "support/log_capture.h"
 #include "support/store_fixture.h"
 #include "toolkit/key_value_store.h"
 
+#include <QDirIterator>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -113,6 +115,34 @@ private slots:
         for (const QString &s : std::as_const(shown))
             qWarning().noquote() << s;
         QVERIFY2(shown.isEmpty(), "tags shown as text");
+    }
+
+    // Qt warns for every drawing of a text it cannot size ("Point size <= 0"): the screens that
+    // show these pictures would fill the console.
+    void svgPicturesDrawWithoutWarnings()
+    {
+        QDirIterator files(QStringLiteral(VELORA_TESTS_DIR "/../tools/dev-service"), {QStringLiteral("*.svg")}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        QStringList faults;
+        int pictures = 0;
+        while (files.hasNext()) {
+            const QString file = files.next();
+            if (file.contains(QLatin1String("/node_modules/")))
+                continue;
+            ++pictures;
+            LogCapture log;
+            QSvgRenderer svg(file);
+            QImage picture(QSize(96, 96), QImage::Format_ARGB32_Premultiplied);
+            picture.fill(Qt::transparent);
+            QPainter painter(&picture);
+            painter.setFont(QApplication::font());
+            svg.render(&painter);
+            painter.end();
+            if (!log.lines().isEmpty())
+                faults << file + ": " + log.lines().join(" | ");
+        }
+        QVERIFY(pictures > 10);
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join("\n")));
     }
 
     // A white line that reaches the picture's edge runs into the white card and vanishes there.

@@ -54,6 +54,11 @@ void CustomInterceptor::onResponse(http::Response &response) { Q_UNUSED(response
 
 void CustomInterceptor::onError(const ServiceError &error, Next next)
 {
+    // A load its screen called off (a newer one replaces it, the page closed) is no failure.
+    if (error.is(ServiceError::Kind::Cancelled)) {
+        next(error);
+        return;
+    }
     qInfo().noquote() << QStringLiteral("onError: ")
                              + (error.hasResponse() ? QString::number(error.status()) : QStringLiteral("null"));
 

@@ -214,6 +214,34 @@ private slots:
         QVERIFY(log.lines().contains("onError: null"));
     }
 
+    // A load the screen itself called off is no failure to report: the console stays quiet,
+    // and the caller still hears of the cancellation.
+    void aCancelledRequestPrintsNothing_data()
+    {
+        QTest::addColumn<bool>("beforeSending");
+        QTest::newRow("cancelled before it went") << true;
+        QTest::newRow("cancelled on its way") << false;
+    }
+    void aCancelledRequestPrintsNothing()
+    {
+        QFETCH(bool, beforeSending);
+        m_service->onResponse("GET", "/api/mobile/v2/slow", FakeResponse::json(QJsonObject{}).delayed(2000));
+        LogCapture log;
+        CancelToken token;
+        if (beforeSending)
+            token.cancel();
+        Outcome out;
+        track(DioClient::get(&m_screen)->get(url("/api/mobile/v2/slow"), {}, token), &m_screen, out);
+        if (!beforeSending) {
+            QTRY_COMPARE(m_service->requestsTo("/api/mobile/v2/slow").size(), 1);
+            token.cancel();
+        }
+        QTRY_VERIFY(out.done);
+        QVERIFY(out.error);
+        QCOMPARE(out.error->kind(), ServiceError::Kind::Cancelled);
+        QCOMPARE(log.linesStartingWith("onError"), QStringList());
+    }
+
     void compressedAnswersDecode_data()
     {
         QTest::addColumn<QString>("encoding");

@@ -2,6 +2,7 @@
 
 #include "src/shared/map_widget.h"
 #include "support/fake_service.h"
+#include "support/log_capture.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -137,6 +138,23 @@ private slots:
         QTRY_VERIFY(m_service.requestCount() > 0);
         QTRY_COMPARE(map.map()->pendingTiles(), 0);
         QCOMPARE(map.grab().toImage().pixelColor(5, 5), QColor(10, 20, 30));
+    }
+
+    // Leaving the school page with tiles still on their way is silent and asks for nothing more.
+    void aMapClosedWhileTilesLoadLeavesQuietly()
+    {
+        m_service.onResponse("GET", "/:z/:x/:y", FakeResponse::bytes(tilePng(), "image/png").delayed(2000));
+        LogCapture log;
+        {
+            MapController controller;
+            MapWidget map({}, &controller, MapOptions{});
+            map.resize(300, 300);
+            map.show();
+            QTRY_VERIFY(map.map()->pendingTiles() > 0);
+        }
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCOMPARE(log.linesStartingWith("QIODevice"), QStringList()); // "read (...): device not open"
     }
 
     void dragPansAndTheWheelZooms()
