@@ -27,6 +27,7 @@
 #include "src/testings/exams_index_view.h"
 #include "src/testings/testings_index_view.h"
 #include "support/fake_service.h"
+#include "support/log_capture.h"
 #include "support/store_fixture.h"
 #include "toolkit/router/not_found_page.h"
 #include "toolkit/router/router.h"
@@ -91,6 +92,17 @@ class TestVeloraApp : public QObject
         auto *button = route->findChild<PrimaryButton *>(name);
         QVERIFY(button);
         button->press();
+    }
+    // A tap on the centre of the bar's item (the bar's old items linger hidden until deleted).
+    void tapTab(int index)
+    {
+        QList<QWidget *> items;
+        for (QWidget *item : tabs()->findChildren<QWidget *>("tabItem"))
+            if (item->isVisible())
+                items << item;
+        QVERIFY(index < items.size());
+        QTest::mouseClick(items[index], Qt::LeftButton, {}, items[index]->rect().center());
+        settle();
     }
     static void settle()
     {
@@ -331,6 +343,35 @@ private slots:
         QVERIFY(top == sheet || sheet->isAncestorOf(top));
     }
 
+    // The previous user's pages stay in no tab: one out of sight opens on its first page.
+    void hiddenTabsStartAgainAfterASessionChange_data()
+    {
+        QTest::addColumn<bool>("signingIn");
+        QTest::newRow("sign-out") << false;
+        QTest::newRow("sign-in") << true;
+    }
+    void hiddenTabsStartAgainAfterASessionChange()
+    {
+        QFETCH(bool, signingIn);
+        if (!signingIn)
+            signIn(0);
+        start(1000);
+        router()->push("/library/types/1/102");
+        QVERIFY(router()->tabStackPaths(2).size() > 1);
+        tapTab(0);
+        QCOMPARE(router()->currentPath(), QString("/home"));
+
+        if (signingIn)
+            signIn(0);
+        else
+            KeyValueStore::get("default").erase();
+        settle();
+        QCOMPARE(router()->currentPath(), QString("/home"));
+        tapTab(2);
+        QCOMPARE(router()->currentPath(), QString("/library"));
+        QCOMPARE(router()->tabStackPaths(2), QStringList{"/library"});
+    }
+
     void messagesSearchIsNotAChat()
     {
         start();
@@ -559,6 +600,41 @@ private slots:
         router()->showModal(new QWidget, {true, true});
         router()->pop();
         QCOMPARE(themes->fetchCount(), themesBefore + 1);
+    }
+
+    // The page's own first load is the only one: the observer refetches on a return only.
+    void openingAPageLoadsItOnce_data()
+    {
+        QTest::addColumn<int>("level"); // -2: a guest
+        QTest::addColumn<QString>("path");
+        QTest::newRow("home") << -2 << "/home";
+        QTest::newRow("study plan") << -2 << "/study";
+        QTest::newRow("tests") << -2 << "/testings";
+        QTest::newRow("themes") << -2 << "/testings/4/themes";
+        QTest::newRow("tickets") << -2 << "/testings/4/sets";
+        QTest::newRow("learner's calendar") << 0 << "/schedule/calendar";
+        QTest::newRow("staff calendar") << 1 << "/schedule/calendar";
+        QTest::newRow("learner's history") << 0 << "/schedule/calendar/history";
+        QTest::newRow("staff history") << 1 << "/schedule/calendar/history";
+    }
+    void openingAPageLoadsItOnce()
+    {
+        QFETCH(int, level);
+        QFETCH(QString, path);
+        if (level > -2)
+            signIn(level);
+        LogCapture log;
+        start(1000, path == "/home" ? "/" : "/library");
+        if (path != "/home")
+            router()->push(path);
+        settle();
+        QCOMPARE(router()->currentPath(), path);
+        QMap<QString, int> sent;
+        for (const QString &line : log.linesStartingWith("onRequest "))
+            ++sent[line];
+        QVERIFY(!sent.isEmpty());
+        for (auto it = sent.cbegin(); it != sent.cend(); ++it)
+            QVERIFY2(it.value() == 1, qPrintable(it.key()));
     }
 
     void homeBadgeSumsTheCounters()
