@@ -15,6 +15,7 @@
 #include "toolkit/overlay.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QJsonArray>
 #include <QPainter>
 #include <QPainterPath>
@@ -96,8 +97,13 @@ ScheduleHistoryOverview::ScheduleHistoryOverview(int year, const std::optional<S
       m_year(QDate(year, 1, 1), QTime(0, 0)), m_body(new QVBoxLayout), m_rebuild(this, [this] { build(); })
 {
     setObjectName(QStringLiteral("historyOverview"));
-    setFixedWidth(220);
-    auto *column = new QVBoxLayout(this);
+    // The dialog's box is wider: the 220-wide column stands in its middle.
+    auto *centre = new QHBoxLayout(this);
+    centre->setContentsMargins(0, 0, 0, 0);
+    auto *box = new QWidget;
+    box->setFixedWidth(220);
+    centre->addWidget(box, 0, Qt::AlignHCenter);
+    auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     m_stepper = new DateChangeControl(DateChangeControlType::year, DateChangeControlDarkVariant::dark, m_year,

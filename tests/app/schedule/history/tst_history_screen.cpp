@@ -249,6 +249,14 @@ private slots:
         const auto cells = overview->findChildren<TapArea *>("overviewMonth");
         QVERIFY(!cells[0]->isTapEnabled());
         QCOMPARE(cells[4]->accessibleName(), QStringLiteral("МАЙ"));
+        // A column 220 wide in the middle of the dialog: the year stepper and the grid within it.
+        const QRect stepper(overview->stepper()->mapTo(overview, QPoint()), overview->stepper()->size());
+        QCOMPARE(stepper.width(), 220);
+        QVERIFY(qAbs(stepper.left() - (overview->width() - stepper.right() - 1)) <= 1);
+        for (TapArea *cell : cells) {
+            const QRect r(cell->mapTo(overview, QPoint()), cell->size());
+            QVERIFY(r.left() >= stepper.left() && r.right() <= stepper.right());
+        }
         overview->stepper()->updateValue(-1, false); // 2023
         QTRY_VERIFY(!overview->isLoading());
         QTRY_COMPARE(m_service.requestsTo("/api/mobile/v2/schedule/overview").last().queryValue("year"), QStringLiteral("2023"));
