@@ -94,6 +94,23 @@ void DateChangeControl::setDate(const QDateTime &date)
 {
     m_date = date;
     m_caption->setText(date_change::caption(m_type, date));
+    fitCaption();
+}
+
+void DateChangeControl::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    fitCaption();
+}
+
+void DateChangeControl::fitCaption()
+{
+    const int room = width() - m_left->width() - m_right->width() - 4;
+    int size = 16;
+    while (size > 11 && QFontMetrics(fonts::text(size)).horizontalAdvance(m_caption->fullText()) > room)
+        --size;
+    if (m_caption->font().pixelSize() != size)
+        m_caption->setFont(fonts::text(size));
 }
 
 QString DateChangeControl::captionText() const { return m_caption->fullText(); }

@@ -37,9 +37,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void applyTheme();
+    // A caption wider than its room (a week in a narrow dialog) takes a smaller font, never a cut.
+    void fitCaption();
     DateChangeControlType m_type;
     DateChangeControlDarkVariant m_darkVariant;
     QDateTime m_date;

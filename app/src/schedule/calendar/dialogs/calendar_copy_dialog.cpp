@@ -15,6 +15,7 @@
 #include "src/shared/primary_button.h"
 #include "src/shared/surface.h"
 #include "src/shared/theme.h"
+#include "toolkit/fitting_scroll_area.h"
 #include "toolkit/overlay.h"
 
 #include <QJsonArray>
@@ -182,10 +183,15 @@ CalendarCopyDialog::CalendarCopyDialog(const QDateTime &date, std::function<void
 OverlayRoute *CalendarCopyDialog::open(QWidget *context, const QDateTime &date, std::function<void(int)> onCopied)
 {
     auto *dialog = new CalendarCopyDialog(date, std::move(onCopied));
-    // The app's dialog frame at 320 wide (280 of content inside the 20-pixel padding).
+    // The app's dialog frame at 320 wide (280 of content inside the 20-pixel padding); it grows
+    // with its notices up to the window and scrolls beyond.
+    auto *scroll = new FittingScrollArea;
+    scroll->setWidget(dialog);
+    scroll->viewport()->setAutoFillBackground(false);
+    dialog->setAutoFillBackground(false);
     auto *frame = new DialogFrame;
     frame->setTitle(new AlertTitle(QStringLiteral("Копирование расписания")));
-    frame->setContent(dialog, QMargins(20, 20, 20, 20), 280);
+    frame->setContent(scroll, QMargins(20, 20, 20, 20), 280);
     OverlayRouteOptions route;
     route.barrierColor = dialogBarrierColor();
     route.barrierDismissible = true;
@@ -389,5 +395,5 @@ void CalendarCopyDialog::build()
         }
     }
     m_layout->addWidget(m_content);
-    adjustSize();
+    updateGeometry();
 }

@@ -6,7 +6,12 @@
 #include "src/schedule/calendar/parts/calendar_bar_button.h"
 #include "src/schedule/calendar/parts/calendar_navbar_buttons.h"
 #include "src/shared/date_change_control.h"
+#include "src/shared/app_segmented_control.h"
+#include "src/shared/icon_button.h"
 #include "src/shared/primary_button.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
 
 class CalendarCopyDialogTest : public CalendarFixture
 {
@@ -27,6 +32,25 @@ class CalendarCopyDialogTest : public CalendarFixture
         return route->findChild<CalendarCopyDialog *>();
     }
     static bool settled(CalendarCopyDialog *d) { return !d->isSourceLoading() && !d->isDestinationLoading(); }
+
+    // Every text of the dialog is shown whole: each label as tall as its wrapped text needs, each
+    // one-line caption as wide as its text, and all of them inside the dialog's visible card.
+    static void verifyNothingClipped(CalendarCopyDialog *dialog)
+    {
+        QWidget *card = OverlayRoute::of(dialog)->body();
+        const QRect visible = card->rect();
+        for (QLabel *label : card->findChildren<QLabel *>()) {
+            if (!label->isVisibleTo(card) || label->text().isEmpty())
+                continue;
+            const QString what = label->text();
+            if (label->wordWrap())
+                QVERIFY2(label->height() >= label->heightForWidth(label->width()), qPrintable(what));
+            else
+                QVERIFY2(label->fontMetrics().horizontalAdvance(what) <= label->contentsRect().width(), qPrintable(what));
+            const QRect inCard(label->mapTo(card, QPoint(0, 0)), label->size());
+            QVERIFY2(visible.contains(inCard), qPrintable(what));
+        }
+    }
 
 private slots:
     void initTestCase() { useMoscow(); }
@@ -67,6 +91,41 @@ private slots:
         QCOMPARE(body.value("date").toString(), QStringLiteral("2024-3-6"));
         QCOMPARE(body.value("ids").toArray(), (QJsonArray{12, 7, 30}));
         QCOMPARE(body.value("copy_titles"), QJsonValue(0));
+    }
+
+    void theDialogGrowsWithItsNoticesAndShowsThemWhole()
+    {
+        // A week of lessons whose next week is busy: the orange and the red notices stand together.
+        serveChecks({{"2024-3-5", QJsonArray{1, 2, 3, 4, 5}}, {"2024-3-6", QJsonArray{1}}, {"2024-3-11", QJsonArray{8}}});
+        CalendarCopyDialog *dialog = open();
+        QTRY_VERIFY(settled(dialog));
+        QCOMPARE(dialog->stage(), QStringLiteral("busy"));
+        settle();
+        verifyNothingClipped(dialog);
+        QTest::mouseClick(dialog->findChild<AppSegmentedControl *>(), Qt::LeftButton, {},
+                          QPoint(dialog->findChild<AppSegmentedControl *>()->width() * 3 / 4, 20));
+        QTRY_VERIFY(dialog->range() == 1 && settled(dialog));
+        QTest::mouseClick(dialog->destinationControl()->rightArrow(), Qt::LeftButton, {},
+                          dialog->destinationControl()->rightArrow()->rect().center());
+        QTRY_VERIFY(settled(dialog));
+        QCOMPARE(dialog->destinationDay().date(), QDate(2024, 3, 11));
+        QCOMPARE(dialog->stage(), QStringLiteral("busy"));
+        settle();
+        verifyNothingClipped(dialog);
+    }
+
+    void aDialogTallerThanTheWindowScrolls()
+    {
+        serveChecks({{"2024-3-5", QJsonArray{1}}, {"2024-3-6", QJsonArray{1}}});
+        m_host->resize(900, 300);
+        CalendarCopyDialog *dialog = open();
+        QTRY_VERIFY(settled(dialog));
+        settle();
+        QWidget *card = OverlayRoute::of(dialog)->body();
+        QVERIFY(card->geometry().bottom() < 300);
+        auto *area = card->findChild<QScrollArea *>();
+        QVERIFY(area);
+        QVERIFY(area->verticalScrollBar()->maximum() > 0);
     }
 
     void nothingToCopyAndABusyDestinationOfferNoButton()
