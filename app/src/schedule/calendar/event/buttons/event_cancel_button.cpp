@@ -1,6 +1,7 @@
 #include "src/schedule/calendar/event/buttons/event_cancel_button.h"
 
 #include "src/schedule/calendar/event/buttons/event_action_dialog.h"
+#include "src/shared/app_drop_down.h"
 #include "src/shared/fonts.h"
 #include "src/shared/primary_button.h"
 #include "src/shared/surface.h"
@@ -39,11 +40,10 @@ OverlayRoute *EventCancelButton::openCancelDialog()
     auto *column = new event_actions::DialogColumn;
     column->addText(QStringLiteral("Занятие будет отменено и пропадет из календаря. Ученик будет уведомлен автоматическим сообщением"));
     column->addCaption(QStringLiteral("Выберите причину"));
-    auto *list = new QComboBox(column);
+    auto *list = new AppDropDown(column);
     list->setObjectName(QStringLiteral("cancelReason"));
     list->setFocusPolicy(Qt::NoFocus);
-    list->setFont(fonts::text(16));
-    list->setMinimumHeight(44);
+    list->setFixedHeight(48);
     list->addItems(m_cancelReasons);
     list->setCurrentIndex(0);
     connect(list, &QComboBox::activated, this, [this, list](int index) { setCancelReason(list->itemText(index)); });

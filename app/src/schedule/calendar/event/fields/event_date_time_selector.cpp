@@ -1,13 +1,13 @@
 #include "src/schedule/calendar/event/fields/event_date_time_selector.h"
 
 #include "src/classes/date_format.h"
+#include "src/shared/app_drop_down.h"
 #include "src/shared/fonts.h"
 #include "src/shared/icon_button.h"
 #include "src/shared/surface.h"
 #include "src/shared/theme.h"
 #include "toolkit/long_press.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -84,22 +84,15 @@ EventDateTimeSelector::EventDateTimeSelector(const QDateTime &startTime, const Q
     lengthColumn->setSpacing(6);
     lengthColumn->addWidget(caption(QStringLiteral("Минут"), this));
     if (!customDuration) {
-        m_list = new QComboBox(this);
+        m_list = new AppDropDown(this);
         m_list->setFocusPolicy(Qt::NoFocus);
-        m_list->setFont(fonts::text(16));
-        m_list->setFrame(false);
-        m_list->setStyleSheet(QStringLiteral("QComboBox { border: none; background: transparent; padding-left: 12px; }"
-                                             "QComboBox::drop-down { border: none; width: 0px; } QComboBox::down-arrow { image: none; }"));
+        m_list->setFramed(false);
         for (int d : std::as_const(m_durations))
             m_list->addItem(QString::number(d), d);
         m_list->setCurrentIndex(int(m_durations.indexOf(m_duration)));
         connect(m_list, &QComboBox::activated, this, [this](int index) { durationChange(m_list->itemData(index).toInt()); });
         QWidget *box = boxed(m_list, this);
-        // The list's arrow in the primary colour; taps go through to the list.
-        auto *arrow = new IconView(Icons::rounded(Icons::arrowDropDown), 24, [] { return kPrimary; }, box);
-        arrow->setAttribute(Qt::WA_TransparentForMouseEvents);
-        box->layout()->addWidget(arrow);
-        static_cast<QHBoxLayout *>(box->layout())->setContentsMargins(0, 0, 10, 0);
+        m_list->setPopupAnchor(box);
         lengthColumn->addWidget(box);
         row->addLayout(lengthColumn, 1);
     } else {

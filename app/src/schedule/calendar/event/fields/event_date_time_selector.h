@@ -2,13 +2,14 @@
 // length from a short list or fixed by the school, and the end that follows.
 #pragma once
 
+#include "src/shared/app_drop_down.h"
+
 #include <QDateTime>
 #include <QWidget>
 #include <functional>
 #include <optional>
 
 class IconButton;
-class QComboBox;
 class TextLabel;
 
 class EventDateTimeSelector : public QWidget
@@ -30,7 +31,7 @@ public:
     QString startText() const;
     QString endText() const;
     // The drop-down (none with a custom duration) and the fixed number shown instead.
-    QComboBox *durationList() const { return m_list; }
+    AppDropDown *durationList() const { return m_list; }
     QString fixedDurationText() const;
     IconButton *leftArrow() const { return m_left; }
     IconButton *rightArrow() const { return m_right; }
@@ -46,7 +47,7 @@ private:
     QDateTime m_endDate;
     TextLabel *m_start;
     TextLabel *m_end;
-    QComboBox *m_list = nullptr;
+    AppDropDown *m_list = nullptr;
     TextLabel *m_fixed = nullptr;
     IconButton *m_left;
     IconButton *m_right;
