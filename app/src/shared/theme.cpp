@@ -1,5 +1,6 @@
 #include "src/shared/theme.h"
 
+#include "src/shared/app_style.h"
 #include "src/shared/fonts.h"
 
 #include <QApplication>
@@ -143,6 +144,7 @@ Theme::Theme()
     });
     if (qApp)
         qApp->installEventFilter(this);
+    AppStyle::install(); // before the palette: a new style resets it
     applyPalette();
 }
 

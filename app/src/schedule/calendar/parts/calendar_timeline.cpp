@@ -3,6 +3,7 @@
 #include "src/classes/classes.h"
 #include "src/schedule/calendar/calendar_month.h"
 #include "src/schedule/calendar/parts/calendar_driver_column.h"
+#include "src/shared/theme.h"
 #include "toolkit/clock.h"
 
 #include <QGridLayout>
@@ -10,11 +11,19 @@
 #include <QScrollBar>
 
 namespace {
-const char *kBarStyle =
-    "QScrollBar:horizontal { height: 36px; background: rgba(0,0,0,8); border: none; margin: 0; }"
-    "QScrollBar::handle:horizontal { background: rgba(0,0,0,26); border-radius: 10px; min-width: 100px; margin: 6px 2px; }"
-    "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; border: none; background: none; }"
-    "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: none; }";
+// The thumb at 10 % of the theme's ink over a fainter track: black on light, white on dark.
+QString barStyle(bool dark)
+{
+    const QString ink = dark ? QStringLiteral("255,255,255") : QStringLiteral("0,0,0");
+    return QStringLiteral(
+               "QScrollBar:horizontal { height: 36px; background: rgba(%1,%2); border: none; margin: 0; }"
+               "QScrollBar::handle:horizontal { background: rgba(%1,%3); border-radius: 10px; min-width: 100px; margin: 6px 2px; }"
+               "QScrollBar::add-line:horizontal, QScrollBar::sub-line:horizontal { width: 0; border: none; background: none; }"
+               "QScrollBar::add-page:horizontal, QScrollBar::sub-page:horizontal { background: none; }")
+        .arg(ink)
+        .arg(dark ? 10 : 8)
+        .arg(dark ? 46 : 26);
+}
 } // namespace
 
 CalendarTimeline::CalendarTimeline(qreal width, const QDateTime &selectedDate, const QList<ScheduleItem> &events,
@@ -43,7 +52,8 @@ CalendarTimeline::CalendarTimeline(qreal width, const QDateTime &selectedDate, c
     grid->setSpacing(0);
     m_bar = new QScrollBar(Qt::Horizontal, this);
     m_bar->setObjectName(QStringLiteral("timelineScrollBar"));
-    m_bar->setStyleSheet(QLatin1String(kBarStyle));
+    m_bar->setStyleSheet(barStyle(Theme::instance()->isDark()));
+    connect(Theme::instance(), &Theme::changed, m_bar, [bar = m_bar] { bar->setStyleSheet(barStyle(Theme::instance()->isDark())); });
     m_bar->setFixedHeight(kScrollBarThickness);
     grid->addWidget(m_bar, 0, 1);
     auto *corner = new QWidget(this);
