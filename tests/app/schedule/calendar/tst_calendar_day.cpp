@@ -8,8 +8,11 @@
 #include "src/schedule/calendar/parts/calendar_timeline_rules.h"
 #include "src/shared/alert_title.h"
 #include "src/shared/empty_folder.h"
+#include "src/shared/theme.h"
 
+#include <QHelpEvent>
 #include <QScrollArea>
+#include <QToolTip>
 #include <QScrollBar>
 
 namespace {
@@ -59,6 +62,16 @@ private slots:
             << "19:00" << 12;
         QTest::newRow("a lesson past midnight") << QJsonArray{lesson(1, "2024-03-05 22:30", 120)} << "20:00" << "08:00"
                                                 << "00:00" << 17;
+        QTest::newRow("past midnight into the next month") << QJsonArray{lesson(1, "2024-03-31 23:00", 90)} << "20:00"
+                                                           << "08:00" << "00:00" << 17;
+        QTest::newRow("past midnight into a 30-day month's end") << QJsonArray{lesson(1, "2024-04-30 23:00", 90)}
+                                                                  << "20:00" << "08:00" << "00:00" << 17;
+        QTest::newRow("past midnight into the new year") << QJsonArray{lesson(1, "2024-12-31 23:00", 90)} << "20:00"
+                                                         << "08:00" << "00:00" << 17;
+        QTest::newRow("past midnight after a leap day") << QJsonArray{lesson(1, "2024-02-29 23:00", 90)} << "20:00"
+                                                        << "08:00" << "00:00" << 17;
+        QTest::newRow("past midnight after February of a common year")
+            << QJsonArray{lesson(1, "2023-02-28 23:00", 90)} << "20:00" << "08:00" << "00:00" << 17;
         QTest::newRow("day end equal to its start keeps one row") << QJsonArray{} << "8:00" << "08:00" << "08:00" << 1;
     }
     void hourWindow()
@@ -142,6 +155,119 @@ private slots:
         QFETCH(bool, dark);
         QFETCH(uint, colour);
         QCOMPARE(timeline::lessonColor(item(lesson(1, "2024-03-05 10:00", 60, extra)), dark).rgba(), colour);
+    }
+
+    void shortBoxesShowTheLearnerAndCutTheRest_data()
+    {
+        QTest::addColumn<QString>("dayEnd");
+        QTest::addColumn<double>("row");
+        QTest::newRow("12 rows of 42") << "20:00" << 42.0;
+        QTest::newRow("15 rows of 33.6") << "23:00" << (720 - 216) / 15.0;
+    }
+    void shortBoxesShowTheLearnerAndCutTheRest()
+    {
+        QFETCH(QString, dayEnd);
+        QFETCH(double, row);
+        Theme::instance()->setAnimated(false);
+        Theme::instance()->setMode(Theme::Mode::Dark); // every text of a box is white, whoever it is with
+        signIn(1);
+        const QJsonObject learner{{"id", 7}, {"name", "Анна Соколова"}};
+        serveMonth({lesson(1, "2024-03-05 10:00", 60, {{"student", learner}, {"finished_order", 14}, {"max_tracks", 20}}),
+                    lesson(2, "2024-03-05 12:00", 60),
+                    lesson(3, "2024-03-05 14:00", 90, {{"student", learner}, {"title", "Площадка у рынка, въезд со двора"}}),
+                    lesson(4, "2024-03-05 16:00", 45, {{"student", learner}, {"title", "Площадка"}})},
+                   {{"custom_day_end", dayEnd}});
+        CalendarIndexView *view = openCalendar(1280, 720);
+        CalendarTimeline *line = timelineOf(view);
+        QCOMPARE(line->rowHeight(), row);
+        CalendarDriverColumn *column = line->columns().first();
+        const auto indexOf = [column](qint64 id) {
+            for (int i = 0; i < column->events().size(); ++i)
+                if (column->events()[i].id == id)
+                    return i;
+            return -1;
+        };
+        const int taken = indexOf(1), free = indexOf(2), noted = indexOf(3), shortest = indexOf(4);
+
+        // Every line lies inside its box; the learner and the count are there.
+        QString text;
+        for (const CalendarDriverColumn::BoxLine &l : column->boxLines(taken)) {
+            QVERIFY(column->boxRect(taken).contains(l.rect));
+            text += l.text + ' ' + l.right + ' ';
+        }
+        QVERIFY2(text.contains(QStringLiteral("Анна С.")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("14/20")), qPrintable(text));
+        const QList<CalendarDriverColumn::BoxLine> notedLines = column->boxLines(noted);
+        for (const CalendarDriverColumn::BoxLine &l : notedLines)
+            QVERIFY(column->boxRect(noted).contains(l.rect));
+        QCOMPARE(notedLines.last().kind, CalendarDriverColumn::BoxLine::Kind::Note);
+        QCOMPARE(notedLines.last().text, QStringLiteral("Площадка у рынка, въезд со двора"));
+        // 45 minutes hold one line: it ends in "…", telling that there is more.
+        const QList<CalendarDriverColumn::BoxLine> cut = column->boxLines(shortest);
+        QCOMPARE(cut.size(), 1);
+        QVERIFY(column->boxRect(shortest).contains(cut.first().rect));
+        QVERIFY2(cut.first().text.endsWith(QChar(0x2026)), qPrintable(cut.first().text));
+
+        // In pixels: the box with a learner carries far more white text than the free one.
+        const QImage image = column->grab().toImage();
+        const qreal dpr = image.devicePixelRatio();
+        const auto whitePixels = [&](const QRectF &box) {
+            int n = 0;
+            const QRect r(QPointF(box.topLeft() * dpr).toPoint(), QPointF(box.bottomRight() * dpr).toPoint());
+            for (int y = r.top(); y <= r.bottom(); ++y)
+                for (int x = r.left(); x <= r.right(); ++x) {
+                    const QRgb c = image.pixel(x, y);
+                    n += qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) > 200;
+                }
+            return n;
+        };
+        QVERIFY(whitePixels(column->boxRect(taken)) > whitePixels(column->boxRect(free)) * 2);
+
+        // Pointing at a box tells its whole text.
+        QHelpEvent help(QEvent::ToolTip, column->boxRect(noted).center().toPoint(),
+                        column->mapToGlobal(column->boxRect(noted).center().toPoint()));
+        QCoreApplication::sendEvent(column, &help);
+        QTRY_VERIFY(QToolTip::isVisible());
+        QCOMPARE(QToolTip::text(), QStringLiteral("14:00 – 15:30\nАнна Соколова\nПлощадка у рынка, въезд со двора"));
+        QToolTip::hideText();
+        Theme::instance()->setMode(Theme::Mode::Light);
+    }
+
+    void theStatusMarkTellsAnAssignedLearnerFromAnUnassignedOne_data()
+    {
+        QTest::addColumn<bool>("assigned");
+        QTest::newRow("assigned: the person") << true;
+        QTest::newRow("a learner not assigned: the outlined flag") << false;
+    }
+    void theStatusMarkTellsAnAssignedLearnerFromAnUnassignedOne()
+    {
+        QFETCH(bool, assigned);
+        const QJsonObject learner{{"id", 7}, {"name", "Анна Соколова"}};
+        const ScheduleItem lesson = item(calendar_fixture::lesson(1, "2024-03-05 10:00", 60,
+                                                                  {{"student", learner}, {"is_assigned", assigned}}));
+        // The flag is grey; the person is white: count the grey pixels at the end of the first line.
+        const auto greyPixels = [](const QImage &image, const QRect &area) {
+            int n = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    const QColor c(image.pixel(x, y));
+                    n += qAbs(c.red() - 0x9E) < 24 && qAbs(c.green() - 0x9E) < 24 && qAbs(c.blue() - 0x9E) < 24;
+                }
+            return n;
+        };
+        CalendarDriverColumn column(300, 44, {"10:00", "11:00"}, QStringLiteral("Игорь П."), false, {lesson}, 10, {});
+        column.resize(column.sizeHint());
+        const QImage boxImage = column.grab().toImage();
+        const qreal dpr = boxImage.devicePixelRatio();
+        const QRectF box = column.boxRect(0);
+        const QRect mark(QPointF((box.right() - 30) * dpr, (box.top() + 4) * dpr).toPoint(), QSize(26 * dpr, 20 * dpr));
+        QCOMPARE(greyPixels(boxImage, mark) > 8, !assigned);
+
+        CalendarListCard card(lesson, 200, {});
+        card.resize(200, CalendarListCard::kHeight);
+        const QImage cardImage = card.grab().toImage();
+        const QRect cardMark(QPointF((200 - 30) * dpr, 4 * dpr).toPoint(), QSize(26 * dpr, 22 * dpr));
+        QCOMPARE(greyPixels(cardImage, cardMark) > 8, !assigned);
     }
 
     void groupsFollowTheNamesByCodeUnits()

@@ -8,10 +8,12 @@
 #include "toolkit/clock.h"
 #include "toolkit/squircle.h"
 
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QToolTip>
 
 namespace {
 constexpr char32_t kLock = 0xE897;
@@ -161,6 +163,139 @@ void CalendarDriverColumn::paintColumn(QPainter &p, const QRect &area)
     }
 }
 
+namespace {
+// The status mark at the end of a box's first line.
+struct StatusMark
+{
+    IconData icon;
+    QString count;
+    QColor color = Qt::white;
+    int size = 13;
+    qreal width() const { return (count.isEmpty() ? 0 : QFontMetrics(fonts::text(12, 700)).horizontalAdvance(count) + 2) + size; }
+};
+
+StatusMark statusMark(const ScheduleItem &lesson, bool whiteText)
+{
+    StatusMark m;
+    if (lesson.isPrivate) {
+        m.icon = Icons::rounded(kLock);
+    } else if (lesson.signupsCount >= 1) {
+        m.count = QString::number(lesson.signupsCount);
+        m.icon = Icons::rounded(kGroup);
+        m.size = 14;
+        m.color = whiteText ? QColor(Qt::white) : kNearBlack;
+    } else if (lesson.isAssigned) {
+        m.icon = Icons::rounded(lesson.isStudentNotCome ? kPersonOff : kPerson);
+    } else {
+        m.icon = Icons::outlined(kFlag);
+        m.color = QColor(0x9E, 0x9E, 0x9E);
+    }
+    return m;
+}
+
+bool whiteTextOf(const ScheduleItem &lesson, bool dark) { return lesson.isPrivate || lesson.student || dark; }
+
+QString orderText(const ScheduleItem &lesson)
+{
+    if (!lesson.student || lesson.finishedOrder.value_or(0) <= 0)
+        return {};
+    return QString::number(*lesson.finishedOrder) + QLatin1Char('/') + QString::number(lesson.maxTracks.value_or(0));
+}
+} // namespace
+
+QList<CalendarDriverColumn::BoxLine> CalendarDriverColumn::layoutLines(const QRectF &box, const ScheduleItem &lesson,
+                                                                       qreal markWidth) const
+{
+    using Kind = BoxLine::Kind;
+    const QFontMetrics fm(fonts::text(12));
+    const qreal lineH = fm.height();
+    const QString start = ru_date::Hm(lesson.scheduledStart) + QLatin1Char(' ');
+    const QString name = lesson.student ? getShortName(lesson.student->name) : QString();
+    QList<BoxLine> rows{{Kind::Start, {}, start, {}}};
+    if (lesson.student)
+        rows.append({Kind::Learner, {}, name, orderText(lesson)});
+    if (!lesson.title.isEmpty())
+        rows.append({Kind::Note, {}, lesson.title, {}});
+    // The box's own spacing (8 inside, 10 between) where everything fits; a short box closes the
+    // gaps, then puts the learner beside the start, and cuts what still does not fit.
+    const auto needed = [lineH](qsizetype n, qreal gap) { return n * lineH + (n - 1) * gap; };
+    qreal pad = 8, gap = 10;
+    if (needed(rows.size(), gap) > box.height() - 2 * pad) {
+        gap = 2;
+        if (lesson.student && needed(rows.size(), gap) > box.height() - 4) {
+            rows[0] = {Kind::StartAndLearner, {}, start + name, rows[1].right};
+            rows.removeAt(1);
+        }
+        pad = qBound(2.0, (box.height() - needed(rows.size(), gap)) / 2, 8.0);
+    }
+    const QRectF inner = box.adjusted(8, pad, -8, -pad);
+    qsizetype shown = 0;
+    for (qreal y = inner.top(); shown < rows.size(); y += lineH + gap, ++shown) {
+        if (shown > 0 && y + lineH > inner.bottom() + 0.5)
+            break;
+        rows[shown].rect = QRectF(inner.left(), y, inner.width(), lineH);
+    }
+    const bool cut = shown < rows.size();
+    rows.resize(shown);
+    const QString ellipsis(QChar(0x2026));
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        BoxLine &line = rows[i];
+        if (i == 0 && markWidth > 0)
+            line.rect.setRight(inner.right() - markWidth - 4);
+        const qreal rightW = line.right.isEmpty() ? 0 : fm.horizontalAdvance(line.right) + 6;
+        const qreal room = qMax<qreal>(0, line.rect.width() - rightW);
+        if (cut && i == rows.size() - 1) {
+            QString text = fm.elidedText(line.text, Qt::ElideRight, int(room) - fm.horizontalAdvance(ellipsis));
+            if (!text.endsWith(ellipsis))
+                text = text.trimmed() + ellipsis;
+            line.text = text;
+        } else {
+            line.text = fm.elidedText(line.text, Qt::ElideRight, int(room));
+        }
+    }
+    return rows;
+}
+
+QList<CalendarDriverColumn::BoxLine> CalendarDriverColumn::boxLines(int index) const
+{
+    if (index < 0 || index >= m_events.size() || m_width <= 80)
+        return {};
+    const ScheduleItem &lesson = m_events[index];
+    const qreal mark = m_width > 50 ? statusMark(lesson, whiteTextOf(lesson, Theme::instance()->isDark())).width() : 0;
+    return layoutLines(m_boxes[index], lesson, mark);
+}
+
+QString CalendarDriverColumn::boxToolTip(int index) const
+{
+    if (index < 0 || index >= m_events.size())
+        return {};
+    const ScheduleItem &lesson = m_events[index];
+    QStringList parts{ru_date::Hm(lesson.scheduledStart) + QStringLiteral(" – ") + ru_date::Hm(lesson.scheduledEnd)};
+    if (lesson.student) {
+        const QString order = orderText(lesson);
+        parts << lesson.student->name + (order.isEmpty() ? QString() : QStringLiteral(", ") + order);
+    }
+    if (!lesson.title.isEmpty())
+        parts << lesson.title;
+    return parts.join(QLatin1Char('\n'));
+}
+
+bool CalendarDriverColumn::event(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        auto *help = static_cast<QHelpEvent *>(event);
+        for (int i = int(m_boxes.size()) - 1; i >= 0; --i)
+            if (m_boxes[i].height() > 0 && m_boxes[i].contains(help->pos())) {
+                QToolTip::showText(help->globalPos(), boxToolTip(i), this, m_boxes[i].toAlignedRect());
+                return true;
+            }
+        QToolTip::hideText();
+        event->ignore();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
 void CalendarDriverColumn::paintBox(QPainter &p, const QRectF &box, const ScheduleItem &lesson, bool dark) const
 {
     const QColor fill = timeline::lessonColor(lesson, dark);
@@ -171,74 +306,42 @@ void CalendarDriverColumn::paintBox(QPainter &p, const QRectF &box, const Schedu
     p.setBrush(Qt::NoBrush);
     p.drawPath(shape);
 
-    const bool whiteText = lesson.isPrivate || lesson.student || dark;
+    const bool whiteText = whiteTextOf(lesson, dark);
     const bool wide = m_width > 80;
     const bool narrow = m_width < 80;
     const QRectF inner = box.adjusted(8, 8, -8, -8);
     p.save();
     p.setClipRect(box.intersected(p.clipBoundingRect()), Qt::ReplaceClip);
-    qreal y = inner.top();
     const QFont small = fonts::text(12);
-    const QFontMetrics fm(small);
-    const qreal lineH = fm.height();
+    const qreal lineH = QFontMetrics(small).height();
+    const StatusMark mark = statusMark(lesson, whiteText);
+    const QList<BoxLine> lines = wide ? layoutLines(box, lesson, m_width > 50 ? mark.width() : 0) : QList<BoxLine>{};
     // Row 1: the start and the status mark.
-    QRectF mark;
     if (m_width > 50) {
-        QString count;
-        IconData icon;
-        QColor color = Qt::white;
-        int size = 13;
-        if (lesson.isPrivate) {
-            icon = Icons::rounded(kLock);
-        } else if (lesson.signupsCount >= 1) {
-            count = QString::number(lesson.signupsCount);
-            icon = Icons::rounded(kGroup);
-            size = 14;
-            color = whiteText ? QColor(Qt::white) : kNearBlack;
-        } else if (lesson.isAssigned || lesson.student) {
-            icon = Icons::rounded(lesson.isStudentNotCome ? kPersonOff : kPerson);
-        } else {
-            icon = Icons::outlined(kFlag);
-            color = QColor(0x9E, 0x9E, 0x9E);
-        }
-        QFont bold = fonts::text(12, 700);
-        const int countW = count.isEmpty() ? 0 : QFontMetrics(bold).horizontalAdvance(count) + 2;
-        const qreal markW = countW + size;
+        const qreal markW = mark.width();
+        const qreal y = lines.isEmpty() ? inner.top() : lines.first().rect.top();
         const qreal x = wide ? inner.right() - markW : (narrow ? box.center().x() - markW / 2 : inner.left());
-        mark = QRectF(x, y, markW, lineH);
-        if (!count.isEmpty()) {
-            p.setFont(bold);
-            p.setPen(color);
-            p.drawText(QRectF(x, y, countW, lineH), Qt::AlignVCenter | Qt::AlignLeft, count);
+        const int countW = int(markW) - mark.size;
+        if (!mark.count.isEmpty()) {
+            p.setFont(fonts::text(12, 700));
+            p.setPen(mark.color);
+            p.drawText(QRectF(x, y, countW, lineH), Qt::AlignVCenter | Qt::AlignLeft, mark.count);
         }
-        Icons::paint(&p, QRectF(x + countW, y + (lineH - size) / 2, size, size), icon, size, color);
+        Icons::paint(&p, QRectF(x + countW, y + (lineH - mark.size) / 2, mark.size, mark.size), mark.icon, mark.size,
+                     mark.color);
     }
-    if (wide) {
-        p.setFont(small);
-        p.setPen(whiteText ? QColor(Qt::white) : kNearBlack);
-        const qreal room = (mark.isNull() ? inner.right() : mark.left() - 4) - inner.left();
-        p.drawText(QRectF(inner.left(), y, room, lineH), Qt::AlignVCenter | Qt::AlignLeft,
-                   fm.elidedText(ru_date::Hm(lesson.scheduledStart) + QLatin1Char(' '), Qt::ElideRight, int(room)));
-        y += lineH + 10;
-        if (lesson.student) {
-            QString order;
-            if (lesson.finishedOrder.value_or(0) > 0)
-                order = QString::number(*lesson.finishedOrder) + QLatin1Char('/') + QString::number(lesson.maxTracks.value_or(0));
-            const int orderW = order.isEmpty() ? 0 : fm.horizontalAdvance(order);
-            p.setPen(Qt::white);
-            const qreal nameRoom = inner.width() - orderW - (orderW ? 6 : 0);
-            p.drawText(QRectF(inner.left(), y, nameRoom, lineH), Qt::AlignVCenter | Qt::AlignLeft,
-                       fm.elidedText(getShortName(lesson.student->name), Qt::ElideRight, int(nameRoom)));
-            if (!order.isEmpty())
-                p.drawText(QRectF(inner.right() - orderW, y, orderW, lineH), Qt::AlignVCenter | Qt::AlignRight, order);
-            y += lineH + 10;
-        }
-        if (!lesson.title.isEmpty()) {
-            const bool white = lesson.isPrivate || lesson.isCanceled || lesson.student;
-            p.setPen(white ? QColor(Qt::white) : (dark ? QColor(255, 255, 255, 179) : kNearBlack));
-            p.drawText(QRectF(inner.left(), y, inner.width(), lineH), Qt::AlignVCenter | Qt::AlignLeft,
-                       fm.elidedText(lesson.title, Qt::ElideRight, int(inner.width())));
-        }
+    p.setFont(small);
+    const bool whiteNote = lesson.isPrivate || lesson.isCanceled || lesson.student;
+    for (const BoxLine &line : lines) {
+        QColor pen = Qt::white;
+        if (line.kind == BoxLine::Kind::Start || line.kind == BoxLine::Kind::StartAndLearner)
+            pen = whiteText ? QColor(Qt::white) : kNearBlack;
+        else if (line.kind == BoxLine::Kind::Note)
+            pen = whiteNote ? QColor(Qt::white) : (dark ? QColor(255, 255, 255, 179) : kNearBlack);
+        p.setPen(pen);
+        p.drawText(line.rect, Qt::AlignVCenter | Qt::AlignLeft, line.text);
+        if (!line.right.isEmpty())
+            p.drawText(line.rect, Qt::AlignVCenter | Qt::AlignRight, line.right);
     }
     p.restore();
 }

@@ -35,7 +35,24 @@ public:
     void tapHour(const QString &label);
     QSize sizeHint() const override;
 
+    // One line of text in a lesson box: its place, its text (cut with "…" where it does not fit)
+    // and a right-hand part (the learner's lesson count).
+    struct BoxLine
+    {
+        enum class Kind { Start, Learner, StartAndLearner, Note };
+        Kind kind = Kind::Start;
+        QRectF rect;
+        QString text;
+        QString right;
+    };
+    // The lines of lesson `index` as drawn: all that fit its box, the last cut with "…" when
+    // more would not fit.
+    QList<BoxLine> boxLines(int index) const;
+    // The whole text of lesson `index`, shown as the box's tooltip.
+    QString boxToolTip(int index) const;
+
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -43,6 +60,7 @@ protected:
 private:
     void paintColumn(QPainter &p, const QRect &area);
     void paintBox(QPainter &p, const QRectF &box, const ScheduleItem &lesson, bool dark) const;
+    QList<BoxLine> layoutLines(const QRectF &box, const ScheduleItem &lesson, qreal markWidth) const;
 
     qreal m_width;
     qreal m_rowHeight;

@@ -103,7 +103,7 @@ void CalendarListCard::paintEvent(QPaintEvent *)
         count = QString::number(m_lesson.signupsCount);
         icon = Icons::rounded(kGroup);
         markColor = kNearBlack;
-    } else if (m_lesson.isAssigned || m_lesson.student) {
+    } else if (m_lesson.isAssigned) {
         icon = Icons::rounded(m_lesson.isStudentNotCome ? kPersonOff : kPerson);
     } else {
         icon = Icons::outlined(kFlag);

@@ -85,8 +85,9 @@ HourWindow hourWindow(QList<ScheduleItem> events, const QString &dayStart, const
         if (earliest.scheduledStart.time().hour() < first)
             first = earliest.scheduledStart.time().hour();
         const ScheduleItem &latest = events.last();
+        // An end on a later date counts a day on, also across a month's or a year's end.
         int endHour = latest.scheduledEnd.time().hour();
-        if (latest.scheduledEnd.date().day() > latest.scheduledStart.date().day())
+        if (latest.scheduledEnd.date() > latest.scheduledStart.date())
             endHour += 24;
         if (endHour >= last)
             last = endHour + (latest.scheduledEnd.time().minute() > 0 ? 1 : 0);
