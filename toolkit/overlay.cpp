@@ -116,12 +116,22 @@ QRect OverlayRoute::bodyTarget() const
         y = area.top();
     else if (m_options.alignment & Qt::AlignBottom)
         y = area.bottom() - height + 1;
+    if (m_options.keepTop && m_keptTop >= 0) {
+        // Grows downwards and scrolls inside once it reaches the bottom; only a window made so
+        // short that less than half of the body would show moves it up.
+        y = qMax(area.top(), m_keptTop);
+        if (area.bottom() + 1 - y < qMin(height, area.height() / 2))
+            y = qMax(area.top(), area.bottom() + 1 - height);
+        height = qMin(height, area.bottom() + 1 - y);
+    }
     return QRect(x, y, width, height);
 }
 
 void OverlayRoute::layoutBody()
 {
     QRect target = bodyTarget();
+    if (m_options.keepTop && m_keptTop < 0 && m_kind == Kind::Dialog)
+        m_keptTop = target.top();
     if (m_kind == Kind::Sheet && m_options.transition == OverlayRouteOptions::Transition::SlideUp)
         target.translate(0, qRound((1.0 - m_t) * target.height()));
     m_body->setGeometry(target);

@@ -23,6 +23,9 @@ struct OverlayRouteOptions
     // Sheets: the widest the body may be, the tallest share of the host it may take.
     int maxWidth = 0;
     bool scrollControlled = false;
+    // Dialogs: once placed, the top edge stays and the body grows downwards, up to the window's
+    // bottom (the body scrolls its content beyond).
+    bool keepTop = false;
 };
 
 // One modal entry: a barrier over its host and the body placed on it.
@@ -70,6 +73,7 @@ private:
     QPixmap m_snapshot;
     bool m_closing = false;
     bool m_pressOnBarrier = false;
+    int m_keptTop = -1;
 };
 
 class Overlay : public QObject

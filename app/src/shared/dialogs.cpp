@@ -153,20 +153,21 @@ void DialogFrame::paintEvent(QPaintEvent *)
 }
 
 VeloraDialog::VeloraDialog(const QString &title, QWidget *content, QList<QWidget *> actions,
-                           std::optional<QMargins> contentPadding, QWidget *parent)
+                           std::optional<QMargins> contentPadding, QWidget *parent, bool fullWidthAction)
     : DialogFrame(parent)
 {
     setTitle(new AlertTitle(title));
     setContent(content, contentPadding.value_or(QMargins(20, 20, 20, 20)), 420);
-    setActions(actions);
+    setActions(actions, fullWidthAction);
 }
 
 QColor dialogBarrierColor() { return QColor(0, 0, 0, Theme::instance()->isDark() ? 204 : 178); }
 
 OverlayRoute *showVeloraDialog(QWidget *content, const QWidget *context, const QString &title, VeloraDialogOptions options)
 {
-    auto *dialog = new VeloraDialog(title, content, options.actions, options.contentPadding);
+    auto *dialog = new VeloraDialog(title, content, options.actions, options.contentPadding, nullptr, options.fullWidthAction);
     OverlayRouteOptions route;
+    route.keepTop = options.keepTop;
     route.barrierColor = dialogBarrierColor();
     route.barrierDismissible = options.barrierDismissible;
     route.alignment = options.alignment.value_or(Qt::AlignCenter);

@@ -43,7 +43,8 @@ class VeloraDialog : public DialogFrame
     Q_OBJECT
 public:
     VeloraDialog(const QString &title, QWidget *content, QList<QWidget *> actions = {},
-                 std::optional<QMargins> contentPadding = std::nullopt, QWidget *parent = nullptr);
+                 std::optional<QMargins> contentPadding = std::nullopt, QWidget *parent = nullptr,
+                 bool fullWidthAction = false);
 };
 
 struct VeloraDialogOptions
@@ -53,6 +54,10 @@ struct VeloraDialogOptions
     bool animated = false;
     bool barrierDismissible = true;
     std::optional<QMargins> contentPadding;
+    // A single action stretched across the dialog (a confirmation's one button).
+    bool fullWidthAction = false;
+    // Once shown, the dialog keeps its top edge and grows downwards as its content grows.
+    bool keepTop = false;
 };
 
 // Shows `content` in the standard dialog over the current screen; the caller need not wait.

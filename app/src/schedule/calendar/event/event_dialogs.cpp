@@ -29,6 +29,8 @@ void openCreate(QWidget *context, const QDateTime &start, const std::optional<Sc
     VeloraDialogOptions options;
     options.animated = true;
     options.barrierDismissible = true;
+    // Its fields appear as their lists load: growing downwards keeps each field under the pointer.
+    options.keepTop = true;
     showVeloraDialog(scroll, context, QStringLiteral("Создать занятие"), options);
 }
 

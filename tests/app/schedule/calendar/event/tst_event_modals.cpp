@@ -245,6 +245,54 @@ private slots:
         QCOMPARE(updated, 0);
     }
 
+    void confirmationsStretchTheirOneButtonAcrossTheDialog()
+    {
+        const ScheduleItem edited = lessonOf(5, 103, "2024-03-05 12:00", 60);
+        OverlayRoute *route = EventEditModal::open(m_host, {}, {}, edited, std::nullopt, {});
+        auto *remove = route->findChild<QWidget *>("deleteLesson");
+        QVERIFY(remove);
+        QTest::mouseClick(remove, Qt::LeftButton, {}, remove->rect().center());
+        QTRY_VERIFY(top() != route);
+        auto *confirm = top()->findChild<PrimaryButton *>("confirmDelete");
+        QVERIFY(confirm);
+        settle();
+        QCOMPARE(confirm->height(), 48);
+        QCOMPARE(confirm->width(), top()->body()->width() - 40);
+        top()->close();
+
+        int saves = 0;
+        auto *save = new EventSaveButton("Создать", [&] { ++saves; }, true, false, true, m_host);
+        save->resize(400, 48);
+        save->show();
+        save->press();
+        auto *assign = top()->findChild<PrimaryButton *>("approveButton");
+        QVERIFY(assign);
+        settle();
+        QCOMPARE(assign->height(), 48);
+        QCOMPARE(assign->width(), top()->body()->width() - 40);
+        // Its far end takes the press too.
+        QTest::mouseClick(assign, Qt::LeftButton, {}, QPoint(assign->width() - 10, 24));
+        QTRY_COMPARE(saves, 1);
+    }
+
+    void theCreateDialogKeepsItsTopWhileItsFieldsAppear()
+    {
+        m_service.onJson("GET", "/api/mobile/v2/school/drivers",
+                         QJsonObject{{"drivers", QJsonArray{driverJson(201, "Алексей Смирнов", {QJsonObject{{"id", 3}, {"title", "Kia"}}})}}});
+        EventCreateModal *modal = openCreate(std::nullopt);
+        QTRY_VERIFY(!modal->driverField()->isLoading());
+        settle();
+        QWidget *body = Overlay::of(m_host)->topRoute()->body();
+        const int top = body->geometry().top();
+        const int height = body->height();
+        modal->driverField()->card()->tapHeader();
+        QTRY_VERIFY(modal->driverField()->listOpen() && !modal->driverField()->isLoading());
+        modal->driverField()->card()->tapRow(0);
+        QTRY_VERIFY(!modal->carField()->isHidden());
+        QTRY_VERIFY2(body->height() > height, qPrintable(QStringLiteral("%1 -> %2").arg(height).arg(body->height())));
+        QCOMPARE(body->geometry().top(), top);
+    }
+
     void deleteClosesBothDialogsBeforeTheNotice()
     {
         int served = 0;

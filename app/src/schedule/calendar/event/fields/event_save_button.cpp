@@ -73,6 +73,7 @@ OverlayRoute *EventSaveButton::approveEvent()
     assign->setObjectName(QStringLiteral("approveButton"));
     VeloraDialogOptions dialog;
     dialog.actions = {assign};
+    dialog.fullWidthAction = true;
     OverlayRoute *route = showVeloraDialog(content, this, QStringLiteral("Подтвердите назначение"), dialog);
     *routeHolder = route;
     return route;

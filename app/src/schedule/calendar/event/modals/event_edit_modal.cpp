@@ -138,6 +138,7 @@ OverlayRoute *EventEditModal::confirmDelete()
     button->setObjectName(QStringLiteral("confirmDelete"));
     VeloraDialogOptions dialog;
     dialog.actions = {button};
+    dialog.fullWidthAction = true;
     m_confirmation = showVeloraDialog(content, this, QStringLiteral("Подтверждение"), dialog);
     m_deleteButton = button;
     m_confirmationError = errorBox;
