@@ -102,7 +102,7 @@ AppSwitch::AppSwitch(bool value, std::function<void(bool)> onChanged, QWidget *p
     : QWidget(parent), m_value(value), m_onChanged(std::move(onChanged)), m_position(value ? 1 : 0),
       m_animation(new QVariantAnimation(this))
 {
-    setFixedSize(52, 32);
+    setFixedSize(sizeHint());
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     m_animation->setDuration(150);
@@ -134,7 +134,13 @@ void AppSwitch::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const Colors c = colorsFor(Theme::instance()->isDark(), m_value);
-    const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
+    if (hasFocus()) {
+        const QRectF ring = QRectF(rect()).adjusted(1, 1, -1, -1);
+        QPainterPath shape;
+        shape.addRoundedRect(ring, ring.height() / 2, ring.height() / 2);
+        KeyboardTap::paintFocusRing(p, this, shape);
+    }
+    const QRectF track = QRectF(rect()).adjusted(4, 4, -4, -4);
     p.setPen(QPen(c.outline, 2));
     p.setBrush(c.track);
     p.drawRoundedRect(track, track.height() / 2, track.height() / 2);
@@ -153,8 +159,20 @@ void AppSwitch::mouseReleaseEvent(QMouseEvent *event)
 
 void AppSwitch::keyPressEvent(QKeyEvent *event)
 {
-    if (event->key() == Qt::Key_Space)
+    if (event->key() == Qt::Key_Space && !event->isAutoRepeat())
         toggle();
-    else
+    else if (event->key() != Qt::Key_Space)
         QWidget::keyPressEvent(event);
+}
+
+void AppSwitch::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void AppSwitch::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }

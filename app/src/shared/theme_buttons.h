@@ -53,12 +53,15 @@ public:
         QColor outline;
     };
     static Colors colorsFor(bool dark, bool selected);
-    QSize sizeHint() const override { return QSize(52, 32); }
+    // The 52 by 32 track with room around it for the focus ring.
+    QSize sizeHint() const override { return QSize(58, 38); }
 
 protected:
     void paintEvent(QPaintEvent *) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     bool m_value;

@@ -10,12 +10,14 @@
 #include "src/shared/loading_indicator.h"
 #include "src/shared/scaffold_unifed.h"
 #include "src/shared/surface.h"
+#include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
 #include "src/shared/theme_buttons.h"
 #include "toolkit/refresh_scroll_area.h"
 #include "toolkit/router/router.h"
 #include "toolkit/spinner.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -33,6 +35,7 @@ public:
     ConfigRow(const CalendarConfigOption &option, std::function<void(bool)> onToggle, AppSwitch **made)
         : m_action(option.action)
     {
+        setObjectName(QStringLiteral("configRow_") + option.key);
         auto *row = new QHBoxLayout(this);
         row->setContentsMargins(16, 12, 16, 12);
         row->setSpacing(14);
@@ -60,6 +63,13 @@ public:
             chevron->setWeight(600);
             row->addWidget(chevron);
             setCursor(Qt::PointingHandCursor);
+            // Tab reaches the row, Enter or Space opens its dialog.
+            new KeyboardTap(this, [this] {
+                if (m_action) {
+                    auto action = m_action;
+                    action();
+                }
+            });
         } else {
             auto *toggle = new AppSwitch(option.enabled, std::move(onToggle));
             row->addWidget(toggle);
@@ -68,6 +78,25 @@ public:
     }
 
 protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!hasFocus())
+            return;
+        QPainter p(this);
+        QPainterPath ring;
+        ring.addRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 10, 10);
+        KeyboardTap::paintFocusRing(p, this, ring);
+    }
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QWidget::focusInEvent(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        QWidget::focusOutEvent(event);
+        update();
+    }
     void mousePressEvent(QMouseEvent *event) override { event->setAccepted(bool(m_action)); }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
@@ -299,6 +328,10 @@ void CalendarConfigView::toggleOption(const CalendarConfigOption &option, bool v
 
 void CalendarConfigView::build()
 {
+    // The rows are made anew: the one that held the keyboard focus hands it to its successor.
+    QString focused;
+    if (QWidget *f = QApplication::focusWidget(); f && isAncestorOf(f))
+        focused = f->objectName();
     m_spinner->setVisible(m_loading);
     const bool wide = window()->width() >= 700;
     m_builtWide = wide;
@@ -329,6 +362,9 @@ void CalendarConfigView::build()
     }
     layout->addStretch();
     m_page->setChildren({column});
+    if (!focused.isEmpty())
+        if (auto *successor = column->findChild<QWidget *>(focused))
+            successor->setFocus(Qt::OtherFocusReason);
 }
 
 void CalendarConfigView::resizeEvent(QResizeEvent *event)

@@ -14,6 +14,7 @@
 #include "toolkit/overlay.h"
 #include "toolkit/router/router.h"
 
+#include <QApplication>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -162,6 +163,91 @@ private slots:
         QCOMPARE(post.method, QByteArray("POST"));
         QCOMPARE(post.jsonObject(), (QJsonObject{{"option", "calendar_fast_signup"}, {"value", true}}));
         QTRY_VERIFY(keys(view->options()).contains("custom_fast_signups_count"));
+    }
+
+    void theKeyboardWalksTheRowsAndSpaceTogglesInStepWithTheWrites()
+    {
+        m_service.onJson("GET", "/api/mobile/school/options", answer({entry("calendar_fast_signup", false)}));
+        m_service.onJson("POST", "/api/mobile/school/options", QJsonObject{{"status", "success"}});
+        CalendarConfigView *view = openPage();
+        QVERIFY(view);
+        QTRY_VERIFY(view->findChild<AppSwitch *>("calendar_fast_signup"));
+        m_app->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_app.get()));
+        // Tab reaches every row: each one that takes focus shows a ring in the accent colour.
+        QWidget *first = nullptr;
+        for (QWidget *w : view->findChildren<QWidget *>())
+            if ((w->focusPolicy() & Qt::TabFocus) && (w->objectName().startsWith("configRow_") || qobject_cast<AppSwitch *>(w))) {
+                first = w;
+                break;
+            }
+        QVERIFY(first);
+        first->setFocus(Qt::TabFocusReason);
+        const QColor accent = Theme::instance()->colors().accent;
+        const auto ringShown = [&accent](QWidget *w) {
+            const QImage image = w->grab().toImage();
+            for (int x = 0; x < image.width(); ++x)
+                for (int y = 0; y < qMin(image.height(), 4); ++y)
+                    if (QColor(image.pixel(x, y)) == accent)
+                        return true;
+            return false;
+        };
+        QStringList reached;
+        for (int i = 0; i < 12; ++i) {
+            QWidget *focused = QApplication::focusWidget();
+            QVERIFY(focused && view->isAncestorOf(focused));
+            QVERIFY2(ringShown(focused), qPrintable(focused->objectName()));
+            reached << focused->objectName();
+            QTest::keyClick(focused, Qt::Key_Tab);
+            if (QApplication::focusWidget() && QApplication::focusWidget()->objectName() == "calendar_fast_signup")
+                break;
+        }
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("calendar_fast_signup"));
+
+        const auto posts = [this] {
+            QList<bool> values;
+            for (const FakeRequest &r : m_service.requestsTo("/api/mobile/school/options"))
+                if (r.method == "POST")
+                    values << r.jsonObject().value("value").toBool();
+            return values;
+        };
+        for (const bool expected : {true, false, true}) {
+            m_service.onJson("GET", "/api/mobile/school/options", answer({entry("calendar_fast_signup", expected)}));
+            QWidget *toggle = QApplication::focusWidget();
+            QCOMPARE(toggle->objectName(), QStringLiteral("calendar_fast_signup"));
+            QTest::keyClick(toggle, Qt::Key_Space);
+            QTRY_VERIFY(!view->isLoading());
+            QCoreApplication::processEvents();
+            auto *now = qobject_cast<AppSwitch *>(QApplication::focusWidget());
+            QVERIFY2(now, "the switch lost the focus");
+            QCOMPARE(now->value(), expected);
+            QCOMPARE(posts().last(), expected);
+        }
+        QCOMPARE(posts(), (QList<bool>{true, false, true}));
+    }
+
+    void enterAppliesTheNumberDialogs()
+    {
+        m_service.onJson("POST", "/api/mobile/school/options", QJsonObject{{"status", "success"}});
+        QWidget window;
+        window.resize(900, 700);
+        window.show();
+        int reported = -1;
+        auto *dialog = new CustomSignupsCount([&](int v) { reported = v; }, 3);
+        showOptionDialog(dialog, &window, "t", 320);
+        dialog->field()->setText("4");
+        QTest::keyClick(dialog->field(), Qt::Key_Return);
+        QTRY_COMPARE(reported, 4);
+
+        QList<int> limits;
+        auto *fast = new FastSignupsCount([&](QList<int> l) { limits = l; }, QList<int>{3, 10});
+        showOptionDialog(fast, &window, "t", 320);
+        fast->dayField()->setText("1");
+        QTest::keyClick(fast->dayField(), Qt::Key_Return); // on to the week's limit
+        QCOMPARE(m_service.requestCount(), 1);
+        fast->weekField()->setText("7");
+        QTest::keyClick(fast->weekField(), Qt::Key_Enter);
+        QTRY_COMPARE(limits, (QList<int>{1, 7}));
     }
 
     void privateCalendarStandsAlone()

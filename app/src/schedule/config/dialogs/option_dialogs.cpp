@@ -114,6 +114,8 @@ SingleOptionDialog::SingleOptionDialog(Design design, std::optional<int> value, 
         layout->addWidget(text(note, this, true));
     m_footer = new OptionApplyFooter(48, [this] { saveOption(); });
     layout->addWidget(m_footer);
+    // Enter applies, as the button does.
+    connect(m_field, &QLineEdit::returnPressed, this, [this] { saveOption(); });
     setFixedWidth(m_design.width);
     build();
 }
@@ -248,6 +250,9 @@ FastSignupsCount::FastSignupsCount(std::function<void(QList<int>)> callback, std
     layout->addWidget(text(QStringLiteral("Оставьте поля пустыми, чтобы использовать значения по умолчанию"), this, true));
     m_footer = new OptionApplyFooter(44, [this] { saveOption(); });
     layout->addWidget(m_footer);
+    // Enter moves from the day's limit to the week's, and applies from there.
+    connect(m_day, &QLineEdit::returnPressed, m_week, [this] { m_week->setFocus(Qt::TabFocusReason); });
+    connect(m_week, &QLineEdit::returnPressed, this, [this] { saveOption(); });
     setFixedWidth(320);
     build();
 }
