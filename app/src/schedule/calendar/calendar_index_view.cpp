@@ -88,6 +88,8 @@ CalendarIndexView::CalendarIndexView(GlobalKey<CalendarIndexView> &key, QWidget 
 
     build();
     fetch();
+    m_firstLoadRunning = true;
+    m_firstMonth = m_selectedDate.date();
 }
 
 CalendarIndexView::~CalendarIndexView()
@@ -102,6 +104,12 @@ bool CalendarIndexView::showsSpinner() const { return !m_spinner->isHidden(); }
 
 void CalendarIndexView::fetch(bool clearFetched)
 {
+    // Arriving on the page asks for the month again (the route observer) while the page's own
+    // first load of that month still runs: that load serves both.
+    const QDate asked = m_selectedDate.date();
+    if (m_firstLoadRunning && !clearFetched && asked.year() == m_firstMonth.year() && asked.month() == m_firstMonth.month())
+        return;
+    m_firstLoadRunning = false;
     m_isLoading = true;
     if (clearFetched)
         m_events.clear();
@@ -140,6 +148,7 @@ void CalendarIndexView::fetch(bool clearFetched)
             // A replaced load leaves the loading mark to the newer one.
             if (token.isCancelled())
                 return;
+            m_firstLoadRunning = false;
             m_isLoading = false;
             m_refreshController->refreshCompleted();
             m_rebuild.request();
@@ -155,6 +164,7 @@ void CalendarIndexView::onDateSelected(const QDateTime &date)
 void CalendarIndexView::changed(const QString &notice)
 {
     showSnackbar(kNotice, notice);
+    m_firstLoadRunning = false; // a change needs the month as it is now
     fetch();
 }
 

@@ -74,6 +74,8 @@ private:
     GlobalKey<CalendarIndexView> &m_key;
     bool m_isLoading = false;
     CancelToken m_cancelToken;
+    bool m_firstLoadRunning = false;
+    QDate m_firstMonth;
     QDateTime m_selectedDate;
     std::optional<int> m_customDuration;
     QList<ScheduleItem> m_events;

@@ -10,8 +10,10 @@
 #include "src/shared/app_segmented_control.h"
 #include "src/shared/date_change_control.h"
 #include "src/shared/icon_button.h"
+#include "src/shared/theme.h"
 #include "src/shared/scaffold_unifed.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 
 class CalendarIndexTest : public CalendarFixture
@@ -53,6 +55,58 @@ private slots:
         QCOMPARE(view->cells()->cellWidth(), 54);
         QCOMPARE(cell->width(), 54);
         QCOMPARE(view->cells()->rowCount(), 5);
+    }
+
+    void aVisitLoadsTheMonthOnce()
+    {
+        signIn(1);
+        serveMonth({});
+        openCalendar();
+        settle();
+        QCOMPARE(monthRequests().size(), 1);
+    }
+
+    void arrowKeysMoveTheSelectedDayWhichHoldsTheFocus()
+    {
+        signIn(1);
+        serveMonth({});
+        CalendarIndexView *view = openCalendar();
+        m_app->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_app.get()));
+        CalendarCell *selected = view->cells()->cell(5);
+        QVERIFY(selected->focusPolicy() & Qt::TabFocus);
+        QVERIFY(!(view->cells()->cell(6)->focusPolicy() & Qt::TabFocus)); // one Tab stop for the grid
+        selected->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(selected->hasFocus());
+        // The focused day shows the ring in the accent colour along its edge.
+        const QImage image = selected->grab().toImage();
+        const QColor accent = Theme::instance()->colors().accent;
+        bool ring = false;
+        for (int x = 0; x < image.width() && !ring; ++x)
+            ring = QColor(image.pixel(x, qRound(2 * image.devicePixelRatio()))) == accent;
+        QVERIFY(ring);
+
+        const auto press = [&](Qt::Key key) {
+            QTest::keyClick(QApplication::focusWidget(), key);
+            settle();
+        };
+        const int before = monthRequests().size();
+        press(Qt::Key_Right);
+        QCOMPARE(view->selectedDate().date(), QDate(2024, 3, 6));
+        QCOMPARE(QApplication::focusWidget(), view->cells()->cell(6));
+        press(Qt::Key_Down);
+        QCOMPARE(view->selectedDate().date(), QDate(2024, 3, 13));
+        press(Qt::Key_Left);
+        press(Qt::Key_Up);
+        QCOMPARE(view->selectedDate().date(), QDate(2024, 3, 5));
+        QCOMPARE(monthRequests().size(), before); // days of the month shown load nothing
+        press(Qt::Key_Up); // into February
+        QCOMPARE(view->selectedDate().date(), QDate(2024, 2, 27));
+        QTRY_COMPARE(monthRequests().size(), before + 1);
+        QCOMPARE(monthRequests().last().queryValue("month"), QStringLiteral("2"));
+        QTRY_VERIFY(!view->isLoading());
+        settle();
+        QCOMPARE(QApplication::focusWidget(), view->cells()->cell(27));
     }
 
     void aDayTapSelectsWithoutARequest()

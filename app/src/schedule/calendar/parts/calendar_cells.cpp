@@ -2,12 +2,16 @@
 
 #include "src/shared/date_change_control.h"
 #include "src/shared/fonts.h"
+#include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
 #include "toolkit/clock.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace {
@@ -128,6 +132,11 @@ void CalendarCell::paintEvent(QPaintEvent *)
     }
     p.setPen(numberColor);
     p.drawText(boxRect, Qt::AlignCenter, number);
+    if (hasFocus()) {
+        QPainterPath ring;
+        ring.addRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 6, 6);
+        KeyboardTap::paintFocusRing(p, this, ring);
+    }
     // The counts on one line above the bottom edge.
     struct Count { int n; QColor color; };
     const Count counts[] = {{m_signupCount, QColor::fromRgba(0xFFFF9800)},
@@ -156,6 +165,27 @@ void CalendarCell::paintEvent(QPaintEvent *)
         p.drawText(QRect(x, y, fm.horizontalAdvance(t), fm.height()), Qt::AlignCenter, t);
         x += fm.horizontalAdvance(t) + 4;
     }
+}
+
+void CalendarCell::keyPressEvent(QKeyEvent *event)
+{
+    if (KeyboardTap::isActivationKey(event->key()) && !event->isAutoRepeat()) {
+        tap();
+        return;
+    }
+    event->ignore(); // arrows go to the grid
+}
+
+void CalendarCell::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    update();
+}
+
+void CalendarCell::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
 }
 
 void CalendarCell::mousePressEvent(QMouseEvent *event)
@@ -209,6 +239,9 @@ void CalendarCells::update(qreal width, const QDateTime &selectedDate, const QLi
 
 void CalendarCells::buildRows()
 {
+    // The selected day is the grid's one Tab stop; a grid that held the focus gives it to the
+    // day selected now.
+    const bool hadFocus = m_grid && m_grid->isAncestorOf(QApplication::focusWidget());
     const int spacing = (window() && window()->width() >= 700) ? 10 : 20;
     m_monthHolder->layout()->setContentsMargins(spacing, spacing, spacing, spacing);
     m_width = qMax<qreal>(m_width, 8);
@@ -234,10 +267,39 @@ void CalendarCells::buildRows()
             auto *cell = new CalendarCell(cw, counts.learnerCount, counts.signupCount, counts.freeCount, date,
                                           [this, n] { dayChange(n); }, date == shown, grid);
             cell->move((c - 1) * cw, (r - 1) * (CalendarCell::kHeight + 1));
+            cell->setFocusPolicy(date == shown ? Qt::StrongFocus : Qt::NoFocus);
         }
     }
     m_grid = grid;
     m_layout->addWidget(grid, 0, Qt::AlignHCenter);
+    if (hadFocus)
+        if (CalendarCell *selected = cell(shown.day()))
+            selected->setFocus(Qt::OtherFocusReason);
+}
+
+void CalendarCells::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    switch (event->key()) {
+    case Qt::Key_Left: moveSelection(-1); break;
+    case Qt::Key_Right: moveSelection(1); break;
+    case Qt::Key_Up: moveSelection(-7); break;
+    case Qt::Key_Down: moveSelection(7); break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+}
+
+void CalendarCells::moveSelection(int days)
+{
+    const QDate from = m_selectedDate.date();
+    const QDate to = from.addDays(days);
+    if (to.year() == from.year() && to.month() == from.month())
+        dayChange(to.day());
+    else
+        dateChange(QDateTime(to, QTime(0, 0))); // another month loads
 }
 
 void CalendarCells::dayChange(int day)

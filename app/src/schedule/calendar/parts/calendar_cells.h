@@ -33,6 +33,9 @@ protected:
     void paintEvent(QPaintEvent *) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     int m_learnerCount;
@@ -64,8 +67,14 @@ public:
     CalendarCell *cell(int day) const;
     int rowCount() const { return m_rows; }
 
+protected:
+    // Arrows move the selected day as in a date picker (a day, a week), into the next or the
+    // previous month too.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void buildRows();
+    void moveSelection(int days);
 
     qreal m_width;
     std::function<void(const QDateTime &)> m_onDateSelected;
