@@ -35,6 +35,8 @@ SchoolAdminUsersList::SchoolAdminUsersList(QWidget *parent)
     options.actions = {search};
     options.onRefresh = [this] { fetch(true); };
     m_page = new ScaffoldUnifed({}, m_refresh, QStringLiteral("Список пользователей"), options);
+    // The bar's room is kept from the start: the list does not move sideways once it scrolls.
+    m_page->scrollArea()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     layout->addWidget(m_page);
 
     m_filterControl = new AppSegmentedControl(

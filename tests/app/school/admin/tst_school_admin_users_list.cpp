@@ -15,6 +15,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QScrollBar>
 
 namespace {
 
@@ -77,6 +78,27 @@ private slots:
         QCOMPARE(queries(), (QStringList{"students/active/0/10", "students/active/10/10", "students/active/20/10"}));
         QTRY_COMPARE(page.list()->rows().size(), 25);
         QVERIFY(!page.list()->loadMoreButton()->parentWidget()->isVisibleTo(page.list()));
+    }
+
+    void theListKeepsItsPlaceWhenItGrowsLongEnoughToScroll()
+    {
+        m_service.on("GET", "/api/mobile/v2/school/users", [](const FakeRequest &r) { return usersPage(r, 2); });
+        SchoolAdminUsersList page;
+        page.resize(900, 700);
+        page.show();
+        QTRY_VERIFY(!page.isLoading());
+        QTRY_COMPARE(page.list()->rows().size(), 2);
+        QCoreApplication::processEvents();
+        const int left = page.list()->mapTo(&page, QPoint(0, 0)).x();
+        const int width = page.list()->width();
+        m_service.on("GET", "/api/mobile/v2/school/users", [](const FakeRequest &r) { return usersPage(r, 40); });
+        page.fetch(true);
+        QTRY_VERIFY(!page.isLoading());
+        QTRY_COMPARE(page.list()->rows().size(), 10);
+        QCoreApplication::processEvents();
+        QVERIFY(page.findChild<RefreshScrollArea *>()->verticalScrollBar()->maximum() > 0);
+        QCOMPARE(page.list()->mapTo(&page, QPoint(0, 0)).x(), left);
+        QCOMPARE(page.list()->width(), width);
     }
 
     void switchingFiltersStartsAgainFromTheTop()
