@@ -257,6 +257,37 @@ private slots:
         QVERIFY(bubble->maximumWidth() <= 500);
     }
 
+    void aSentMessageReadsFromTheLeftOfItsBubble()
+    {
+        // Two lines, the second far shorter: its text starts at the bubble's left, not its right.
+        const ChatMessage m = record(6, "2024-03-01 08:05:00", true, false,
+                                     QStringLiteral("Первая строка\nок"));
+        std::unique_ptr<ChatBubble> bubble(m.getWidget(false, true, 400, false));
+        bubble->resize(bubble->sizeHint().width(), bubble->heightForWidth(bubble->sizeHint().width()));
+        const QImage image = bubble->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        // Bands of rows holding white text pixels: the two lines, then the time.
+        const auto white = [&](int x, int y) {
+            const QRgb c = image.pixel(x, y);
+            return qAlpha(c) > 250 && qRed(c) > 252 && qGreen(c) > 252 && qBlue(c) > 252; // not the page's near-white
+        };
+        QList<QPair<int, int>> bands; // first row, leftmost white pixel
+        bool inBand = false;
+        for (int y = 0; y < image.height(); ++y) {
+            int left = -1;
+            for (int x = 0; x < image.width() && left < 0; ++x)
+                if (white(x, y))
+                    left = x;
+            if (left >= 0 && !inBand)
+                bands.append({y, left});
+            else if (left >= 0)
+                bands.last().second = qMin(bands.last().second, left);
+            inBand = left >= 0;
+        }
+        QVERIFY2(bands.size() >= 3, qPrintable(QStringLiteral("%1 bands in %2x%3").arg(bands.size()).arg(image.width()).arg(image.height())));
+        const int leftmost = bands[1].second;
+        QVERIFY2(qAbs(leftmost - bands[0].second) <= 2 * image.devicePixelRatio(), qPrintable(QStringLiteral("second line starts at %1, the first at %2").arg(leftmost).arg(bands[0].second)));
+    }
+
     // --- the page ---
 
     void twentyFiveMessagesLoadFromTheBottomTenAtATime()

@@ -168,12 +168,12 @@ void ChatBubble::paintEvent(QPaintEvent *)
     p.fillPath(border.getOuterPath(QRectF(rect())), fill);
 
     const QRect box = contentRect();
-    const Qt::Alignment side = m_outgoing ? Qt::AlignRight : Qt::AlignLeft;
     p.setPen(textColor());
     if (!m_image) {
         p.setFont(textFont());
-        p.drawText(QRect(box.left(), box.top(), box.width(), box.height() - kGap - kMetaHeight), int(side | Qt::AlignTop | Qt::TextWordWrap),
-                   m_message.content);
+        // Text reads from the left on both sides; only the time follows the bubble's side.
+        p.drawText(QRect(box.left(), box.top(), box.width(), box.height() - kGap - kMetaHeight),
+                   int(Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap), m_message.content);
     }
     // The time, in italics, and the read mark.
     const QRect meta(box.left(), box.bottom() + 1 - kMetaHeight, box.width(), kMetaHeight);
