@@ -36,4 +36,10 @@ QWidget *signupsBlock(bool inDialog, const ScheduleItem &event, std::function<vo
     return new EventSignupsBlock(inDialog, event, std::move(onSignupApproved));
 }
 
+void updateSignupsBlock(QWidget *block, const ScheduleItem &event)
+{
+    if (auto *signups = qobject_cast<EventSignupsBlock *>(block))
+        signups->setEvent(event);
+}
+
 } // namespace event_slots

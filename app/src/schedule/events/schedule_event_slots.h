@@ -25,5 +25,7 @@ QWidget *signupsTitle(const ScheduleItem &event, std::function<void()> onSignups
 
 // The list of sign-ups; `inDialog` when it stands in the view dialog.
 QWidget *signupsBlock(bool inDialog, const ScheduleItem &event, std::function<void()> onSignupApproved);
+// Hands a rebuilt lesson to a block made by signupsBlock.
+void updateSignupsBlock(QWidget *block, const ScheduleItem &event);
 
 } // namespace event_slots

@@ -129,8 +129,14 @@ void ScheduleEventView::build()
     if (m_event->signupsCount > 0) {
         if (QWidget *title = event_slots::signupsTitle(*m_event, notify(QStringLiteral("Заявки отклонены"))))
             layout->addWidget(title);
-        if (QWidget *block = event_slots::signupsBlock(false, *m_event, notify(QStringLiteral("Заявка принята"))))
-            layout->addWidget(new LessonCard(block, wide));
+        if (m_signupsBlock)
+            event_slots::updateSignupsBlock(m_signupsBlock, *m_event);
+        else
+            m_signupsBlock = event_slots::signupsBlock(false, *m_event, notify(QStringLiteral("Заявка принята")));
+        if (m_signupsBlock)
+            layout->addWidget(new LessonCard(m_signupsBlock, wide));
+    } else if (m_signupsBlock) {
+        m_signupsBlock->deleteLater();
     }
     m_page->setChildren({column});
 }

@@ -45,6 +45,8 @@ private:
     ScaffoldUnifed *m_page;
     WideWatch *m_wideWatch;
     QPointer<ScheduleEventDisplay> m_display;
+    // Kept across rebuilds: it loads the sign-ups once, when the page first shows them.
+    QPointer<QWidget> m_signupsBlock;
     bool m_shown = false;
     CoalescedRebuild m_rebuild;
 };

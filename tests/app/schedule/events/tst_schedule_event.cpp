@@ -2,6 +2,7 @@
 #include "support/test_main.h"
 
 #include "../calendar/event/event_fixture.h"
+#include "src/schedule/calendar/event/components/event_signups_block.h"
 #include "src/schedule/events/schedule_event_display.h"
 #include "src/schedule/events/schedule_event_rules.h"
 #include "src/schedule/events/schedule_event_view.h"
@@ -293,6 +294,35 @@ private slots:
         }
         QVERIFY(view->event());
         QCOMPARE(labelText(view->display(), "eventTitle"), QString("Площадка"));
+    }
+
+    void pageLoadsItsSignUpsOnceAndKeepsThemThroughReloads()
+    {
+        const QString signupsPath = kLessonPath + "/signups";
+        m_service.onJson("GET", kLessonPath,
+                         QJsonObject{{"event", lesson(5001, "2024-03-06 10:00", 60, {{"signups_count", 3}})}});
+        QJsonArray three;
+        for (int i = 0; i < 3; ++i)
+            three.append(QJsonObject{{"id", 70 + i}, {"student", person(200 + i, QStringLiteral("Ученик %1").arg(i))},
+                                     {"created_at", "2024-03-04T10:00:00Z"}});
+        m_service.onJson("GET", signupsPath, QJsonObject{{"signups", three}});
+        ScheduleEventView *view = openPage();
+        QVERIFY(view && view->display());
+        auto *block = view->findChild<EventSignupsBlock *>();
+        QVERIFY(block);
+        QTRY_COMPARE(block->rows().size(), 3);
+        QCOMPARE(m_service.requestsTo(signupsPath).size(), 1);
+
+        // A pull-down reloads the lesson; a failing sign-ups answer would now empty a fresh list.
+        m_service.onResponse("GET", signupsPath, FakeResponse::error(500, "Сервис недоступен"));
+        QSignalSpy fetched(view, &ScheduleEventView::fetched);
+        view->fetch();
+        QTRY_COMPARE(fetched.count(), 1);
+        settle();
+        QCOMPARE(m_service.requestsTo(signupsPath).size(), 1);
+        block = view->findChild<EventSignupsBlock *>();
+        QVERIFY(block);
+        QCOMPARE(block->rows().size(), 3);
     }
 
     void cardsAreRoundedFromTheWideLayout_data()

@@ -21,6 +21,8 @@ public:
 
     // Loads the applications once; a failure keeps what the list held, without a message.
     void fetch();
+    // A parent's rebuild hands in the lesson anew; the list stays as fetched.
+    void setEvent(const ScheduleItem &event) { m_event = event; }
 
     const QList<ScheduleSignup> &signups() const { return m_signups; }
     bool isLoading() const { return m_isLoading; }
