@@ -226,6 +226,62 @@ private slots:
                  QStringLiteral("success"));
     }
 
+    void aMessageReachesItsAddresseeAndIsReadOnBothSides()
+    {
+        const auto call = [&](http::Call *c) {
+            Outcome out;
+            run(c, out);
+            return out.response ? out.response->object() : QJsonObject();
+        };
+        const auto as = [](qint64 id) { KeyValueStore::get("default").write("token", "dev-token-" + QString::number(id)); };
+        const QString text = "Завтра в 10:00 у автодрома " + QString::number(QDateTime::currentMSecsSinceEpoch());
+        as(103); // the instructor writes to the learner
+        QCOMPARE(call(DioClient::get(&m_screen)->post(serviceUrl("/api/mobile/v2/messaging/chat/102/send"),
+                                                      QJsonObject{{"content", text}})).value("status").toString(),
+                 QStringLiteral("success"));
+        as(102);
+        const QJsonObject seen = call(DioClient::get(&m_screen)->get(serviceUrl("/api/mobile/v2/messaging/chat/103"),
+                                                                     {{"offset", "0"}, {"limit", "10"}}));
+        const QJsonObject newest = seen.value("messages").toArray().first().toObject();
+        QCOMPARE(newest.value("content").toString(), text);
+        QCOMPARE(newest.value("is_outgoing").toInt(), 0);
+        QCOMPARE(newest.value("received").toInt(), 0);
+        bool listed = false;
+        for (const QJsonValue &c : call(DioClient::get(&m_screen)->get(serviceUrl("/api/mobile/v2/messaging/contacts"),
+                                                                       {{"offset", "0"}, {"limit", "50"}}))
+                                       .value("contacts").toArray())
+            listed = listed || (c["chat_id"].toInteger() == 103 && c["last_message"].toString() == text);
+        QVERIFY(listed);
+        call(DioClient::get(&m_screen)->post(serviceUrl("/api/mobile/v2/messaging/chat/103/mark"),
+                                             QJsonObject{{"ids", QJsonArray{newest.value("id")}}}));
+        as(103);
+        const QJsonObject sent = call(DioClient::get(&m_screen)->get(serviceUrl("/api/mobile/v2/messaging/chat/102"),
+                                                                     {{"offset", "0"}, {"limit", "10"}}))
+                                     .value("messages").toArray().first().toObject();
+        QCOMPARE(sent.value("content").toString(), text);
+        QCOMPARE(sent.value("is_outgoing").toInt(), 1);
+        QCOMPARE(sent.value("received").toInt(), 1); // read by the learner
+    }
+
+    void everySchoolOfTheLeaderTableOpens()
+    {
+        KeyValueStore::get("default").write("token", QStringLiteral("dev-token-102"));
+        Outcome leaders;
+        run(DioClient::get(&m_screen)->get(serviceUrl("/api/mobile/v2/quiz_battle/leaders"), {{"type", "schools"}}), leaders);
+        QVERIFY(leaders.response);
+        QSet<qint64> ids;
+        for (const QJsonValue &table : leaders.response->object().value("datas").toArray())
+            for (const QJsonValue &row : table["leaders"].toArray())
+                ids.insert(row["school"]["id"].toInteger());
+        QVERIFY(ids.size() >= 3);
+        for (qint64 id : std::as_const(ids)) {
+            Outcome school;
+            run(DioClient::get(&m_screen)->get(serviceUrl("/api/mobile/v2/schools/" + QString::number(id))), school);
+            QVERIFY2(school.response, qPrintable(QString::number(id)));
+            QCOMPARE(school.response->object().value("school")["id"].toInteger(), id);
+        }
+    }
+
     void unknownPathGivesTheServiceError()
     {
         Outcome out;

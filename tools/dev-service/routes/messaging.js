@@ -46,14 +46,18 @@ const register = function (service) {
     const limit = Math.max(0, Number(req.query.limit) || 10);
     return { status: 'success', total: rows.length, contacts: rows.slice(offset, offset + limit) };
   }
+  // Conversations with other users of the service come first, newest on top.
+  const listFor = (user) => [...(service.pairContacts ? service.pairContacts(user) : []), ...contacts()];
   service.get('/api/mobile/v2/messaging/contacts', (req, res) => {
-    if (!service.requireUser(req, res)) return;
-    return page(req, contacts());
+    const user = service.requireUser(req, res);
+    if (!user) return;
+    return page(req, listFor(user));
   });
   service.get('/api/mobile/v2/messaging/contacts/search', (req, res) => {
-    if (!service.requireUser(req, res)) return;
+    const user = service.requireUser(req, res);
+    if (!user) return;
     const search = String(req.query.search || '').trim().toLowerCase();
-    return page(req, contacts().filter((c) => !search || String(c.chat_name || '').toLowerCase().includes(search)));
+    return page(req, listFor(user).filter((c) => !search || String(c.chat_name || '').toLowerCase().includes(search)));
   });
 };
 

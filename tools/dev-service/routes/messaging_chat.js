@@ -1,6 +1,7 @@
 // One conversation: its messages page by page (newest first), read marks, sending, deleting the
-// user's own messages, and picture uploads kept in memory and served back. Each signed-in user
-// has his own copy of every conversation for the run.
+// user's own messages, and picture uploads kept in memory and served back. Two users of the
+// service share one conversation, seen from both sides; each signed-in user has his own copy of
+// the sample conversations (contacts and desks) for the run.
 //
 // Partners: the chat list's contacts (400..424, 25 messages each with unread ones and a picture),
 // "100" and "187" (support desks), "3539" (notifications, cannot be answered), and any user of
@@ -74,19 +75,46 @@ module.exports = function (service) {
       permission_level: u.profile.permission_level === undefined ? null : u.profile.permission_level };
     return null;
   }
+  // Messages are kept with their sender ("from") and shown from the reader's side.
+  const isPair = (chatId) => !DESKS[chatId] && !contacts().some((c) => c.chat_id === chatId) && !!service.userById(chatId);
   function chat(user, chatId) {
-    const key = `${user.profile.id}:${chatId}`;
-    if (!chats.has(key)) chats.set(key, sample(chatId, seq));
+    const me = user.profile.id;
+    const key = isPair(chatId) ? `pair:${Math.min(me, chatId)}:${Math.max(me, chatId)}` : `${me}:${chatId}`;
+    if (!chats.has(key)) {
+      chats.set(key, sample(chatId, seq).map(({ is_outgoing: out, ...m }) => ({ ...m, from: out ? me : chatId })));
+    }
     return chats.get(key);
   }
+  const seenBy = (me) => (m) => {
+    const { from, ...rest } = m;
+    return { ...rest, is_outgoing: from === me ? 1 : 0 };
+  };
   function open(req, res) {
     const user = service.requireUser(req, res);
     if (!user) return null;
     const chatId = Number(req.params.chat_id);
     if (!Number.isInteger(chatId)) { res.error(404, 'Переписка не найдена'); return null; }
-    return { user, chatId, messages: chat(user, chatId) };
+    return { user, me: user.profile.id, chatId, messages: chat(user, chatId) };
   }
-  const unread = (messages) => messages.filter((m) => !m.is_outgoing && !m.received).length;
+  // The reader's conversations with other users that hold messages, for the chat list.
+  service.pairContacts = (user) => {
+    const me = user.profile.id;
+    const out = [];
+    for (const [key, messages] of chats) {
+      const [kind, a, b] = key.split(':');
+      if (kind !== 'pair' || !messages.length || (Number(a) !== me && Number(b) !== me)) continue;
+      const other = Number(a) === me ? Number(b) : Number(a);
+      const p = partner(other);
+      const last = messages[messages.length - 1];
+      out.push({
+        chat_id: other, chat_name: p.name, chat_image: p.image, permission_level: p.permission_level,
+        last_id: last.id, last_message: last.content, last_is_outgoing: last.from === me ? 1 : 0, last_date: last.created_at,
+        unread_count: messages.filter((m) => m.from !== me && !m.received).length,
+      });
+    }
+    return out.sort((x, y) => (x.last_date < y.last_date ? 1 : -1));
+  };
+  const unread = (messages, me) => messages.filter((m) => m.from !== me && !m.received).length;
 
   service.get('/api/mobile/v2/messaging/chat/:chat_id', (req, res) => {
     const c = open(req, res);
@@ -96,18 +124,18 @@ module.exports = function (service) {
     const newestFirst = c.messages.slice().reverse();
     return {
       status: 'success',
-      messages: newestFirst.slice(offset, offset + limit),
+      messages: newestFirst.slice(offset, offset + limit).map(seenBy(c.me)),
       contact: partner(c.chatId),
       total: c.messages.length,
-      unread: unread(c.messages),
+      unread: unread(c.messages, c.me),
     };
   });
   service.post('/api/mobile/v2/messaging/chat/:chat_id/mark', (req, res) => {
     const c = open(req, res);
     if (!c) return;
     const ids = (req.json && Array.isArray(req.json.ids)) ? req.json.ids : [];
-    for (const m of c.messages) if (ids.includes(m.id) && !m.is_outgoing) m.received = 1;
-    return { status: 'success', unread: unread(c.messages) };
+    for (const m of c.messages) if (ids.includes(m.id) && m.from !== c.me) m.received = 1;
+    return { status: 'success', unread: unread(c.messages, c.me) };
   });
   service.post('/api/mobile/v2/messaging/chat/:chat_id/send', (req, res) => {
     const c = open(req, res);
@@ -117,7 +145,7 @@ module.exports = function (service) {
     const content = req.json && typeof req.json.content === 'string' ? req.json.content : '';
     if (!content.trim()) return res.error(422, 'Сообщение пустое');
     if (content.length > 512) return res.error(422, 'Сообщение длиннее 512 символов');
-    c.messages.push({ id: seq(), content, created_at: utcText(new Date()), received: 0, is_outgoing: 1 });
+    c.messages.push({ id: seq(), content, created_at: utcText(new Date()), received: 0, from: c.me });
     return { status: 'success' };
   });
   service.post('/api/mobile/v2/messaging/chat/:chat_id/delete', (req, res) => {
@@ -125,7 +153,7 @@ module.exports = function (service) {
     if (!c) return;
     const ids = (req.json && Array.isArray(req.json.ids)) ? req.json.ids : [];
     // Only the user's own messages go.
-    const kept = c.messages.filter((m) => !(m.is_outgoing && ids.includes(m.id)));
+    const kept = c.messages.filter((m) => !(m.from === c.me && ids.includes(m.id)));
     c.messages.splice(0, c.messages.length, ...kept);
     return { status: 'success' };
   });

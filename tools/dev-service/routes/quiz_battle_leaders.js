@@ -19,17 +19,19 @@ const USERS = [
 
 module.exports = function (service) {
   const base = () => service.baseUrl;
-  const schoolOf = (id, title, logo) => ({
-    ...service.data.school.school, id, title, logo,
-  });
+  // The table's schools are those the school routes know, so each one opens.
+  const schoolOf = (id) => {
+    const school = [service.data.school.school, ...(service.data.school.others || [])].find((s) => s.id === id);
+    return service.schoolRecord(school);
+  };
 
   service.get('/api/mobile/v2/quiz_battle/leaders', (req) => {
     const rows = (list, wins) => list.map((user, i) => ({ wins: wins - i * 2, points: (wins - i * 2) * 7 + 3, user }));
     if (req.query.type === 'schools') {
       const schools = [
-        { wins: 48, points: 390, users_count: 120, school: schoolOf(7, service.data.school.school.title, base() + service.data.school.school.logo) },
-        { wins: 31, points: 244, users_count: 64, school: schoolOf(8, 'Автошкола «Поворот»', '') },
-        { wins: 12, points: 97, school: schoolOf(9, 'Учебный центр «Зелёная волна» на Декабристов', base() + service.data.school.school.logo) },
+        { wins: 48, points: 390, users_count: 120, school: schoolOf(7) },
+        { wins: 31, points: 244, users_count: 64, school: schoolOf(8) },
+        { wins: 12, points: 97, school: schoolOf(9) },
       ];
       return {
         status: 'success',
