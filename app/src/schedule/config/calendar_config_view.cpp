@@ -87,16 +87,6 @@ protected:
         ring.addRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 10, 10);
         KeyboardTap::paintFocusRing(p, this, ring);
     }
-    void focusInEvent(QFocusEvent *event) override
-    {
-        QWidget::focusInEvent(event);
-        update();
-    }
-    void focusOutEvent(QFocusEvent *event) override
-    {
-        QWidget::focusOutEvent(event);
-        update();
-    }
     void mousePressEvent(QMouseEvent *event) override { event->setAccepted(bool(m_action)); }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
