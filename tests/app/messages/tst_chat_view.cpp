@@ -259,9 +259,10 @@ private slots:
 
     void aSentMessageReadsFromTheLeftOfItsBubble()
     {
-        // Two lines, the second far shorter: its text starts at the bubble's left, not its right.
+        // Two lines, the second far shorter: its text starts at the bubble's left, not its right
+        // (both begin with an upright stem, whose pixels are pure white).
         const ChatMessage m = record(6, "2024-03-01 08:05:00", true, false,
-                                     QStringLiteral("Первая строка\nок"));
+                                     QStringLiteral("Первая строка\nНет"));
         std::unique_ptr<ChatBubble> bubble(m.getWidget(false, true, 400, false));
         bubble->resize(bubble->sizeHint().width(), bubble->heightForWidth(bubble->sizeHint().width()));
         const QImage image = bubble->grab().toImage().convertToFormat(QImage::Format_ARGB32);
@@ -270,18 +271,20 @@ private slots:
             const QRgb c = image.pixel(x, y);
             return qAlpha(c) > 250 && qRed(c) > 252 && qGreen(c) > 252 && qBlue(c) > 252; // not the page's near-white
         };
-        QList<QPair<int, int>> bands; // first row, leftmost white pixel
-        bool inBand = false;
+        QList<QPair<int, int>> bands; // first row, leftmost white pixel; a gap of 3 rows ends a band
+        int lastWhiteRow = -10;
         for (int y = 0; y < image.height(); ++y) {
             int left = -1;
             for (int x = 0; x < image.width() && left < 0; ++x)
                 if (white(x, y))
                     left = x;
-            if (left >= 0 && !inBand)
+            if (left < 0)
+                continue;
+            if (y - lastWhiteRow > 3)
                 bands.append({y, left});
-            else if (left >= 0)
+            else
                 bands.last().second = qMin(bands.last().second, left);
-            inBand = left >= 0;
+            lastWhiteRow = y;
         }
         QVERIFY2(bands.size() >= 3, qPrintable(QStringLiteral("%1 bands in %2x%3").arg(bands.size()).arg(image.width()).arg(image.height())));
         const int leftmost = bands[1].second;
