@@ -5,8 +5,10 @@
 #include "toolkit/network_access.h"
 
 #include <QAbstractHttpServer>
+#include <QBuffer>
 #include <QFile>
 #include <QHttpServerRequest>
+#include <QImage>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QProcess>
@@ -188,6 +190,19 @@ FakeResponse FakeResponse::bytes(const QByteArray &data, const QByteArray &conte
     r.contentType = contentType;
     return r;
 }
+
+QByteArray FakeResponse::pngBytes(QSize size, const QColor &colour)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(colour);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return png;
+}
+
+FakeResponse FakeResponse::png(QSize size, const QColor &colour) { return bytes(pngBytes(size, colour), "image/png"); }
 
 FakeResponse FakeResponse::drop()
 {

@@ -22,6 +22,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -30,6 +31,7 @@
 #include <QMetaType>
 #include <QObject>
 #include <QPair>
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -69,6 +71,9 @@ struct FakeResponse {
     static FakeResponse error(int status, const QString &errorText); // {"error": errorText}
     static FakeResponse html(int status = 200, const QByteArray &page = "<!DOCTYPE html><html><body>Ошибка</body></html>");
     static FakeResponse bytes(const QByteArray &data, const QByteArray &contentType, int status = 200);
+    // A PNG picture of one colour, and its bytes.
+    static FakeResponse png(QSize size, const QColor &colour);
+    static QByteArray pngBytes(QSize size, const QColor &colour);
     static FakeResponse drop();
 
     FakeResponse delayed(int ms) const;

@@ -3,8 +3,7 @@
 #include "support/fake_service.h"
 #include "toolkit/network_image.h"
 
-#include <QBuffer>
-
+#include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -19,13 +18,7 @@ private:
     // A picture the fake service serves at /pictures/<name>.
     QUrl servePicture(const QString &name, const QSize &size)
     {
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(Qt::darkCyan);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
-        m_service.onResponse("GET", "/pictures/" + name, FakeResponse::bytes(png, "image/png"));
+        m_service.onResponse("GET", "/pictures/" + name, FakeResponse::png(size, Qt::darkCyan));
         return QUrl(m_service.baseUrl() + "/pictures/" + name);
     }
 
@@ -53,13 +46,7 @@ private slots:
     void secondLoadComesFromTheDiskCache()
     {
         m_service.clear();
-        QImage picture(64, 36, QImage::Format_RGB32);
-        picture.fill(Qt::red);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "PNG");
-        m_service.onResponse("GET", "/images/lessons/1.png", FakeResponse::bytes(png, "image/png"));
+        m_service.onResponse("GET", "/images/lessons/1.png", FakeResponse::png(QSize(64, 36), Qt::red));
         const QUrl url(m_service.baseUrl() + "/images/lessons/1.png");
         {
             NetworkImage first;
@@ -79,13 +66,7 @@ private slots:
     void lazyPictureWaitsUntilItIsPainted()
     {
         m_service.clear();
-        QImage picture(32, 18, QImage::Format_RGB32);
-        picture.fill(Qt::blue);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "PNG");
-        m_service.onResponse("GET", "/images/lazy.png", FakeResponse::bytes(png, "image/png"));
+        m_service.onResponse("GET", "/images/lazy.png", FakeResponse::png(QSize(32, 18), Qt::blue));
         NetworkImage image;
         image.setLazy(true);
         image.setUrl(QUrl(m_service.baseUrl() + "/images/lazy.png"));
@@ -123,14 +104,11 @@ private slots:
     void onlyWebAddressesAreLoaded()
     {
         QFETCH(QString, kind);
-        QImage picture(16, 16, QImage::Format_RGB32);
-        picture.fill(Qt::green);
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        picture.save(&buffer, "PNG");
+        const QByteArray png = FakeResponse::pngBytes(QSize(16, 16), Qt::green);
         const QString path = m_dir.filePath("local.png");
-        picture.save(path);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(png) == png.size());
+        file.close();
         const QUrl url = kind == "file" ? QUrl::fromLocalFile(path)
                          : kind == "data" ? QUrl("data:image/png;base64," + png.toBase64())
                                           : QUrl("qrc:/images/nophoto.png");

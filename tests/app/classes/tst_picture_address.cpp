@@ -9,24 +9,7 @@
 #include "src/shared/html_content/html_pieces.h"
 #include "src/shared/service_picture.h"
 
-#include <QBuffer>
-#include <QImage>
 #include <memory>
-
-namespace {
-
-QByteArray png()
-{
-    QImage picture(8, 8, QImage::Format_RGB32);
-    picture.fill(Qt::red);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, "PNG");
-    return bytes;
-}
-
-} // namespace
 
 class PictureAddressTest : public QObject
 {
@@ -49,8 +32,8 @@ private slots:
     {
         m_stranger->clear();
         m_service->clear();
-        m_stranger->onResponse("GET", "/:name", FakeResponse::bytes(png(), "image/png"));
-        m_service->onResponse("GET", "/:name", FakeResponse::bytes(png(), "image/png"));
+        m_stranger->onResponse("GET", "/:name", FakeResponse::png(QSize(8, 8), Qt::red));
+        m_service->onResponse("GET", "/:name", FakeResponse::png(QSize(8, 8), Qt::red));
     }
 
     void valuesAreJoinedOrTakenAndThenChecked_data()
