@@ -127,6 +127,7 @@ void QuizBattleLobbyState::onDisconnect()
     // reconnect, so the old cards and clock must not outlive the drop.
     if (m_battleResult || (!m_started && !onStartCounting()))
         return;
+    m_connectFailureShown = true; // the player knows the link is gone: no second notice over it
     emit battleInterrupted();
     endPairing();
     replaceSwipeController();

@@ -395,7 +395,13 @@ private slots:
         QCOMPARE(replaced.count(), 1);
         QCOMPARE(m_state->phase(), QuizBattlePhase::Searching);
         QVERIFY(!m_state->quizCounting() && !m_state->onStartCounting() && m_state->issues().isEmpty());
-        TimerSource::advance(1500);
+        QSignalSpy failed(m_state.get(), &QuizBattleLobbyState::connectFailed);
+        m_rig->hold(true);
+        TimerSource::advance(1500);  // the first attempt back: the namespace stays silent
+        TimerSource::advance(20000);
+        QCOMPARE(failed.count(), 0); // the player was told already; the drop's notice stays
+        m_rig->hold(false);
+        TimerSource::advance(3000);
         QTRY_COMPARE(m_rig->eventNames().count("token"), 2);
         m_rig->emitEvent("user", profile(17, "Анна"));
         m_rig->emitEvent("enemy", profile(43, "Другой"));
