@@ -83,8 +83,8 @@ protected:
     }
 };
 
-SchoolUserRow::SchoolUserRow(const Profile &profile, int index, std::function<void()> onReturn, QWidget *parent)
-    : QWidget(parent), m_profile(profile), m_onReturn(std::move(onReturn)), m_entrance(new RowEntrance(this))
+SchoolUserRow::SchoolUserRow(const Profile &profile, int index, std::function<void()> onReturn, bool enters, QWidget *parent)
+    : QWidget(parent), m_profile(profile), m_onReturn(std::move(onReturn))
 {
     setObjectName(QStringLiteral("schoolUserRow"));
     setCursor(Qt::PointingHandCursor);
@@ -139,7 +139,10 @@ SchoolUserRow::SchoolUserRow(const Profile &profile, int index, std::function<vo
     for (QWidget *w : findChildren<QWidget *>())
         w->setAttribute(Qt::WA_TransparentForMouseEvents);
     new LongPress(this, [this] { longPress(); });
+    if (!enters)
+        return;
 
+    m_entrance = new RowEntrance(this);
     setGraphicsEffect(m_entrance);
     auto *slide = new QVariantAnimation(this);
     slide->setDuration(kSlideMs);
@@ -244,9 +247,10 @@ void SchoolUsersList::setData(const QList<Profile> &users, int total, bool loadi
     for (int i = 0; i < m_rows.size(); ++i) {
         if (m_rows[i]->profile() == users[i])
             continue;
-        auto *fresh = new SchoolUserRow(users[i], i, m_onReturn);
-        fresh->setGraphicsEffect(nullptr);
-        m_cardLayout->replaceWidget(m_rows[i], fresh);
+        // Made without its entrance: removing the effect afterwards would leave the scheduled
+        // slide driving a deleted effect.
+        auto *fresh = new SchoolUserRow(users[i], i, m_onReturn, false);
+        delete m_cardLayout->replaceWidget(m_rows[i], fresh); // the old item is ours
         delete m_rows[i];
         m_rows[i] = fresh;
     }

@@ -18,7 +18,9 @@ class SchoolUserRow : public QWidget
 {
     Q_OBJECT
 public:
-    SchoolUserRow(const Profile &profile, int index, std::function<void()> onReturn, QWidget *parent = nullptr);
+    // `enters`: fades and slides in after its place's delay; a row made again in place does not.
+    SchoolUserRow(const Profile &profile, int index, std::function<void()> onReturn, bool enters = true,
+                  QWidget *parent = nullptr);
     const Profile &profile() const { return m_profile; }
     // ((index mod 10) + 1) × 50 ms.
     static int entranceDelayMs(int index) { return ((index % 10) + 1) * 50; }
@@ -33,7 +35,7 @@ protected:
 private:
     Profile m_profile;
     std::function<void()> m_onReturn;
-    RowEntrance *m_entrance;
+    RowEntrance *m_entrance = nullptr;
     bool m_started = false;
 };
 

@@ -3,8 +3,11 @@
 #include "app/profile/profile_fixture.h"
 #include "src/profile/parts/profile_email_info_modal.h"
 #include "src/profile/parts/profile_rows.h"
+#include "src/schedule/calendar/parts/calendar_bar_button.h"
 #include "src/school/admin/school_admin_user_edit.h"
 #include "src/school/admin/school_admin_user_view.h"
+#include "src/school/admin/school_admin_users_list.h"
+#include "src/school/parts/school_users_list.h"
 #include "src/shared/error_container.h"
 #include "src/shared/scaffold_unifed.h"
 #include "src/shared/theme.h"
@@ -146,6 +149,55 @@ private slots:
         QTRY_COMPARE(router()->currentPath(), QStringLiteral("/home/school/users/57"));
         // The user's page reloads when the editor closes.
         QTRY_COMPARE(m_service.requestsTo(kUser).size(), views + 1);
+    }
+
+    void theListOutlivesARenamedUsersReturn()
+    {
+        // The list and the user's page read the same name, which the save changes.
+        auto name = std::make_shared<QString>(QStringLiteral("Иванов Алексей"));
+        m_service.on("GET", "/api/mobile/v2/school/users", [name](const FakeRequest &) {
+            QJsonArray users{QJsonObject{{"id", 56}, {"name", "Белова Анна"}, {"image", ""}, {"permission_level", 0}},
+                             QJsonObject{{"id", 57}, {"name", *name}, {"image", ""}, {"permission_level", 0}}};
+            return FakeResponse::json(QJsonObject{{"users", users}, {"total", 2}});
+        });
+        m_service.on("GET", "/api/mobile/v2/school/users/:id", [name](const FakeRequest &) {
+            return FakeResponse::json(QJsonObject{{"status", "success"}, {"profile", mini({{"name", *name}})}, {"editable", true}});
+        });
+        m_service.on("POST", kUser, [name](const FakeRequest &r) {
+            *name = r.jsonObject().value("name").toString();
+            return FakeResponse::json(QJsonObject{{"status", "success"}});
+        });
+        signIn(profileJson(105, "Сергей Волков", {{"permission_level", 3}}));
+        open(QStringLiteral("/home/school/users"));
+        auto *list = current<SchoolAdminUsersList>();
+        QVERIFY(list);
+        QTRY_COMPARE(list->list()->rows().size(), 2);
+        SchoolUserRow *row = list->list()->rows()[1];
+        QTRY_VERIFY(row->entranceStarted());
+        click(row);
+        QTRY_VERIFY(current<SchoolAdminUserView>());
+        auto *view = current<SchoolAdminUserView>();
+        QTRY_VERIFY(view->editButton() && view->editButton()->isVisible());
+        click(view->editButton());
+        QTRY_VERIFY(current<SchoolAdminUserEdit>());
+        auto *edit = current<SchoolAdminUserEdit>();
+        QTRY_VERIFY(edit->profile().has_value() && !edit->isLoading());
+        edit->nameController()->setText(QStringLiteral("Иванова Алла"));
+        TimerSource::useManual();
+        click(edit->saveButton());
+        QTRY_COMPARE(*name, QStringLiteral("Иванова Алла"));
+        QTRY_VERIFY(!edit->isLoading());
+        TimerSource::advance(500);
+        QTRY_VERIFY(current<SchoolAdminUserView>());
+        router()->pop();
+        QTRY_COMPARE(list->list()->rows().size(), 2);
+        QTRY_COMPARE(list->list()->rows()[1]->profile().name, QStringLiteral("Иванова Алла"));
+        // The row made again must not be driven by the first one's entrance.
+        TimerSource::advance(1000);
+        QTest::qWait(20);
+        QCOMPARE(list->list()->rows()[1]->accessibleName(), QStringLiteral("Иванова Алла"));
+        QVERIFY(!list->list()->rows()[1]->graphicsEffect());
+        QVERIFY(!list->list()->rows()[1]->grab().isNull());
     }
 
     void aFailedSaveStaysWithItsText_data()
