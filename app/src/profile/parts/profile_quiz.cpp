@@ -82,7 +82,7 @@ void IconRow::updateSize()
             return off;
         });
         icon->setFill(lit);
-        static_cast<QHBoxLayout *>(m_strip->layout())->replaceWidget(old, icon);
+        delete static_cast<QHBoxLayout *>(m_strip->layout())->replaceWidget(old, icon); // the old item is ours
         old->deleteLater();
         m_icons[i] = icon;
     }

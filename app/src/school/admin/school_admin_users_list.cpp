@@ -110,7 +110,7 @@ void SchoolAdminUsersList::filterChanged(const QString &filter)
     if (filter == QLatin1String("students") && m_subfilterControl->selectedIndex() != 0) {
         // Back to learners: the second control starts again at "Активные".
         AppSegmentedControl *fresh = makeSubfilterControl();
-        m_subfilterBox->layout()->replaceWidget(m_subfilterControl, fresh);
+        delete m_subfilterBox->layout()->replaceWidget(m_subfilterControl, fresh); // the old item is ours
         m_subfilterControl->deleteLater();
         m_subfilterControl = fresh;
     }

@@ -347,7 +347,7 @@ void CalendarCopyDialog::build()
         auto *control = new DateChangeControl(type, DateChangeControlDarkVariant::dark, shown(m_sourceDay),
                                               [this](const QDateTime &d) { setSourceDay(d); }, 0, this);
         control->setProperty("rangeType", m_range);
-        m_layout->replaceWidget(m_sourceControl, control);
+        delete m_layout->replaceWidget(m_sourceControl, control); // the old item is ours
         m_sourceControl->deleteLater();
         m_sourceControl = control;
     } else {
