@@ -4,6 +4,7 @@
 #include "runner/qt/module_view_controller.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -20,8 +21,11 @@ int main(int argc, char **argv)
     const int smokeMs = qEnvironmentVariableIntValue("VELORA_SMOKE_EXIT_MS");
     if (smokeMs > 0) {
         QTimer::singleShot(smokeMs, &app, [] {
-            for (QWidget *frame : QApplication::topLevelWidgets()) {
-                if (!frame->isVisible())
+            // Closing a frame deletes the windows it owns (its menus), which the list also holds.
+            const QWidgetList windows = QApplication::topLevelWidgets();
+            const QList<QPointer<QWidget>> frames(windows.begin(), windows.end());
+            for (const QPointer<QWidget> &frame : frames) {
+                if (!frame || !frame->isVisible())
                     continue;
                 std::printf("window title: %s\n", frame->windowTitle().toUtf8().constData());
                 std::printf("window size: %dx%d\n", frame->width(), frame->height());
