@@ -30,7 +30,13 @@ expect "module only in the current folder: exit code" 1 $rc
 expect "module only in the current folder: never loaded" "" "$(cat "$work/args.log" 2>/dev/null)"
 
 cp "$module" "$work/bin/data/app.so"
-args() { rm -f "$work/args.log"; (cd "$work/cwd" && "$work/bin/tarnwick_app" "$@" >"$work/out.log" 2>&1); echo "rc $?"; cat "$work/args.log"; }
+# A run that fails shows what the program printed (on stderr, beside the verdict).
+args() {
+  rm -f "$work/args.log"
+  (cd "$work/cwd" && "$work/bin/tarnwick_app" "$@" >"$work/out.log" 2>&1); local rc=$?
+  echo "rc $rc"; cat "$work/args.log"
+  [ "$rc" = 0 ] || cat "$work/out.log" >&2
+}
 expect "no arguments" "$(printf 'rc 0\ncount 0')" "$(args)"
 expect "an empty argument, then x" "$(printf 'rc 0\ncount 2\narg \narg 78')" "$(args "" x)"
 expect "an argument that is not UTF-8" "$(printf 'rc 0\ncount 3\narg 61\narg \narg d0b6')" "$(args a "$(printf '\xff\xfe')" "$(printf '\xd0\xb6')")"

@@ -154,6 +154,8 @@ private slots:
         QTRY_COMPARE(list ? list->columns() : typeScreen->columns(), columns);
         const QList<PanelButtonM *> tiles = shown<PanelButtonM>(view);
         QTRY_COMPARE(tiles.first()->width(), tileWidth);
+        // Places follow the widths in a later layout pass (slow under load or a sanitizer).
+        QTRY_COMPARE(tiles.at(qMin(columns, 4) - 1)->y(), tiles.first()->y());
         QWidget *grid = tiles.first()->parentWidget();
         QHash<int, QList<PanelButtonM *>> rows;
         for (PanelButtonM *tile : tiles) {

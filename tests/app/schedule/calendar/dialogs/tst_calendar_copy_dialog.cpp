@@ -1,6 +1,8 @@
 // Copying a day or a week: the two checks, the notices, the copy and its failures.
 #include "support/test_main.h"
 
+#include <QPointer>
+
 #include "../calendar_fixture.h"
 #include "src/schedule/calendar/dialogs/calendar_copy_dialog.h"
 #include "src/schedule/calendar/parts/calendar_bar_button.h"
@@ -228,12 +230,13 @@ private slots:
         serveChecks({{"2024-3-5", QJsonArray{1, 2}}});
         m_service.onResponse("POST", kCopy, answer);
         int reported = -1;
-        CalendarCopyDialog *dialog = open([&](int n) { reported = n; });
+        // A copy that succeeds closes the dialog, which then is deleted.
+        QPointer<CalendarCopyDialog> dialog = open([&](int n) { reported = n; });
         QTRY_VERIFY(settled(dialog));
         dialog->setCopyTitles(true);
         dialog->copyEvents();
         dialog->copyEvents(); // a second press while copying sends nothing
-        QTRY_VERIFY(!dialog->isCopying() || reported >= 0);
+        QTRY_VERIFY(!dialog || !dialog->isCopying() || reported >= 0);
         settle();
         QCOMPARE(reported, copied);
         int posts = 0;
