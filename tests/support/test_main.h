@@ -9,6 +9,9 @@
 #include <functional>
 #include <unistd.h>
 #include <vector>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace test_env {
 
@@ -48,6 +51,14 @@ inline void runVerdictHooks()
 
 } // namespace test_env
 
+// _Exit skips the leak checker's exit hook, so the sanitizer build runs it before leaving: what
+// is still reachable (the application, the test object) is not a leak; the rest fails the run.
+#if defined(__SANITIZE_ADDRESS__)
+#define VELORA_TEST_LEAK_CHECK() __lsan_do_leak_check()
+#else
+#define VELORA_TEST_LEAK_CHECK() ((void)0)
+#endif
+
 #define VELORA_TEST_MAIN(TestObject)                                                               \
     int main(int argc, char **argv)                                                                \
     {                                                                                              \
@@ -63,5 +74,6 @@ inline void runVerdictHooks()
         std::fflush(stdout);                                                                       \
         std::fflush(stderr);                                                                       \
         test_env::prepare().remove();                                                              \
+        VELORA_TEST_LEAK_CHECK();                                                                  \
         std::_Exit(rc);                                                                            \
     }
