@@ -682,17 +682,12 @@ private slots:
         auto *v = view(router.get());
         QTRY_VERIFY(v->contact());
         settle(v);
-        QTimer dialogDriver; // the real picker's file dialog: choose the file as a user would
-        connect(&dialogDriver, &QTimer::timeout, this, [&] {
-            if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
-                dialogDriver.stop();
-                dialog->selectFile(path);
-                static_cast<QDialog *>(dialog)->accept();
-            }
-        });
-        dialogDriver.start(10);
+        // The picker reads the chosen file as the real one does; only Qt's own dialog is left out
+        // (under load its file model lags behind a chosen path).
+        FakeImagePicker picker;
+        picker.next = ImagePicker::readFile(path);
         v->findChild<IconButton *>("chatAttach")->click();
-        QVERIFY(!dialogDriver.isActive());
+        QCOMPARE(picker.opened, 1);
         if (refusal.isEmpty()) {
             QTRY_COMPARE(m_service.requestsTo(kUpload).size(), 1);
             QVERIFY(m_service.requestsTo(kUpload).first().body.contains("Content-Type: " + sentType));
