@@ -55,19 +55,6 @@ void RefreshController::loadNoData()
     emit stateChanged();
 }
 
-void RefreshController::loadFailed()
-{
-    m_load = LoadState::Failed;
-    emit stateChanged();
-}
-
-void RefreshController::resetNoData()
-{
-    if (m_load == LoadState::NoMore)
-        m_load = LoadState::Idle;
-    emit stateChanged();
-}
-
 namespace {
 
 // The round mark that slides in over the content while pulling and refreshing.

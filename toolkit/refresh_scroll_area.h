@@ -31,8 +31,6 @@ public:
     bool lastRefreshFailed() const { return m_failed; }
     void loadComplete();
     void loadNoData();
-    void loadFailed();
-    void resetNoData();
 
     // Used by the scroll area.
     void beginRefresh();

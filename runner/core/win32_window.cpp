@@ -28,7 +28,6 @@ Win32Window::~Win32Window()
     DestroyWindowAndClass();
 }
 
-int Win32Window::liveWindowCount() { return g_liveWindows; }
 bool Win32Window::classRegistered() { return registrar().registered; }
 
 bool Win32Window::OpenWindow(const std::u16string &title, Point origin, Size size)

@@ -33,8 +33,7 @@ public:
     NativeHandle GetHandle() const { return m_window; }
 
     static MessageResult WindowProcedure(NativeHandle window, const WindowMessage &message);
-    // For tests: live objects and whether the class is registered now.
-    static int liveWindowCount();
+    // For tests: whether the class is registered now.
     static bool classRegistered();
 
 protected:

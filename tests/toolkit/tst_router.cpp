@@ -228,13 +228,11 @@ private slots:
         QFETCH(QString, from);
         QFETCH(QString, path);
         QFETCH(QString, expected);
-        for (int how = 0; how < 3; ++how) {
+        for (int how = 0; how < 2; ++how) {
             auto router = makeRouter();
             router->push(from);
             if (how == 0)
                 router->push(path);
-            else if (how == 1)
-                router->replace(path);
             else
                 router->push(path, [](const QVariant &) {});
             if (expected.isEmpty()) {

@@ -26,7 +26,7 @@ NotFoundPage::NotFoundPage(const QString &path, QWidget *parent) : QWidget(paren
     auto *back = new QPushButton(QStringLiteral("На главную"), this);
     connect(back, &QPushButton::clicked, this, [this] {
         if (Router *router = Router::of(this))
-            router->replace(QStringLiteral("/"));
+            router->push(QStringLiteral("/"));
     });
     layout->addWidget(back, 0, Qt::AlignHCenter);
     layout->addStretch();

@@ -176,8 +176,6 @@ void Router::push(const QString &path) { navigate(path, {}); }
 
 void Router::push(const QString &path, Completion onClosed) { navigate(path, std::move(onClosed)); }
 
-void Router::replace(const QString &path) { navigate(path, {}); }
-
 void Router::pushKeepingOverlays(const QString &path, Completion onClosed)
 {
     overlay();
@@ -738,24 +736,6 @@ RouteData Router::currentRoute() const
 {
     EntryPtr entry = currentEntry();
     return entry ? entry->data : RouteData{};
-}
-
-bool Router::hasPageBelow(const QWidget *widget) const
-{
-    auto below = [widget](const Stack &stack, int floor) {
-        for (int i = 0; i < stack.entries.size(); ++i) {
-            const QWidget *page = stack.entries[i]->widget;
-            if (page && stack.entries[i]->kind == Entry::PageEntry && (page == widget || page->isAncestorOf(widget)))
-                return i > floor;
-        }
-        return false;
-    };
-    if (below(*m_root, 0))
-        return true;
-    for (const auto &stack : m_tabStacks)
-        if (below(*stack, 0))
-            return true;
-    return false;
 }
 
 QWidget *Router::currentPage() const

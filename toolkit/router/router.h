@@ -52,7 +52,6 @@ public:
     QString currentPath() const override;
     void push(const QString &path) override;
     void push(const QString &path, Completion onClosed);
-    void replace(const QString &path);
     // Like push(), but the dialogs and sheets open now stay: hidden while the new page shows,
     // back when it closes (the back key closes the page, not them).
     void pushKeepingOverlays(const QString &path, Completion onClosed = {});
@@ -64,8 +63,6 @@ public:
     bool popRoot(const QVariant &result = {});
 
     RouteData currentRoute() const;
-    // Whether the page holding `widget` has a page below it that a pop would return to.
-    bool hasPageBelow(const QWidget *widget) const;
     QWidget *currentPage() const;
 
     // `layer` covers the navigator's area and draws itself (barrier included); the router owns it

@@ -299,11 +299,6 @@ QDateTime requireUtcDateTime(const QJsonObject &json, const QString &key)
     return *parsed;
 }
 
-QDateTime dateTimeOr(const QJsonObject &json, const QString &key, const QDateTime &fallback)
-{
-    return has(json, key) ? requireDateTime(json, key) : fallback;
-}
-
 void checkDateTime(const QJsonObject &json, const QString &key)
 {
     if (has(json, key))

@@ -147,8 +147,6 @@ QString writeDateTime(const QDateTime &dateTime);
 QDateTime requireDateTime(const QJsonObject &json, const QString &key);
 // A required date-time text, read as UTC when it carries no zone.
 QDateTime requireUtcDateTime(const QJsonObject &json, const QString &key);
-// Absent or null gives the fallback; text that does not parse fails.
-QDateTime dateTimeOr(const QJsonObject &json, const QString &key, const QDateTime &fallback);
 // When present and not null it must be a readable date-time text.
 void checkDateTime(const QJsonObject &json, const QString &key);
 

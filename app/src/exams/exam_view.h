@@ -93,7 +93,7 @@ public:
     CardStack *cardStack() const { return m_stack; }
     // The button over the cards ("Результат", "Подтвердить", "Далее"), or nullptr when none shows.
     PrimaryButton *bottomButton() const;
-    // The fill of "Далее" while the automatic move waits (0 to 1; 0 when none waits).
+    // Whether the bar of the automatic move to the next question shows.
     bool autoNextBarShown() const;
 
 protected:

@@ -64,7 +64,6 @@ private:
     void build();
     int windowWidth() const;
     QList<QWidget *> appBarActions();
-    QWidget *tileGrid(int columns);
 
     GlobalKey<HomePage> &m_key;
     bool m_loading = false;

@@ -40,7 +40,7 @@ bool MyBackButtonDispatcher::didPopRoute()
     if (path == QLatin1String("/study") || path == QLatin1String("/library") || path == QLatin1String("/testings")
         || path == QLatin1String("/schedule/calendar")) {
         qInfo().noquote() << QStringLiteral("------------ replace to /home ------------\n");
-        router->replace(QStringLiteral("/home"));
+        router->push(QStringLiteral("/home"));
         return true;
     }
 

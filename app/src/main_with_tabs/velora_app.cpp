@@ -62,7 +62,7 @@ VeloraApp::VeloraApp(QWidget *parent, const QString &initialPath)
         });
     }
 
-    m_router->replace(initialPath);
+    m_router->push(initialPath);
 }
 
 VeloraApp::~VeloraApp()

@@ -38,7 +38,6 @@ QString asset(const QString &name)
     return QStringLiteral(":/assets/icons/") + name;
 }
 
-bool hasFilled(IconData icon, int weight) { return !existingFilled(icon, weight).isEmpty(); }
 
 void paintTintedSvg(QPainter *painter, const QRectF &rect, const QString &resource, const QColor &color)
 {

@@ -49,8 +49,6 @@ void paint(QPainter *painter, const QRectF &rect, IconData icon, qreal size, con
 void paint(QPainter *painter, const QRectF &rect, IconData icon, qreal size, const QColor &color, int weight, bool fill);
 QPixmap pixmap(IconData icon, int size, const QColor &color, Options options = {}, qreal devicePixelRatio = 1.0);
 
-// True when a filled drawing of the glyph is bundled (else the outline is drawn).
-bool hasFilled(IconData icon, int weight = 400);
 
 // The resource path of a picture under assets/icons, e.g. asset("empty-folder.svg").
 QString asset(const QString &name);

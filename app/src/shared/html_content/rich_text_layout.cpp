@@ -84,12 +84,6 @@ void RichTextLayout::setImageSize(int paragraph, int piece, QSizeF size)
     m_layoutDirty = true;
 }
 
-void RichTextLayout::setImagePlaceholderHeight(qreal height)
-{
-    m_placeholderHeight = height;
-    m_layoutDirty = true;
-}
-
 qreal RichTextLayout::chipMargin(PieceKind kind) const
 {
     return kind == PieceKind::SignChip ? m_chipStyle.signMargin : m_chipStyle.margin;

@@ -61,7 +61,6 @@ public:
 
     // An image's natural size once known; until then it takes a full-width placeholder.
     void setImageSize(int paragraph, int piece, QSizeF size);
-    void setImagePlaceholderHeight(qreal height);
 
     // Measures the pieces; layout() calls it when fonts or pieces changed.
     void prepare();

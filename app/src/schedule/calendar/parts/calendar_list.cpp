@@ -148,14 +148,6 @@ void CalendarListCard::paintEvent(QPaintEvent *)
     }
 }
 
-QString CalendarList::partOfDay(int hour)
-{
-    for (const Part &part : kParts)
-        if (hour >= part.from && hour <= part.to)
-            return QString::fromUtf8(part.name);
-    return QString();
-}
-
 int CalendarList::cardsPerRow(qreal width)
 {
     if (width > 1000)

@@ -36,8 +36,6 @@ public:
     CalendarList(bool isLoading, qreal width, const QList<ScheduleItem> &events, CalendarCallbacks callbacks,
                  std::optional<int> customDuration, QWidget *parent = nullptr);
 
-    // The part of the day a start hour belongs to.
-    static QString partOfDay(int hour);
     static int cardsPerRow(qreal width);
     static qreal cardWidth(qreal width);
 

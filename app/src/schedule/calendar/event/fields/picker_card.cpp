@@ -281,12 +281,6 @@ void PickerCard::tapRow(int index)
         m_rows[index].onTap();
 }
 
-void PickerCard::longPressRow(int index)
-{
-    if (index >= 0 && index < m_rows.size() && m_rows[index].onLongPress)
-        m_rows[index].onLongPress();
-}
-
 void PickerCard::tapHeader()
 {
     if (m_headerEnabled)

@@ -52,7 +52,6 @@ public:
     QStringList rowTexts() const;
     // What a tap or long press on row `index` does.
     void tapRow(int index);
-    void longPressRow(int index);
     void tapHeader();
     void tapSearchButton();
     bool searchButtonShown() const;
