@@ -138,8 +138,12 @@ public:
     {
         setAttribute(Qt::WA_TransparentForMouseEvents);
         m_ticker = TimerSource::periodic(16, this);
-        connect(m_ticker, &SourceTimer::timeout, this, [this] { update(); });
-        m_ticker->start();
+        connect(m_ticker, &SourceTimer::timeout, this, [this] {
+            update();
+            // Nothing moves once the automatic move is gone; a new one shows the bar again.
+            if (!filling())
+                m_ticker->stop();
+        });
     }
     // How far the bar is filled, 0 to 1.
     double fraction() const
@@ -150,7 +154,20 @@ public:
         return std::clamp(1.0 - timer->remaining() / double(timer->interval()), 0.0, 1.0);
     }
 
+    bool filling() const
+    {
+        SourceTimer *timer = m_runner ? m_runner->autoNextTimer() : nullptr;
+        return timer && timer->isActive();
+    }
+
 protected:
+    // The ticker wakes the program 60 times a second, so it runs only while the bar is seen filling.
+    void showEvent(QShowEvent *) override
+    {
+        if (filling())
+            m_ticker->start();
+    }
+    void hideEvent(QHideEvent *) override { m_ticker->stop(); }
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);

@@ -238,6 +238,30 @@ private slots:
         QCOMPARE(currentId(v), moves ? 2 : 1);
     }
 
+    // A timer left running wakes the program many times a second for the whole exam.
+    void aRunningExamAtRestKeepsNoTimerRunning()
+    {
+        ExamView *v = start(run(20));
+        QCOMPARE(TimerSource::activeCount(), 0);
+        v->runner()->onAnswer(2);
+        settle();
+        QVERIFY(v->autoNextBarShown());
+        QVERIFY(TimerSource::activeCount() > 0);
+        TimerSource::advance(1500);
+        QTRY_VERIFY(!v->cardStack()->isAnimating());
+        settle();
+        QCOMPARE(currentId(v), 2);
+        TimerSource::advance(100);
+        QCOMPARE(TimerSource::activeCount(), 0);
+
+        // Answered but no automatic move waiting: the bar stays hidden and nothing ticks.
+        KeyValueStore::get("default").write("enableAutoNext", false);
+        v->runner()->onAnswer(0);
+        settle();
+        QVERIFY(!v->autoNextBarShown());
+        QCOMPARE(TimerSource::activeCount(), 0);
+    }
+
     void nextWhileTheBarFillsMovesAtOnce()
     {
         ExamView *v = start(run(20));
