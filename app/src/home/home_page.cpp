@@ -181,16 +181,19 @@ void HomePage::fetch()
         return;
     if (isLoggedIn())
         pushSync();
-    m_errorText.reset();
+    // The page keeps what it shows while it loads again; only a shown error goes at once.
+    if (m_errorText) {
+        m_errorText.reset();
+        rebuild();
+    }
     m_loading = true;
-    m_serverMessages.clear();
-    rebuild();
 
     DioClient::get(this)
         ->get(serviceUrl(QStringLiteral("/api/mobile/v2/home")))
         ->then(
             this,
             [this](const http::Response &response) {
+                m_serverMessages.clear();
                 try {
                     handle(response.object());
                 } catch (const FormatException &e) {
@@ -200,6 +203,7 @@ void HomePage::fetch()
                 }
             },
             [this](const ServiceError &error) {
+                m_serverMessages.clear();
                 const QString text = ::errorText(error, ErrorVariant::Home);
                 if (!text.isEmpty())
                     m_errorText = text;
@@ -367,6 +371,8 @@ void HomePage::build()
     // Kept blocks leave the old content before it goes.
     for (HomeTile *tile : std::as_const(m_tiles))
         tile->setParent(m_keep);
+    for (ServerNotice *notice : std::as_const(m_notices))
+        notice->setParent(m_keep);
     m_drivingBlock->setParent(m_keep);
     m_drivingBlock->setValues(DrivingBlockValues::fromStore());
     for (HomeTile *tile : std::as_const(m_tiles))
@@ -378,8 +384,25 @@ void HomePage::build()
         error->setObjectName(QStringLiteral("homeError"));
         notices << error;
     }
-    for (const QString &message : std::as_const(m_serverMessages))
-        notices << new ServerNotice(message);
+    QList<ServerNotice *> kept;
+    for (const QString &message : std::as_const(m_serverMessages)) {
+        ServerNotice *notice = nullptr;
+        for (ServerNotice *old : std::as_const(m_notices)) {
+            if (!kept.contains(old) && old->message() == message) {
+                notice = old;
+                break;
+            }
+        }
+        if (!notice)
+            notice = new ServerNotice(message, m_keep);
+        kept << notice;
+        notices << notice;
+    }
+    for (ServerNotice *old : std::as_const(m_notices)) {
+        if (!kept.contains(old))
+            old->deleteLater();
+    }
+    m_notices = kept;
     if (!signedIn) {
         notices << new GuestNotify(
             QStringLiteral("Нажмите здесь чтобы ознакомиться с возможностями системы или войдите в учетную запись"),

@@ -20,6 +20,7 @@ class HomeTile;
 class KeyValueStore;
 class RefreshController;
 class RefreshScrollArea;
+class ServerNotice;
 
 class HomePage : public QWidget
 {
@@ -75,6 +76,7 @@ private:
     std::optional<int> m_battlesToday;
     QStringList m_serverMessages;
     QList<HomeTile *> m_tiles;
+    QList<ServerNotice *> m_notices; // kept by message, so a refresh does not replay their entrance
     KeyValueStore *m_store;
     RefreshController *m_refresh;
 

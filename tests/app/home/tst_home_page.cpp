@@ -236,6 +236,39 @@ private slots:
         QCOMPARE(notices.first()->message(), QString("Плановые работы в субботу"));
     }
 
+    // Coming back loads again in place: no blank frame while the answer is on its way, and a notice
+    // already shown is not faded in a second time.
+    void loadingAgainKeepsTheShownPageAndItsNotices()
+    {
+        m_service.onJson("GET", "/api/mobile/v2/home", homeAnswer());
+        auto page = openPage();
+        QTRY_COMPARE(page->findChildren<ServerNotice *>().size(), 1);
+        ServerNotice *notice = page->findChild<ServerNotice *>();
+        const QList<QWidget *> blocks = page->blocks();
+        QVERIFY(notice->isVisibleTo(page.get()));
+
+        m_service.onResponse("GET", "/api/mobile/v2/home", FakeResponse::json(homeAnswer()).delayed(300));
+        QSignalSpy done(page.get(), &HomePage::fetched);
+        page->fetch();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        QVERIFY(page->isLoading());
+        QCOMPARE(page->blocks(), blocks);
+        QVERIFY(notice->isVisibleTo(page.get()));
+        QTRY_COMPARE_WITH_TIMEOUT(done.count(), 1, 5000);
+        QCoreApplication::processEvents();
+        QCOMPARE(page->findChildren<ServerNotice *>(), QList<ServerNotice *>{notice});
+        QVERIFY(notice->isVisibleTo(page.get()));
+
+        // A notice the answer no longer has goes.
+        QJsonObject quiet = homeAnswer();
+        quiet["server_messages"] = QJsonArray{};
+        m_service.onJson("GET", "/api/mobile/v2/home", quiet);
+        page->fetch();
+        QTRY_COMPARE_WITH_TIMEOUT(done.count(), 2, 5000);
+        QTRY_VERIFY(page->findChildren<ServerNotice *>().isEmpty());
+    }
+
     void aGuestSeesTheSignInButtonAndTheNotice()
     {
         m_service.onJson("GET", "/api/mobile/v2/home", homeAnswer());
