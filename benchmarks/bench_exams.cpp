@@ -13,6 +13,7 @@
 #include <QJsonArray>
 #include <QPixmap>
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -112,6 +113,60 @@ void BM_SwipeToNextCard(benchmark::State &state)
     state.counters["rss_growth_mb_200_swipes"] = residentMb() - before;
 }
 BENCHMARK(BM_SwipeToNextCard)->Iterations(40)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A running exam left alone: the timer events the program takes and the CPU it spends per second
+// of rest, once the first question is up.
+void BM_ExamAtRest(benchmark::State &state)
+{
+    FakeService &service = bench::service();
+    QJsonArray issues;
+    for (int i = 1; i <= 20; ++i) {
+        ExamIssue q = sampleIssue();
+        q.id = i;
+        q.answered.clear();
+        q.images.clear();
+        issues.append(q.toJson());
+    }
+    service.onJson("GET", "/api/mobile/v2/start/:id",
+                   QJsonObject{{"exam", QJsonObject{{"time", 40}, {"type", "theme"}}}, {"issues", issues}});
+    ExamView view("101", false, false, std::nullopt);
+    view.resize(1000, 800);
+    view.show();
+    if (!QTest::qWaitFor([&] { return view.cardStack() != nullptr; }, 5000)) {
+        state.SkipWithError("the runner did not load");
+        return;
+    }
+    QTest::qWait(500); // the entrance settles
+    struct TimerCount : QObject {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Timer)
+                ++count;
+            return false;
+        }
+    } timers;
+    qApp->installEventFilter(&timers);
+    const auto cpuMs = [] {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+    };
+    std::vector<double> wakeups, cpu;
+    for (auto _ : state) {
+        timers.count = 0;
+        const double before = cpuMs();
+        QTest::qWait(1000);
+        cpu.push_back(cpuMs() - before);
+        wakeups.push_back(timers.count);
+    }
+    qApp->removeEventFilter(&timers);
+    std::sort(wakeups.begin(), wakeups.end());
+    std::sort(cpu.begin(), cpu.end());
+    state.counters["timer_events_per_s"] = wakeups[wakeups.size() / 2];
+    state.counters["cpu_ms_per_s"] = cpu[cpu.size() / 2];
+}
+BENCHMARK(BM_ExamAtRest)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

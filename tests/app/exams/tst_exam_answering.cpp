@@ -241,7 +241,7 @@ private slots:
     // A timer left running wakes the program many times a second for the whole exam.
     void aRunningExamAtRestKeepsNoTimerRunning()
     {
-        ExamView *v = start(run(20));
+        ExamView *v = start(run(20, "theme", std::nullopt)); // no clock ticking beside it
         QCOMPARE(TimerSource::activeCount(), 0);
         v->runner()->onAnswer(2);
         settle();
