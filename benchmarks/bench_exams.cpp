@@ -9,6 +9,8 @@
 #include "bench_support.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QPixmap>
@@ -156,11 +158,15 @@ void BM_ExamAtRest(benchmark::State &state)
     for (auto _ : state) {
         timers.count = 0;
         const double before = cpuMs();
-        QTest::qWait(1000);
+        // A plain event loop: QTest::qWait polls and would spend CPU of its own.
+        QEventLoop loop;
+        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+        loop.exec();
         cpu.push_back(cpuMs() - before);
         wakeups.push_back(timers.count);
     }
     qApp->removeEventFilter(&timers);
+    // The loop's own one-second timer is one of the events counted.
     std::sort(wakeups.begin(), wakeups.end());
     std::sort(cpu.begin(), cpu.end());
     state.counters["timer_events_per_s"] = wakeups[wakeups.size() / 2];
