@@ -66,21 +66,26 @@ BENCHMARK(BM_BuildQuestionCard)->Unit(benchmark::kMillisecond)->UseRealTime()->R
         return s[s.size() / 2];
     });
 
+// A theme run of `count` unanswered questions; with pictures, two of every three carry one.
+void serveRun(int count, bool pictures)
+{
+    QJsonArray issues;
+    for (int i = 1; i <= count; ++i) {
+        ExamIssue q = sampleIssue();
+        q.id = i;
+        q.answered.clear();
+        q.images = !pictures || i % 3 == 0 ? QStringList{} : QStringList{QStringLiteral("/p/%1.svg").arg(i)};
+        issues.append(q.toJson());
+    }
+    bench::service().onJson("GET", "/api/mobile/v2/start/:id",
+                            QJsonObject{{"exam", QJsonObject{{"time", 40}, {"type", "theme"}}}, {"issues", issues}});
+}
+
 // With a 40-question run: from the end of a swipe to the painted next card, and resident memory
 // growth over 200 swipes.
 void BM_SwipeToNextCard(benchmark::State &state)
 {
-    FakeService &service = bench::service();
-    QJsonArray issues;
-    for (int i = 1; i <= 40; ++i) {
-        ExamIssue q = sampleIssue();
-        q.id = i;
-        q.answered.clear();
-        q.images = i % 3 == 0 ? QStringList{} : QStringList{QStringLiteral("/p/%1.svg").arg(i)};
-        issues.append(q.toJson());
-    }
-    service.onJson("GET", "/api/mobile/v2/start/:id",
-                   QJsonObject{{"exam", QJsonObject{{"time", 40}, {"type", "theme"}}}, {"issues", issues}});
+    serveRun(40, true);
     ExamView view("101", false, false, std::nullopt);
     view.resize(1000, 800);
     view.show();
@@ -120,17 +125,7 @@ BENCHMARK(BM_SwipeToNextCard)->Iterations(40)->Unit(benchmark::kMillisecond)->Us
 // of rest, once the first question is up.
 void BM_ExamAtRest(benchmark::State &state)
 {
-    FakeService &service = bench::service();
-    QJsonArray issues;
-    for (int i = 1; i <= 20; ++i) {
-        ExamIssue q = sampleIssue();
-        q.id = i;
-        q.answered.clear();
-        q.images.clear();
-        issues.append(q.toJson());
-    }
-    service.onJson("GET", "/api/mobile/v2/start/:id",
-                   QJsonObject{{"exam", QJsonObject{{"time", 40}, {"type", "theme"}}}, {"issues", issues}});
+    serveRun(20, false);
     ExamView view("101", false, false, std::nullopt);
     view.resize(1000, 800);
     view.show();
