@@ -14,6 +14,7 @@
 namespace {
 
 const QStringList gibddTypes = {QStringLiteral("inner_gibdd_exam"), QStringLiteral("gibdd"), QStringLiteral("gibdd5")};
+const QString kTimeOverLine = QStringLiteral("Время вышло");
 
 } // namespace
 
@@ -607,6 +608,9 @@ void ExamRunner::setDone()
         return;
     m_isRunning = false;
     m_isDone = true;
+    // A run the clock ended says so first on its result.
+    if (m_timeOver && !m_messages.contains(kTimeOverLine))
+        m_messages.prepend(kTimeOverLine);
     m_showCorrect = true;
     m_commentMode = 1;
     m_listEnabled = true;

@@ -248,6 +248,49 @@ private slots:
         QVERIFY(v->runner()->messages().contains("Две и более ошибки в одном блоке"));
     }
 
+    void aRunEndedByTheClockSaysSoOnItsResult_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<bool>("passed");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("plain run, blanks within the limit") << "theme" << true << QStringList{"Время вышло"};
+        QTest::newRow("state examination, two blanks in a block")
+            << "gibdd" << false
+            << QStringList{"Время вышло", "В блоке 4 допущено ошибок: 2", "Две и более ошибки в одном блоке"};
+    }
+
+    void aRunEndedByTheClockSaysSoOnItsResult()
+    {
+        QFETCH(QString, type);
+        QFETCH(bool, passed);
+        QFETCH(QStringList, lines);
+        signIn();
+        ExamView *v = start(run(20, type, 1, 2));
+        for (int i = 0; i < 20; ++i)
+            if (i != 16 && i != 18)
+                answer(v, i, true);
+        QVERIFY(!v->runner()->isDone());
+        TimerSource::advance(61 * 1000);
+        settle();
+        QVERIFY(v->runner()->isDone());
+        QCOMPARE(v->runner()->passed(), passed);
+        QTRY_VERIFY(topRoute() && topRoute()->findChild<QWidget *>("examResultSheet"));
+        QCOMPARE(resultLines(), lines);
+    }
+
+    void aRunAnsweredInTimeSaysNothingOfTheClock()
+    {
+        signIn();
+        ExamView *v = start(run(3, "theme", 1, 2));
+        for (int i = 0; i < 3; ++i)
+            answer(v, i, true);
+        settle();
+        QVERIFY(v->runner()->isDone());
+        TimerSource::advance(61 * 1000);
+        settle();
+        QVERIFY(!v->runner()->messages().contains("Время вышло"));
+    }
+
     void afterATimeOutTheExtraCountDownDecides()
     {
         signIn();
