@@ -252,11 +252,12 @@ QuizBattleView::QuizBattleView(QWidget *parent) : QWidget(parent), m_rebuild(thi
     m_column->addWidget(beta);
     auto *first = new Bubble(QStringLiteral("Хорошо ли вы знаете ПДД? У вас есть шанс это доказать в соревновании с другим человеком онлайн!"), content);
     auto *second = new Bubble(
-        QStringLiteral("Правила простые: 10 утверждений, в которых нужно выбрать только "
+        // pre-wrap keeps the double spaces around the coloured word.
+        QStringLiteral("<span style=\"white-space:pre-wrap\">Правила простые: 10 утверждений, в которых нужно выбрать только "
                        "<span style=\"color:#66BB6A; font-weight:600\"> верно </span> или "
                        "<span style=\"color:#EF5350; font-weight:600\">неверно</span>.<br><br>"
                        "Побеждает тот, кто в отведенное время дал больше правильных ответов. Нажмите "
-                       "<span style=\"font-weight:600\">Найти соперника</span> чтобы начать соревноваться и зарабатывать очки!"),
+                       "<span style=\"font-weight:600\">Найти соперника</span> чтобы начать соревноваться и зарабатывать очки!</span>"),
         content);
     m_column->addWidget(first);
     m_column->addWidget(second);

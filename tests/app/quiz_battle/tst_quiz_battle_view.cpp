@@ -12,6 +12,8 @@
 #include "toolkit/router/router.h"
 
 #include <QDir>
+#include <QLabel>
+#include <QTextDocument>
 #include <memory>
 
 namespace {
@@ -161,6 +163,23 @@ private slots:
         QTRY_COMPARE(content->contentsMargins().left(), 20);
         QCOMPARE(content->contentsMargins().right(), 20);
         QVERIFY(find()->width() <= 500 - 40);
+    }
+
+    void theRulesKeepTheirDoubleSpacesBesideTheColouredWord()
+    {
+        m_service.onJson("GET", kEnergy, QJsonObject{{"energy", 1}});
+        open();
+        QLabel *rules = nullptr;
+        for (QLabel *label : page()->findChildren<QLabel *>("bubbleText"))
+            if (label->text().contains(QStringLiteral("Правила простые")))
+                rules = label;
+        QVERIFY(rules);
+        // The label lays its rich text out as a document does.
+        QTextDocument laidOut;
+        laidOut.setHtml(rules->text());
+        const QString text = laidOut.toPlainText();
+        QVERIFY2(text.contains(QStringLiteral("только  верно  или неверно.")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("ответов. Нажмите Найти соперника чтобы")));
     }
 
     void screenshotsInBothThemes_data()
