@@ -72,6 +72,10 @@ module.exports = function (service) {
   service.examHooks.mostFailedIds = service.examHooks.mostFailedIds || (() => []);
   service.examHooks.decorate = service.examHooks.decorate || ((q) => q);
 
+  // VELORA_DEV_EXAM_MINUTES=1 gives every run a one-minute clock, to try the time-out by hand.
+  const shortMinutes = Number(process.env.VELORA_DEV_EXAM_MINUTES) > 0 ? Number(process.env.VELORA_DEV_EXAM_MINUTES) : null;
+  service.examMinutes = (minutes) => (shortMinutes === null || minutes === undefined ? minutes : shortMinutes);
+
   function runOf(id, kind) {
     const known = data.runs[id];
     // The catalogue's tickets (1000 * category + 500 + n) run under the state-examination rules.
@@ -98,7 +102,7 @@ module.exports = function (service) {
       issues.push(service.examHooks.decorate(q, req.user));
     }
     const exam = { id: String(id), title: run.title, type: run.type, max_fails: run.max_fails };
-    if (run.time !== undefined) exam.time = run.time;
+    if (run.time !== undefined) exam.time = service.examMinutes(run.time);
     return { exam, issues };
   }
 
@@ -108,14 +112,14 @@ module.exports = function (service) {
     const ids = req.user ? service.examHooks.mostFailedIds(req.user, req.query.category_id) : [];
     console.log(`most-failed: category_id=${JSON.stringify(req.query.category_id === undefined ? null : req.query.category_id)}`);
     return {
-      exam: { id: 'most-failed', title: 'Самые сложные вопросы', type: 'most_failed', time: 20, max_fails: 2 },
+      exam: { id: 'most-failed', title: 'Самые сложные вопросы', type: 'most_failed', time: service.examMinutes(20), max_fails: 2 },
       issues: ids.map((id) => service.examHooks.decorate(question(id), req.user)),
     };
   });
   service.get('/api/mobile/v2/start/bookmarked', (req) => {
     const ids = req.user ? service.examHooks.bookmarkedIds(req.user) : [];
     return {
-      exam: { id: 'bookmarked', title: 'Закладки', type: 'bookmarked', time: 20, max_fails: 2 },
+      exam: { id: 'bookmarked', title: 'Закладки', type: 'bookmarked', time: service.examMinutes(20), max_fails: 2 },
       issues: ids.map((id) => service.examHooks.decorate(question(id), req.user)),
     };
   });

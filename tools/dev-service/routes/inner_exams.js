@@ -70,6 +70,6 @@ module.exports = function (service) {
       q.order = k + 1;
       issues.push(q);
     }
-    return { exam: { id: '7702', title: 'Экзамен как в ГИБДД', type: 'inner_gibdd_exam', max_fails: 2, time: 20 }, issues };
+    return { exam: { id: '7702', title: 'Экзамен как в ГИБДД', type: 'inner_gibdd_exam', max_fails: 2, time: service.examMinutes(20) }, issues };
   });
 };
