@@ -10,7 +10,9 @@
 #include "toolkit/carousel.h"
 #include "toolkit/router/router.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -81,6 +83,7 @@ OnboardingScreen::OnboardingScreen(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("onboardingScreen"));
     setAutoFillBackground(true);
+    setFocusPolicy(Qt::StrongFocus);
     // The role is read once: staff are signed-in users above level 0.
     const bool staff = isLoggedIn() && getProfileLevel() > 0;
     m_pages << OnboardingData{QStringLiteral("Добро пожаловать в приложение для изучения ПДД РФ и записи на вождение"),
@@ -187,7 +190,8 @@ void OnboardingScreen::onPageChanged(int index)
     o.borderColor = QColor(Qt::transparent);
     if (index >= m_pages.size() - 1) {
         o.title = QStringLiteral("Закрыть");
-        o.color = Theme::instance()->colors().disabled; // a flat button's text takes its colour
+        // The body text's colour: in the disabled grey the working button looked disabled.
+        o.color = Theme::instance()->colors().text;
     } else {
         o.title = QStringLiteral("Далее");
         o.color = kPrimary;
@@ -198,6 +202,24 @@ void OnboardingScreen::onPageChanged(int index)
 }
 
 void OnboardingScreen::next() { m_pager->animateToPage(m_currentPage + 1, kMoveMs); }
+
+void OnboardingScreen::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() == Qt::NoModifier && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
+        m_pager->animateToPage(m_currentPage + (event->key() == Qt::Key_Right ? 1 : -1), kMoveMs);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void OnboardingScreen::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // The arrows move the pages from the start, before anything inside took the focus.
+    QWidget *focused = QApplication::focusWidget();
+    if (!focused || !isAncestorOf(focused))
+        setFocus(Qt::OtherFocusReason);
+}
 
 void OnboardingScreen::close()
 {

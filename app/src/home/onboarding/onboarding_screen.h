@@ -39,6 +39,10 @@ public:
     void close();
     void signIn();
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
 private:
     void build();
     void onPageChanged(int index);

@@ -11,6 +11,9 @@
 #include "toolkit/key_value_store.h"
 #include "toolkit/router/router.h"
 
+#include <QApplication>
+#include <QImage>
+
 namespace {
 
 KeyValueStore &store() { return KeyValueStore::get("default"); }
@@ -83,13 +86,64 @@ private slots:
         screen.carousel()->animateToPage(99, 0); // clamped to the last page
         QTRY_COMPARE(screen.currentPage(), 5);
         QCOMPARE(screen.bottomButtonText(), QString("Закрыть"));
-        QCOMPARE(screen.bottomButton()->options().color, Theme::instance()->colors().disabled);
+        QCOMPARE(screen.bottomButton()->options().color, Theme::instance()->colors().text);
         // Back to an earlier page: "Далее" again.
         screen.carousel()->animateToPage(4, OnboardingScreen::kMoveMs);
         QTRY_COMPARE(screen.currentPage(), 4);
         QCOMPARE(screen.bottomButtonText(), QString("Далее"));
         QCOMPARE(screen.bottomButton()->options().color, QColor::fromRgba(0xFF0098B8));
         QCOMPARE(screen.carousel()->easingCurve().type(), QEasingCurve::InCubic);
+    }
+
+    void theArrowKeysMoveThePages()
+    {
+        OnboardingScreen screen;
+        screen.resize(800, 700);
+        screen.show();
+        QVERIFY(QTest::qWaitForWindowActive(&screen));
+        QWidget *focused = QApplication::focusWidget();
+        QVERIFY(focused == &screen || screen.isAncestorOf(focused));
+        QTest::keyClick(focused, Qt::Key_Right);
+        QTRY_COMPARE(screen.currentPage(), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QTRY_COMPARE(screen.currentPage(), 2);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+        QTRY_COMPARE(screen.currentPage(), 1);
+        // From the bottom button too.
+        screen.bottomButton()->setFocus();
+        QTest::keyClick(screen.bottomButton(), Qt::Key_Left);
+        QTRY_COMPARE(screen.currentPage(), 0);
+        QTest::keyClick(screen.bottomButton(), Qt::Key_Left); // no page before the first
+        QCoreApplication::processEvents();
+        QCOMPARE(screen.currentPage(), 0);
+    }
+
+    void theCloseButtonReadsAsUsableInBothThemes_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+
+    void theCloseButtonReadsAsUsableInBothThemes()
+    {
+        QFETCH(bool, dark);
+        Theme::instance()->setMode(dark ? Theme::Mode::Dark : Theme::Mode::Light);
+        OnboardingScreen screen;
+        screen.resize(800, 700);
+        screen.show();
+        screen.carousel()->animateToPage(99, 0);
+        QTRY_COMPARE(screen.bottomButtonText(), QString("Закрыть"));
+        // The label's darkest (light theme) or brightest (dark theme) pixel stands well apart
+        // from the page: the disabled grey did not.
+        const QImage shot = screen.grab(QRect(screen.bottomButton()->mapTo(&screen, QPoint(0, 0)), screen.bottomButton()->size())).toImage();
+        const QColor page = shot.pixelColor(2, 2);
+        int contrast = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                contrast = qMax(contrast, qAbs(qGray(shot.pixel(x, y)) - qGray(page.rgb())));
+        QVERIFY2(contrast > 150, qPrintable(QString::number(contrast)));
+        Theme::instance()->setMode(Theme::Mode::Light);
     }
 
     void aDotTapMovesToItsPage()
