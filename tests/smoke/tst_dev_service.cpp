@@ -117,6 +117,12 @@ private slots:
         run(DioClient::get(&m_screen)->get(serviceUrl("/api/mobile/v2/home")), home);
         QCOMPARE(home.error->status(), 403);
         QCOMPARE(nav.pushedPaths(), (QStringList{"/", "/blocked"}));
+        // The blocked page's way to the school: its page loads.
+        Outcome school;
+        run(DioClient::get(&m_screen)->get(serviceUrl("/api/mobile/v2/school")), school);
+        QVERIFY2(school.response, school.error ? qPrintable(school.error->description()) : "no answer");
+        QVERIFY(school.response->object().value("school").isObject());
+        QCOMPARE(nav.pushedPaths().size(), 2);
     }
 
     // Staff decide on applications, cancel and hide lessons, and the month and the booking

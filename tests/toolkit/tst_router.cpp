@@ -382,6 +382,25 @@ private slots:
         QCOMPARE(router->currentPath(), QString("/home"));
     }
 
+    // The service client's "/" (a refused session) lands on the tab frame afresh: nothing of the
+    // pages open before stays beneath what it opens next.
+    void theRootIsTheTabFrameAfresh()
+    {
+        auto router = makeRouter();
+        router->push("/home/news/5");
+        router->push("/study/3/7");
+        router->push("/start/bookmarked");
+        router->push("/");
+        QCOMPARE(router->rootStackPaths(), QStringList{"/"});
+        QCOMPARE(router->tabState()->index(), 0);
+        QCOMPARE(router->tabStackPaths(0), QStringList{"/home"});
+        QCOMPARE(router->currentPath(), QString("/home"));
+        router->push("/viewer?image=a.png");
+        QCOMPARE(router->rootStackPaths(), (QStringList{"/", "/viewer"}));
+        QVERIFY(router->pop());
+        QCOMPARE(router->currentPath(), QString("/home"));
+    }
+
     void startsOnTheFirstTab()
     {
         auto router = makeRouter();

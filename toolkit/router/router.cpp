@@ -226,6 +226,11 @@ void Router::navigate(const QString &path, Completion onClosed)
         }
         apply(plan, onClosed);
         onClosed = {};
+        // "/" itself is the tab frame afresh: its first tab, at that tab's root.
+        if (plan.hasTabs && !plan.tabPaths.isEmpty() && RouteMap::segments(QUrl(target).path()).isEmpty()) {
+            target = plan.tabPaths.first();
+            continue;
+        }
         // The tab frame shows its selected tab: build that stack on its first showing.
         Stack *stack = selectedStack();
         if (!m_root->entries.isEmpty() && m_root->entries.last()->kind == Entry::TabsEntry && stack

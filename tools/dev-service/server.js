@@ -209,7 +209,9 @@ function handler(service) {
           res.error(401, 'unauthorized');
           return;
         }
-        if (req.user && req.user.blocked && !req.path.startsWith('/api/mobile/v2/profile/')) {
+        // The blocked page leads to the school's page: its contacts stay open to a blocked user.
+        const openWhenBlocked = req.path.startsWith('/api/mobile/v2/profile/') || req.path === '/api/mobile/v2/school';
+        if (req.user && req.user.blocked && !openWhenBlocked) {
           res.error(403, 'user_blocked');
           return;
         }

@@ -8,6 +8,7 @@
 #include "src/shared/dialogs.h"
 #include "src/shared/primary_button.h"
 #include "toolkit/key_value_store.h"
+#include "toolkit/overlay.h"
 #include "toolkit/router/router.h"
 
 #include <QVBoxLayout>
@@ -86,6 +87,14 @@ void BlockedView::unlinkAccount()
             m_loading = false;
             build();
         });
+}
+
+void BlockedView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A notice of the moment before (the sign-in's success) does not stand over the block.
+    if (Overlay *overlay = Overlay::of(this))
+        overlay->hideCurrentSnackBar();
 }
 
 void BlockedView::build()

@@ -20,6 +20,9 @@ public:
     PrimaryButton *unlinkButton() const { return m_unlink; }
     PrimaryButton *schoolButton() const { return m_school; }
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void build();
 

@@ -20,6 +20,7 @@
 #include "toolkit/text_controller.h"
 
 #include <QDir>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -366,6 +367,53 @@ private slots:
         QTRY_COMPARE(store().read("token").toString(), QStringLiteral("t-free"));
         QTRY_VERIFY(m_app->router()->currentPath() != QStringLiteral("/blocked"));
         QVERIFY(allText(Overlay::of(m_app.get())->currentSnackBar()).contains("Аккаунт откреплен!"));
+    }
+
+    // Whatever was open when the block came (here the school's page, which fails too), the
+    // blocked page stands over a fresh home page, takes no earlier notice over it, and leads to
+    // the school's contacts.
+    void aBlockedLearnerSeesTheBlockedPageAndTheSchoolItLeadsTo()
+    {
+        store().write("token", QStringLiteral("t-blocked"));
+        store().write("profile", QString::fromUtf8(QJsonDocument(learner()).toJson()));
+        m_service.onResponse("GET", "/api/mobile/v2/home", FakeResponse::error(403, "user_blocked"));
+        m_service.onResponse("GET", "/api/mobile/v2/school", FakeResponse::error(403, "user_blocked"));
+        m_app = std::make_unique<VeloraApp>(nullptr, QStringLiteral("/home/school"));
+        m_app->resize(1000, 760);
+        m_app->show();
+        showSnackbar(m_app.get(), snack::success(), snack::successIcon(), QStringLiteral("Успешный вход по email!"));
+        Router *router = m_app->router();
+        QTRY_COMPARE(router->currentPath(), QStringLiteral("/blocked"));
+        settle();
+        QCOMPARE(router->rootStackPaths(), (QStringList{"/", "/blocked"}));
+        QCOMPARE(router->tabStackPaths(0), QStringList{"/home"});
+        QVERIFY(!Overlay::of(m_app.get())->currentSnackBar());
+
+        // The school answers a blocked learner: its page shows and stays.
+        const QJsonObject school{{"id", 7}, {"title", "Велора Центр"}, {"title_full", "Автошкола «Велора Центр»"},
+                                 {"phone", "+7 843 200-00-00"}, {"email", "info@velora.local"}, {"address", "ул. Баумана, 1"},
+                                 {"website", "https://velora.local"}, {"locations", QJsonArray()}};
+        m_service.onJson("GET", "/api/mobile/v2/school", QJsonObject{{"status", "success"}, {"school", school}});
+        auto *blocked = qobject_cast<BlockedView *>(router->currentPage());
+        QVERIFY(blocked);
+        blocked->schoolButton()->press();
+        QTRY_VERIFY(allText(router->currentPage()).contains("Велора Центр"));
+        QCOMPARE(router->currentPath(), QStringLiteral("/home/school"));
+    }
+
+    void escapeFromTheBlockedPageLandsOnTheHomePage()
+    {
+        store().write("token", QStringLiteral("t-blocked"));
+        store().write("profile", QString::fromUtf8(QJsonDocument(learner()).toJson()));
+        m_service.onResponse("GET", "/api/mobile/v2/home", FakeResponse::error(403, "user_blocked"));
+        m_service.onResponse("GET", "/api/mobile/v2/school", FakeResponse::error(403, "user_blocked"));
+        m_app = std::make_unique<VeloraApp>(nullptr, QStringLiteral("/home/school"));
+        m_app->resize(1000, 760);
+        m_app->show();
+        QTRY_COMPARE(m_app->router()->currentPath(), QStringLiteral("/blocked"));
+        settle();
+        QTest::keyClick(m_app.get(), Qt::Key_Escape);
+        QTRY_COMPARE(m_app->router()->currentPath(), QStringLiteral("/home"));
     }
 
     void deletedAccountLeavesAGuest()
