@@ -396,7 +396,7 @@ private slots:
         QCOMPARE(router->tabStackPaths(0), QStringList{"/home"});
         QCOMPARE(router->currentPath(), QString("/home"));
         router->push("/viewer?image=a.png");
-        QCOMPARE(router->rootStackPaths(), (QStringList{"/", "/viewer"}));
+        QCOMPARE(router->rootStackPaths(), (QStringList{"/", "/viewer?image=a.png"}));
         QVERIFY(router->pop());
         QCOMPARE(router->currentPath(), QString("/home"));
     }

@@ -4,10 +4,10 @@
 #include "toolkit/key_value_store.h"
 #include "toolkit/navigation.h"
 #include "toolkit/settings.h"
+#include "toolkit/timer_source.h"
 
 #include <QCoreApplication>
 #include <QJsonObject>
-#include <QTimer>
 #include <QUrl>
 #include <QWidget>
 #include <QtDebug>
@@ -80,7 +80,7 @@ void CustomInterceptor::onError(const ServiceError &error, Next next)
         if (Navigation *nav = navigation())
             nav->push(QStringLiteral("/"));
         if (blocked) {
-            QTimer::singleShot(500, QCoreApplication::instance(), [this, error, next] {
+            TimerSource::callLater(500, QCoreApplication::instance(), [this, error, next] {
                 if (Navigation *nav = navigation())
                     nav->push(QStringLiteral("/blocked"));
                 next(error);

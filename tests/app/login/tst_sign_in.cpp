@@ -18,6 +18,7 @@
 #include "toolkit/router/router.h"
 #include "toolkit/router/tab_page.h"
 #include "toolkit/text_controller.h"
+#include "toolkit/timer_source.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -102,6 +103,21 @@ class SignInTest : public QObject
         auto *view = qobject_cast<LoginView *>(m_app->router()->currentPage());
         return view;
     }
+    // The home and school loads are refused as blocked: half a second on, the blocked page.
+    void blockAfterTheRefusals()
+    {
+        const auto refused = [this](const char *path) {
+            return !m_service.requestsTo(QString::fromLatin1(path)).isEmpty();
+        };
+        QTRY_VERIFY(refused("/api/mobile/v2/home") && refused("/api/mobile/v2/school"));
+        // The answers arrive on their own time: step the clock until both have led there.
+        QTRY_VERIFY((TimerSource::advance(500), m_app->router()->currentPath() == QStringLiteral("/blocked")));
+        for (int i = 0; i < 3; ++i) {
+            settle();
+            TimerSource::advance(500);
+        }
+        QCOMPARE(m_app->router()->currentPath(), QStringLiteral("/blocked"));
+    }
     // Lets the queued rebuild after an answer run.
     static void settle()
     {
@@ -128,7 +144,11 @@ private slots:
         EmailResetPassword::setTickIntervalForTests(3600 * 1000);
     }
 
-    void cleanup() { m_app.reset(); }
+    void cleanup()
+    {
+        m_app.reset();
+        TimerSource::useReal();
+    }
 
     void addressIsCheckedBeforeTheDialog()
     {
@@ -378,13 +398,13 @@ private slots:
         store().write("profile", QString::fromUtf8(QJsonDocument(learner()).toJson()));
         m_service.onResponse("GET", "/api/mobile/v2/home", FakeResponse::error(403, "user_blocked"));
         m_service.onResponse("GET", "/api/mobile/v2/school", FakeResponse::error(403, "user_blocked"));
+        TimerSource::useManual();
         m_app = std::make_unique<VeloraApp>(nullptr, QStringLiteral("/home/school"));
         m_app->resize(1000, 760);
         m_app->show();
         showSnackbar(m_app.get(), snack::success(), snack::successIcon(), QStringLiteral("Успешный вход по email!"));
         Router *router = m_app->router();
-        QTRY_COMPARE(router->currentPath(), QStringLiteral("/blocked"));
-        settle();
+        blockAfterTheRefusals();
         QCOMPARE(router->rootStackPaths(), (QStringList{"/", "/blocked"}));
         QCOMPARE(router->tabStackPaths(0), QStringList{"/home"});
         QVERIFY(!Overlay::of(m_app.get())->currentSnackBar());
@@ -407,11 +427,12 @@ private slots:
         store().write("profile", QString::fromUtf8(QJsonDocument(learner()).toJson()));
         m_service.onResponse("GET", "/api/mobile/v2/home", FakeResponse::error(403, "user_blocked"));
         m_service.onResponse("GET", "/api/mobile/v2/school", FakeResponse::error(403, "user_blocked"));
+        TimerSource::useManual();
         m_app = std::make_unique<VeloraApp>(nullptr, QStringLiteral("/home/school"));
         m_app->resize(1000, 760);
         m_app->show();
-        QTRY_COMPARE(m_app->router()->currentPath(), QStringLiteral("/blocked"));
-        settle();
+        blockAfterTheRefusals();
+        m_service.onJson("GET", "/api/mobile/v2/home", QJsonObject{});
         QTest::keyClick(m_app.get(), Qt::Key_Escape);
         QTRY_COMPARE(m_app->router()->currentPath(), QStringLiteral("/home"));
     }
