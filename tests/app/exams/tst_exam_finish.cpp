@@ -29,6 +29,17 @@ class TestExamFinish : public ExamsFixture
         for (int i = from; i < v->runner()->issues().size(); ++i)
             answer(v, i, !wrong.contains(i));
     }
+    // Answers all but `blanks` right, then lets the one-minute clock run out.
+    void runOutTheClock(ExamView *v, const QList<int> &blanks)
+    {
+        for (int i = 0; i < v->runner()->issues().size(); ++i)
+            if (!blanks.contains(i))
+                answer(v, i, true);
+        QVERIFY(!v->runner()->isDone());
+        TimerSource::advance(61 * 1000);
+        settle();
+        QVERIFY(v->runner()->isDone());
+    }
     ExamView *start(const QJsonObject &answer, const QString &route = "/start/101")
     {
         m_service.onJson("GET", "/api/mobile/v2/start/*", answer);
@@ -236,13 +247,7 @@ private slots:
     {
         signIn();
         ExamView *v = start(run(20, "gibdd", 1));
-        for (int i = 0; i < 20; ++i)
-            if (i != 16 && i != 18)
-                answer(v, i, true);
-        QVERIFY(!v->runner()->isDone());
-        TimerSource::advance(61 * 1000);
-        settle();
-        QVERIFY(v->runner()->isDone());
+        runOutTheClock(v, {16, 18});
         QVERIFY(!v->runner()->passed());
         QCOMPARE(v->runner()->issues().at(16).answered, QList<qint64>{999});
         QVERIFY(v->runner()->messages().contains("Две и более ошибки в одном блоке"));
@@ -266,13 +271,7 @@ private slots:
         QFETCH(QStringList, lines);
         signIn();
         ExamView *v = start(run(20, type, 1, 2));
-        for (int i = 0; i < 20; ++i)
-            if (i != 16 && i != 18)
-                answer(v, i, true);
-        QVERIFY(!v->runner()->isDone());
-        TimerSource::advance(61 * 1000);
-        settle();
-        QVERIFY(v->runner()->isDone());
+        runOutTheClock(v, {16, 18});
         QCOMPARE(v->runner()->passed(), passed);
         QTRY_VERIFY(topRoute() && topRoute()->findChild<QWidget *>("examResultSheet"));
         QCOMPARE(resultLines(), lines);

@@ -103,9 +103,20 @@ class SignInTest : public QObject
         auto *view = qobject_cast<LoginView *>(m_app->router()->currentPage());
         return view;
     }
-    // The home and school loads are refused as blocked: half a second on, the blocked page.
-    void blockAfterTheRefusals()
+    // A blocked learner opens the school's page (the sign-in's notice still up, when asked);
+    // the home and school loads are refused, and half a second on the blocked page shows.
+    void openTheSchoolAsABlockedLearner(bool signInNotice)
     {
+        store().write("token", QStringLiteral("t-blocked"));
+        store().write("profile", QString::fromUtf8(QJsonDocument(learner()).toJson()));
+        m_service.onResponse("GET", "/api/mobile/v2/home", FakeResponse::error(403, "user_blocked"));
+        m_service.onResponse("GET", "/api/mobile/v2/school", FakeResponse::error(403, "user_blocked"));
+        TimerSource::useManual();
+        m_app = std::make_unique<VeloraApp>(nullptr, QStringLiteral("/home/school"));
+        m_app->resize(1000, 760);
+        m_app->show();
+        if (signInNotice)
+            showSnackbar(m_app.get(), snack::success(), snack::successIcon(), QStringLiteral("Успешный вход по email!"));
         const auto refused = [this](const char *path) {
             return !m_service.requestsTo(QString::fromLatin1(path)).isEmpty();
         };
@@ -394,17 +405,8 @@ private slots:
     // the school's contacts.
     void aBlockedLearnerSeesTheBlockedPageAndTheSchoolItLeadsTo()
     {
-        store().write("token", QStringLiteral("t-blocked"));
-        store().write("profile", QString::fromUtf8(QJsonDocument(learner()).toJson()));
-        m_service.onResponse("GET", "/api/mobile/v2/home", FakeResponse::error(403, "user_blocked"));
-        m_service.onResponse("GET", "/api/mobile/v2/school", FakeResponse::error(403, "user_blocked"));
-        TimerSource::useManual();
-        m_app = std::make_unique<VeloraApp>(nullptr, QStringLiteral("/home/school"));
-        m_app->resize(1000, 760);
-        m_app->show();
-        showSnackbar(m_app.get(), snack::success(), snack::successIcon(), QStringLiteral("Успешный вход по email!"));
+        openTheSchoolAsABlockedLearner(true);
         Router *router = m_app->router();
-        blockAfterTheRefusals();
         QCOMPARE(router->rootStackPaths(), (QStringList{"/", "/blocked"}));
         QCOMPARE(router->tabStackPaths(0), QStringList{"/home"});
         QVERIFY(!Overlay::of(m_app.get())->currentSnackBar());
@@ -423,15 +425,7 @@ private slots:
 
     void escapeFromTheBlockedPageLandsOnTheHomePage()
     {
-        store().write("token", QStringLiteral("t-blocked"));
-        store().write("profile", QString::fromUtf8(QJsonDocument(learner()).toJson()));
-        m_service.onResponse("GET", "/api/mobile/v2/home", FakeResponse::error(403, "user_blocked"));
-        m_service.onResponse("GET", "/api/mobile/v2/school", FakeResponse::error(403, "user_blocked"));
-        TimerSource::useManual();
-        m_app = std::make_unique<VeloraApp>(nullptr, QStringLiteral("/home/school"));
-        m_app->resize(1000, 760);
-        m_app->show();
-        blockAfterTheRefusals();
+        openTheSchoolAsABlockedLearner(false);
         m_service.onJson("GET", "/api/mobile/v2/home", QJsonObject{});
         QTest::keyClick(m_app.get(), Qt::Key_Escape);
         QTRY_COMPARE(m_app->router()->currentPath(), QStringLiteral("/home"));
