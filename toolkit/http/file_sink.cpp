@@ -2,8 +2,12 @@
 
 namespace http {
 
-FileSink::FileSink(const QString &path, const QByteArray &contentEncoding, const QByteArray &requiredPrefix)
-    : m_file(path), m_inflater(StreamInflater::create(contentEncoding)), m_requiredPrefix(requiredPrefix)
+ServiceError answerTooLarge() { return ServiceError::format(QStringLiteral("Ответ сервера слишком велик")); }
+
+FileSink::FileSink(const QString &path, const QByteArray &contentEncoding, const QByteArray &requiredPrefix,
+                   qint64 maxBytes)
+    : m_file(path), m_inflater(StreamInflater::create(contentEncoding)), m_requiredPrefix(requiredPrefix),
+      m_maxBytes(maxBytes)
 {
     m_prefixChecked = requiredPrefix.isEmpty();
     if (!m_inflater)
@@ -29,15 +33,19 @@ bool FileSink::write(const QByteArray &raw)
 {
     if (m_error)
         return false;
-    QByteArray inflated;
-    if (!m_inflater->feed(raw, &inflated))
+    if (!m_inflater->feed(raw, [this](const char *data, qsizetype size) { return put(data, size); }))
         return fail(ServiceError::format(QStringLiteral("Не удалось распаковать ответ сервера")));
-    return put(inflated);
+    return true;
 }
 
-bool FileSink::put(const QByteArray &inflated)
+bool FileSink::put(const char *piece, qsizetype size)
 {
-    QByteArray data = inflated;
+    if (m_error)
+        return false;
+    m_written += size;
+    if (m_written > m_maxBytes)
+        return fail(answerTooLarge());
+    QByteArray data = QByteArray::fromRawData(piece, size);
     if (!m_prefixChecked) {
         m_head += data;
         if (m_head.size() < m_requiredPrefix.size())
@@ -63,13 +71,10 @@ std::optional<ServiceError> FileSink::finish()
 {
     if (m_error)
         return m_error;
-    QByteArray tail;
-    if (!m_inflater->finish(&tail)) {
+    if (!m_inflater->finish()) {
         fail(ServiceError::format(QStringLiteral("Ответ сервера оборван")));
         return m_error;
     }
-    if (!put(tail))
-        return m_error;
     if (!m_prefixChecked) { // shorter than the prefix
         fail(ServiceError::format(QStringLiteral("Ответ сервера не является ожидаемым файлом")));
         return m_error;

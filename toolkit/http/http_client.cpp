@@ -3,15 +3,18 @@
 #include "toolkit/http/body_decoding.h"
 #include "toolkit/http/file_sink.h"
 #include "toolkit/network_access.h"
+#include "toolkit/timer_source.h"
 
-#include <QHttpMultiPart>
+#include <QIODevice>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QRandomGenerator>
 #include <QUrl>
 #include <QtDebug>
+#include <cstring>
 #include <optional>
 
 namespace http {
@@ -38,6 +41,7 @@ bool isConnectionFailure(QNetworkReply::NetworkError error)
     case QNetworkReply::ProxyNotFoundError:
     case QNetworkReply::ProxyTimeoutError:
     case QNetworkReply::InsecureRedirectError: // a redirect to another origin is never followed
+    case QNetworkReply::ContentReSendError:    // a change whose connection closed is not sent again
         return true;
     default:
         return false;
@@ -80,6 +84,77 @@ bool hasDotSegment(const QUrl &url)
             return true;
     }
     return false;
+}
+
+// Keeps the network layer from reading the answer far ahead of us: what has come waits in the
+// socket rather than in memory.
+constexpr qint64 kReadBufferSize = 1024 * 1024;
+
+// A request body the network layer reads once and cannot rewind. Qt sends a request again when
+// its connection closed before the answer began, though the server may have acted on it; a
+// change must reach the service at most once, so its resend fails (ContentReSendError) instead.
+class OneShotBody : public QIODevice
+{
+public:
+    explicit OneShotBody(QByteArray data) : m_data(std::move(data)) { open(QIODevice::ReadOnly); }
+    qint64 size() const override { return m_data.size(); }
+    bool reset() override { return false; }
+    bool seek(qint64 pos) override { return pos == this->pos() && QIODevice::seek(pos); }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 at = pos();
+        const qint64 n = qMin(maxSize, qint64(m_data.size()) - at);
+        if (n <= 0)
+            return at >= m_data.size() ? -1 : 0;
+        std::memcpy(data, m_data.constData() + at, size_t(n));
+        return n;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_data;
+};
+
+// A field or file name inside a quoted multipart header, escaped as browsers do, so that no
+// name can end the quotes or start a header line of its own.
+QByteArray multipartName(const QString &name)
+{
+    QByteArray out;
+    for (const char c : name.toUtf8()) {
+        if (c == '"')
+            out += "%22";
+        else if (c == '\r')
+            out += "%0D";
+        else if (c == '\n')
+            out += "%0A";
+        else
+            out += c;
+    }
+    return out;
+}
+
+QByteArray encodeMultipart(const Multipart &fields, const QByteArray &boundary)
+{
+    QByteArray out;
+    for (const MultipartField &field : fields) {
+        out += "--" + boundary + "\r\nContent-Disposition: form-data; name=\"" + multipartName(field.name) + '"';
+        if (!field.fileName.isEmpty())
+            out += "; filename=\"" + multipartName(field.fileName) + '"';
+        out += "\r\n";
+        if (!field.mimeType.isEmpty())
+            out += "Content-Type: " + QByteArray(field.mimeType).replace('\r', "").replace('\n', "") + "\r\n";
+        out += "\r\n" + field.data + "\r\n";
+    }
+    out += "--" + boundary + "--\r\n";
+    return out;
+}
+
+const QString &timedOutText()
+{
+    static const QString text = QStringLiteral("время ожидания ответа сервера истекло");
+    return text;
 }
 
 QJsonValue parseJson(const QByteArray &body, QString *error)
@@ -223,34 +298,63 @@ void Call::start()
     QNetworkReply *reply = nullptr;
     if (m_options.method == "GET") {
         reply = nam->get(request);
-    } else if (std::holds_alternative<Multipart>(m_options.body)) {
-        auto *multiPart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-        for (const MultipartField &field : std::get<Multipart>(m_options.body)) {
-            QHttpPart part;
-            QString disposition = QStringLiteral("form-data; name=\"%1\"").arg(field.name);
-            if (!field.fileName.isEmpty())
-                disposition += QStringLiteral("; filename=\"%1\"").arg(field.fileName);
-            part.setHeader(QNetworkRequest::ContentDispositionHeader, disposition.toUtf8());
-            if (!field.mimeType.isEmpty())
-                part.setHeader(QNetworkRequest::ContentTypeHeader, field.mimeType);
-            part.setBody(field.data);
-            multiPart->append(part);
-        }
-        reply = nam->sendCustomRequest(request, m_options.method, multiPart);
-        multiPart->setParent(reply);
     } else {
         QByteArray data;
-        if (const auto *object = std::get_if<QJsonObject>(&m_options.body))
+        if (const auto *fields = std::get_if<Multipart>(&m_options.body)) {
+            const QByteArray boundary = "velora-" + QByteArray::number(QRandomGenerator::global()->generate64(), 16)
+                                        + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+            data = encodeMultipart(*fields, boundary);
+            request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("multipart/form-data; boundary=\"" + boundary + '"'));
+            request.setRawHeader("MIME-Version", "1.0");
+        } else if (const auto *object = std::get_if<QJsonObject>(&m_options.body)) {
             data = QJsonDocument(*object).toJson(QJsonDocument::Compact);
-        else if (const auto *array = std::get_if<QJsonArray>(&m_options.body))
+        } else if (const auto *array = std::get_if<QJsonArray>(&m_options.body)) {
             data = QJsonDocument(*array).toJson(QJsonDocument::Compact);
-        if (!std::holds_alternative<std::monostate>(m_options.body) && !m_options.hasHeader("Content-Type"))
+        }
+        if ((std::holds_alternative<QJsonObject>(m_options.body) || std::holds_alternative<QJsonArray>(m_options.body))
+            && !m_options.hasHeader("Content-Type"))
             request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-        reply = nam->sendCustomRequest(request, m_options.method, data);
+        request.setHeader(QNetworkRequest::ContentLengthHeader, data.size());
+        auto *body = new OneShotBody(data);
+        reply = nam->sendCustomRequest(request, m_options.method, body);
+        body->setParent(reply);
     }
     watchReply(reply);
     listenForCancel();
+    startDeadline();
 }
+
+void Call::endDeadline()
+{
+    if (!m_deadline)
+        return;
+    m_deadline->stop();
+    m_deadline->deleteLater();
+}
+
+qint64 Call::maxBytes() const { return m_options.maxBytes > 0 ? m_options.maxBytes : kMaxInflatedSize; }
+
+void Call::startDeadline()
+{
+    const Client::Options &client = m_client->options();
+    const int ms = m_options.deadlineMs > 0 ? m_options.deadlineMs
+                   : m_options.responseType == ResponseType::File ? client.fileDeadlineMs
+                                                                  : client.deadlineMs;
+    if (ms <= 0)
+        return;
+    SourceTimer *timer = TimerSource::singleShot(ms, this);
+    connect(timer, &SourceTimer::timeout, this, [this] {
+        QMetaObject::invokeMethod(this, [this] {
+            if (!m_reply)
+                return;
+            m_timedOut = true;
+            m_reply->abort();
+        }, Qt::QueuedConnection);
+    });
+    timer->start();
+    m_deadline = timer;
+}
+
 
 void Call::listenForCancel()
 {
@@ -265,33 +369,62 @@ void Call::watchReply(QNetworkReply *reply)
 {
     m_reply = reply;
     m_answerStarted = false;
-    connect(reply, &QNetworkReply::metaDataChanged, this, [this] { m_answerStarted = true; });
-    connect(reply, &QNetworkReply::readyRead, this, [this] { m_answerStarted = true; });
+    m_body.clear();
+    m_received = 0;
+    reply->setReadBufferSize(kReadBufferSize);
+    connect(reply, &QNetworkReply::metaDataChanged, this, [this] {
+        m_answerStarted = true;
+        // A declared length past the limit is refused before its body comes.
+        if (m_reply && m_reply->header(QNetworkRequest::ContentLengthHeader).toLongLong() > maxBytes())
+            failAnswer(answerTooLarge());
+    });
+    connect(reply, &QNetworkReply::readyRead, this, [this] {
+        m_answerStarted = true;
+        onData();
+    });
     connect(reply, &QNetworkReply::finished, this, &Call::onReplyFinished);
     if (m_options.responseType == ResponseType::File) {
-        connect(reply, &QNetworkReply::readyRead, this, &Call::onFileData);
         connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
             const int status = m_reply ? m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() : 0;
-            if (m_options.onProgress && status >= 200 && status <= 299 && !m_cancelled)
+            if (m_options.onProgress && status >= 200 && status <= 299 && !m_cancelled && !m_failure)
                 m_options.onProgress(received, total);
         });
     }
 }
 
-// A 2xx body goes to the file as it arrives; an error body stays in the reply for the failure.
-void Call::onFileData()
+// The answer is taken as it arrives and counted: a 2xx file goes to its file, anything else
+// into memory, up to the limit either way.
+void Call::onData()
 {
-    if (!m_reply || m_cancelled)
+    if (!m_reply || !m_reply->isOpen() || m_cancelled || m_failure)
         return;
+    const QByteArray chunk = m_reply->readAll();
+    m_received += chunk.size();
+    if (m_received > maxBytes()) {
+        failAnswer(answerTooLarge());
+        return;
+    }
     const int status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    if (status < 200 || status > 299)
+    if (m_options.responseType != ResponseType::File || status < 200 || status > 299) {
+        m_body += chunk;
         return;
+    }
     if (!m_sink) {
         const QByteArray encoding = m_options.hasHeader("Accept-Encoding") ? m_reply->rawHeader("Content-Encoding") : QByteArray();
-        m_sink = std::make_unique<FileSink>(m_options.saveTo, encoding, m_options.requiredPrefix);
+        m_sink = std::make_unique<FileSink>(m_options.saveTo, encoding, m_options.requiredPrefix, maxBytes());
     }
-    if (!m_sink->write(m_reply->readAll()))
-        QMetaObject::invokeMethod(this, [this] { if (m_reply) m_reply->abort(); }, Qt::QueuedConnection);
+    if (!m_sink->write(chunk))
+        failAnswer(*m_sink->error());
+}
+
+void Call::failAnswer(const ServiceError &error)
+{
+    if (m_failure)
+        return;
+    m_failure = error;
+    m_sink.reset(); // nothing of a refused file stays
+    m_body.clear();
+    QMetaObject::invokeMethod(this, [this] { if (m_reply) m_reply->abort(); }, Qt::QueuedConnection);
 }
 
 void Call::failBeforeReply(const ServiceError &error)
@@ -306,59 +439,66 @@ void Call::onReplyFinished()
         return;
     m_options.cancelToken.removeListener(m_cancelListener);
     reply->deleteLater();
+    onData(); // what is left of the answer
     m_reply = nullptr;
+    std::unique_ptr<FileSink> sink = std::move(m_sink);
 
-    if (m_options.responseType == ResponseType::File) {
-        // A failed or cancelled download leaves no file; only a complete 2xx body is kept.
-        if (!m_cancelled && reply->error() == QNetworkReply::NoError) {
-            onFileData();
-            if (!m_sink) // an empty body
-                m_sink = std::make_unique<FileSink>(m_options.saveTo, QByteArray(), m_options.requiredPrefix);
-        }
-        std::unique_ptr<FileSink> sink = std::move(m_sink);
-        std::optional<ServiceError> failure = sink ? sink->error() : std::nullopt;
-        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (sink && !failure && !m_cancelled && reply->error() == QNetworkReply::NoError && status >= 200 && status <= 299) {
-            failure = sink->finish();
-            if (!failure) {
-                Response response;
-                response.status = status;
-                response.headers = reply->rawHeaderPairs();
-                response.request = m_options;
-                for (const auto &interceptor : m_client->interceptors())
-                    interceptor->onResponse(response);
-                deliverSuccess(response);
-                return;
-            }
-        }
-        sink.reset();
-        if (failure && !m_cancelled) {
-            deliverFailure(*failure);
-            return;
-        }
-    }
     if (m_cancelled) {
         runErrorInterceptors(ServiceError::cancelled(), 0);
+        return;
+    }
+    if (m_failure) {
+        deliverFailure(*m_failure);
         return;
     }
     const QNetworkReply::NetworkError error = reply->error();
     // A pooled connection the server closed before it answered fails every request queued on
     // it; a read is safe to send once more. Other methods may have had their effect.
     if (error == QNetworkReply::RemoteHostClosedError && m_options.method == "GET" && !m_resent
-        && !m_answerStarted) {
+        && !m_answerStarted && !m_timedOut) {
         m_resent = true;
         watchReply(network::manager()->get(m_request));
         listenForCancel();
         return;
     }
+    if (m_options.responseType == ResponseType::File) {
+        // Only a complete 2xx body is kept; a failed download leaves no file.
+        const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        if (error == QNetworkReply::NoError && status >= 200 && status <= 299) {
+            if (!sink) // an empty body still makes its file
+                sink = std::make_unique<FileSink>(m_options.saveTo, QByteArray(), m_options.requiredPrefix, maxBytes());
+            if (const std::optional<ServiceError> failure = sink->finish()) {
+                deliverFailure(*failure);
+                return;
+            }
+            Response response;
+            response.status = status;
+            response.headers = reply->rawHeaderPairs();
+            response.request = m_options;
+            for (const auto &interceptor : m_client->interceptors())
+                interceptor->onResponse(response);
+            deliverSuccess(response);
+            return;
+        }
+        sink.reset();
+    }
     const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int status = statusAttribute.isValid() ? statusAttribute.toInt() : 0;
-    const QByteArray raw = reply->readAll();
+    const QByteArray raw = std::exchange(m_body, {});
     const Headers headers = reply->rawHeaderPairs();
     // Qt inflates by itself only when we do not announce the encodings by hand.
     const std::optional<QByteArray> inflated = m_options.hasHeader("Accept-Encoding")
                                                    ? decodeBody(raw, headerOf(headers, "Content-Encoding"))
                                                    : std::optional<QByteArray>(raw);
+    // A transfer time-out, like the deadline, ends as OperationCanceledError.
+    if (m_timedOut || error == QNetworkReply::OperationCanceledError) {
+        runErrorInterceptors(ServiceError::connection(timedOutText()), 0);
+        return;
+    }
+    if (error == QNetworkReply::ContentReSendError) {
+        runErrorInterceptors(ServiceError::connection(QStringLiteral("соединение с сервером прервано")), 0);
+        return;
+    }
     if (isConnectionFailure(error)) {
         runErrorInterceptors(ServiceError::connection(reply->errorString()), 0);
         return;
@@ -413,6 +553,7 @@ void Call::runErrorInterceptors(const ServiceError &error, std::size_t index)
 
 void Call::deliverSuccess(const Response &response)
 {
+    endDeadline();
     std::optional<ServiceError> thrown;
     for (Handler &handler : m_handlers) {
         if (!handler.onSuccess || !handler.alive())
@@ -443,6 +584,7 @@ void Call::deliverSuccess(const Response &response)
 
 void Call::deliverFailure(const ServiceError &error)
 {
+    endDeadline();
     if (m_finished)
         return;
     m_finished = true;

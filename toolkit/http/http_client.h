@@ -17,10 +17,12 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <variant>
 #include <vector>
 
 class QNetworkReply;
+class SourceTimer;
 
 namespace http {
 
@@ -62,6 +64,11 @@ struct RequestOptions {
     QString saveTo;
     QByteArray requiredPrefix;
     std::function<void(qint64, qint64)> onProgress;
+    // The most the answer may bring, as received and, for a file, once inflated; 0: 64 MiB
+    // (kMaxInflatedSize). Past it the request ends as a format failure and keeps nothing.
+    qint64 maxBytes = 0;
+    // The most the whole request may take, bytes flowing or not; 0: the client's deadline.
+    int deadlineMs = 0;
 
     // The address with the query, as sent.
     QString fullUrl() const;
@@ -127,8 +134,12 @@ private:
     void start();
     void watchReply(QNetworkReply *reply);
     void listenForCancel();
+    void startDeadline();
+    void endDeadline();
     void onReplyFinished();
-    void onFileData();
+    void onData();
+    void failAnswer(const ServiceError &error);
+    qint64 maxBytes() const;
     void failBeforeReply(const ServiceError &error);
     void runErrorInterceptors(const ServiceError &error, std::size_t index);
     void deliverSuccess(const Response &response);
@@ -148,6 +159,11 @@ private:
     QNetworkRequest m_request;
     QPointer<QNetworkReply> m_reply;
     std::unique_ptr<FileSink> m_sink;
+    QByteArray m_body;    // the answer as received, for every answer but a 2xx file
+    qint64 m_received = 0;
+    std::optional<ServiceError> m_failure; // the answer was refused while it came
+    QPointer<SourceTimer> m_deadline; // the overall limit of the request
+    bool m_timedOut = false;
     bool m_answerStarted = false; // a status line or a byte of the answer has come
     bool m_resent = false;
     int m_cancelListener = 0;
@@ -164,6 +180,10 @@ public:
         Headers headers;
         // A request ends as a connection failure after this long without a byte.
         int transferTimeoutMs = 30000;
+        // ... and after this long in all, so that a trickle cannot keep it alive; a file
+        // download (ResponseType::File) may take longer.
+        int deadlineMs = 120000;
+        int fileDeadlineMs = 30 * 60 * 1000;
     };
 
     static std::shared_ptr<Client> create();

@@ -18,14 +18,14 @@ public:
     explicit ZlibStage(Kind kind) : m_kind(kind) { init(kind == Kind::Gzip ? 16 + MAX_WBITS : MAX_WBITS); }
     ~ZlibStage() override { inflateEnd(&m_stream); }
 
-    bool feed(const QByteArray &in, QByteArray *out) override
+    bool feed(const char *data, qsizetype size, const StreamInflater::Sink &sink) override
     {
         if (m_failed)
             return false;
         const bool first = !m_fedBefore;
-        m_fedBefore = m_fedBefore || !in.isEmpty();
-        m_stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(in.constData()));
-        m_stream.avail_in = static_cast<uInt>(in.size());
+        m_fedBefore = m_fedBefore || size > 0;
+        m_stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data));
+        m_stream.avail_in = static_cast<uInt>(size);
         char buffer[kBufferSize];
         do {
             if (m_ended) {
@@ -45,11 +45,13 @@ public:
                 init(-MAX_WBITS);
                 m_raw = true;
                 m_fedBefore = false;
-                return feed(in, out);
+                return feed(data, size, sink);
             }
             if (rc != Z_OK && rc != Z_STREAM_END && rc != Z_BUF_ERROR)
                 return fail();
-            out->append(buffer, qsizetype(sizeof buffer - m_stream.avail_out));
+            const qsizetype produced = qsizetype(sizeof buffer - m_stream.avail_out);
+            if (produced > 0 && !sink(buffer, produced))
+                return fail();
             if (rc == Z_STREAM_END)
                 m_ended = true;
             else if (rc == Z_BUF_ERROR)
@@ -58,7 +60,7 @@ public:
         return true;
     }
 
-    bool finish(QByteArray *) override { return !m_failed && m_ended; }
+    bool finish() override { return !m_failed && m_ended; }
 
 private:
     void init(int windowBits)
@@ -90,18 +92,22 @@ public:
             BrotliDecoderDestroyInstance(m_state);
     }
 
-    bool feed(const QByteArray &in, QByteArray *out) override
+    bool feed(const char *data, qsizetype size, const StreamInflater::Sink &sink) override
     {
         if (!m_state || m_failed)
             return false;
-        size_t availableIn = size_t(in.size());
-        const uint8_t *nextIn = reinterpret_cast<const uint8_t *>(in.constData());
+        size_t availableIn = size_t(size);
+        const uint8_t *nextIn = reinterpret_cast<const uint8_t *>(data);
         uint8_t buffer[kBufferSize];
         for (;;) {
             size_t availableOut = sizeof buffer;
             uint8_t *nextOut = buffer;
             m_result = BrotliDecoderDecompressStream(m_state, &availableIn, &nextIn, &availableOut, &nextOut, nullptr);
-            out->append(reinterpret_cast<const char *>(buffer), qsizetype(sizeof buffer - availableOut));
+            const qsizetype produced = qsizetype(sizeof buffer - availableOut);
+            if (produced > 0 && !sink(reinterpret_cast<const char *>(buffer), produced)) {
+                m_failed = true;
+                return false;
+            }
             if (m_result == BROTLI_DECODER_RESULT_ERROR) {
                 m_failed = true;
                 return false;
@@ -115,7 +121,7 @@ public:
         }
     }
 
-    bool finish(QByteArray *) override { return !m_failed && m_result == BROTLI_DECODER_RESULT_SUCCESS; }
+    bool finish() override { return !m_failed && m_result == BROTLI_DECODER_RESULT_SUCCESS; }
 
 private:
     BrotliDecoderState *m_state;
@@ -145,31 +151,26 @@ std::unique_ptr<StreamInflater> StreamInflater::create(const QByteArray &content
     return inflater;
 }
 
-bool StreamInflater::feed(const QByteArray &in, QByteArray *out)
+bool StreamInflater::feed(const QByteArray &in, const Sink &sink)
 {
-    QByteArray data = in;
-    for (auto &stage : m_stages) {
-        QByteArray next;
-        if (!stage->feed(data, &next))
-            return false;
-        data = std::move(next);
-    }
-    out->append(data);
-    return true;
+    return feedFrom(0, in.constData(), in.size(), sink);
 }
 
-bool StreamInflater::finish(QByteArray *out)
+// Each piece a stage makes goes on through the later stages before the stage makes the next.
+bool StreamInflater::feedFrom(std::size_t stage, const char *data, qsizetype size, const Sink &sink)
 {
-    QByteArray data;
-    for (std::size_t i = 0; i < m_stages.size(); ++i) {
-        QByteArray next;
-        if (!data.isEmpty() && !m_stages[i]->feed(data, &next))
+    if (stage == m_stages.size())
+        return size == 0 || sink(data, size);
+    return m_stages[stage]->feed(data, size, [&](const char *piece, qsizetype pieceSize) {
+        return feedFrom(stage + 1, piece, pieceSize, sink);
+    });
+}
+
+bool StreamInflater::finish()
+{
+    for (const auto &stage : m_stages)
+        if (!stage->finish())
             return false;
-        if (!m_stages[i]->finish(&next))
-            return false;
-        data = std::move(next);
-    }
-    out->append(data);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "support/test_main.h"
 
+#include "support/endless_answer.h"
 #include "support/fake_service.h"
 #include "toolkit/http/body_decoding.h"
 #include "toolkit/http/http_client.h"
@@ -47,10 +48,11 @@ class FileDownloadTest : public QObject
     QString target() const { return m_dir.filePath("report.pdf"); }
     QStringList files() const { return QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden); }
 
-    http::Call *download(Outcome &out, const CancelToken &token = {})
+    http::Call *download(Outcome &out, const CancelToken &token = {}, qint64 maxBytes = 0, const QString &address = {})
     {
         http::RequestOptions options;
-        options.url = m_service->baseUrl() + "/pdf";
+        options.url = address.isEmpty() ? m_service->baseUrl() + "/pdf" : address;
+        options.maxBytes = maxBytes;
         options.responseType = http::ResponseType::File;
         options.saveTo = target();
         options.requiredPrefix = "%PDF-";
@@ -109,15 +111,15 @@ private slots:
         QByteArray encoded = http::gzipCompress("%PDF-first ") + http::gzipCompress("second");
         std::unique_ptr<http::StreamInflater> inflater = http::StreamInflater::create("gzip");
         QByteArray out;
+        const auto collect = [&out](const char *data, qsizetype size) { out.append(data, size); return true; };
         for (char c : encoded) // one byte at a time: state must carry across pieces
-            QVERIFY(inflater->feed(QByteArray(1, c), &out));
-        QVERIFY(inflater->finish(&out));
+            QVERIFY(inflater->feed(QByteArray(1, c), collect));
+        QVERIFY(inflater->finish());
         QCOMPARE(out, QByteArray("%PDF-first second"));
 
         auto truncated = http::StreamInflater::create("gzip");
-        QByteArray ignored;
-        QVERIFY(truncated->feed(encoded.left(encoded.size() / 3), &ignored));
-        QVERIFY(!truncated->finish(&ignored));
+        QVERIFY(truncated->feed(encoded.left(encoded.size() / 3), collect));
+        QVERIFY(!truncated->finish());
         QVERIFY(!http::StreamInflater::create("compress"));
     }
 
@@ -150,6 +152,73 @@ private slots:
         QCOMPARE(int(out.error->kind()), kind);
         QCOMPARE(readFile(target()), QByteArray("earlier"));
         QCOMPARE(files(), QStringList{"report.pdf"});
+    }
+
+    void aFilePastTheLimitIsRefusedAndLeavesNothing_data()
+    {
+        QTest::addColumn<FakeResponse>("response");
+        const auto plain = FakeResponse::bytes(pdfLike(300 * 1024), "application/pdf");
+        // Each unpacks to 16 MiB: far past the limit from one small piece of the answer.
+        const auto bomb = FakeResponse::bytes("%PDF-" + QByteArray(16 * 1024 * 1024, '0'), "application/pdf");
+        QTest::newRow("plain, declared past the limit") << plain;
+        QTest::newRow("plain, no length") << plain.chunked(16 * 1024, 1, false);
+        QTest::newRow("gzip bomb") << bomb.gzip();
+        QTest::newRow("deflate bomb") << bomb.deflate();
+        QTest::newRow("br bomb") << bomb.brotli();
+        FakeResponse nested = bomb.gzip();
+        nested.body = http::gzipCompress(nested.body);
+        nested.headers = {{"Content-Encoding", "gzip, gzip"}};
+        QTest::newRow("gzip, gzip") << nested;
+    }
+    void aFilePastTheLimitIsRefusedAndLeavesNothing()
+    {
+        QFETCH(FakeResponse, response);
+        {
+            QFile earlier(target());
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            earlier.write("earlier");
+        }
+        m_service->onResponse("GET", "/pdf", response);
+        Outcome out;
+        download(out, {}, 256 * 1024);
+        QTRY_VERIFY_WITH_TIMEOUT(out.done, 20000);
+        QVERIFY(out.error);
+        QCOMPARE(out.error->kind(), ServiceError::Kind::Format);
+        QCOMPARE(out.error->message(), QStringLiteral("Ответ сервера слишком велик"));
+        QCOMPARE(readFile(target()), QByteArray("earlier"));
+        QTRY_COMPARE(files(), QStringList{"report.pdf"});
+    }
+
+    void aFourGibibyteBombIsRefusedWithLittleMemory_data()
+    {
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::newRow("gzip") << QByteArray("gzip");
+        QTest::newRow("gzip, gzip") << QByteArray("gzip, gzip");
+    }
+    void aFourGibibyteBombIsRefusedWithLittleMemory()
+    {
+        // 64 gzip members of 64 MiB each: about 4 MB on the wire, 4 GiB unpacked.
+        QFETCH(QByteArray, encoding);
+        QByteArray member = http::gzipCompress("%PDF-" + QByteArray(64 * 1024 * 1024 - 5, '0'));
+        qint64 count = 64;
+        if (encoding == "gzip, gzip") {
+            member = http::gzipCompress(member.repeated(64));
+            count = 1;
+        }
+        EndlessAnswer server("HTTP/1.1 200 OK\r\nContent-Type: application/pdf\r\nContent-Encoding: " + encoding
+                                 + "\r\nConnection: close\r\n\r\n",
+                             member, count);
+        const qint64 base = peak_memory::reset();
+        Outcome out;
+        download(out, {}, 0, server.url("/pdf"));
+        QTRY_VERIFY_WITH_TIMEOUT(out.done, 120000);
+        const qint64 growth = peak_memory::growthSince(base);
+        qInfo("a 4 GiB bomb (%s): refused after %lld KiB sent, memory grew by %lld MiB at most", encoding.constData(),
+              server.sent() >> 10, growth >> 20);
+        QVERIFY(out.error);
+        QCOMPARE(out.error->message(), QStringLiteral("Ответ сервера слишком велик"));
+        QVERIFY2(growth < 100 * 1024 * 1024, qPrintable(QString::number(growth >> 20)));
+        QTRY_COMPARE(files(), QStringList());
     }
 
     void cancellingMidwayLeavesNoPartialFile()

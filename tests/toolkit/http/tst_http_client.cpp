@@ -1,10 +1,13 @@
 #include "support/test_main.h"
 
+#include "support/endless_answer.h"
 #include "support/fake_service.h"
 #include "toolkit/http/body_decoding.h"
 #include "toolkit/http/http_client.h"
+#include "toolkit/timer_source.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSslServer>
 #include <QSslKey>
 #include <QTemporaryDir>
@@ -119,6 +122,66 @@ private slots:
         QVERIFY(r.body.contains("\x89PNG"));
         QVERIFY(r.body.contains(QStringLiteral("Фото").toUtf8()));
         QVERIFY(multipart.response);
+    }
+
+    void multipartNamesCannotAddHeaderLines()
+    {
+        m_service->onJson("POST", "/upload", QJsonObject{{"status", "success"}});
+        const QString hostile = QStringLiteral("pic\"; name=\"other\"; x=\"\r\nX-Injected: yes\r\n.png");
+        http::Multipart form{{"file\"\r\nX-Field: 1", "bytes", hostile, "image/png"}};
+        Outcome out;
+        track(m_client->post(url("/upload"), form), &m_owner, out);
+        QTRY_VERIFY(out.done);
+        const QByteArray body = m_service->lastRequest().body;
+        QVERIFY2(!body.contains("\nX-Injected") && !body.contains("\nX-Field"), body.constData());
+        QVERIFY2(body.contains("Content-Disposition: form-data; name=\"file%22%0D%0AX-Field: 1\"; "
+                               "filename=\"pic%22; name=%22other%22; x=%22%0D%0AX-Injected: yes%0D%0A.png\"\r\n"
+                               "Content-Type: image/png\r\n\r\nbytes\r\n"),
+                 body.constData());
+        QCOMPARE(body.count("Content-Disposition"), 1);
+    }
+
+    void changesReachTheServiceAtMostOnce_data()
+    {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<QString>("body"); // "", "json", "form"
+        QTest::addColumn<int>("count");
+        QTest::newRow("a POST with JSON") << QByteArray("POST") << "json" << 1;
+        QTest::newRow("a POST without a body") << QByteArray("POST") << "" << 1;
+        QTest::newRow("a picture upload") << QByteArray("POST") << "form" << 1;
+        QTest::newRow("a PUT") << QByteArray("PUT") << "json" << 1;
+        QTest::newRow("a DELETE") << QByteArray("DELETE") << "" << 1;
+        QTest::newRow("many POSTs at once") << QByteArray("POST") << "json" << 60;
+    }
+    void changesReachTheServiceAtMostOnce()
+    {
+        // The service reads each change, then its connection drops before any answer: the
+        // change may have been made, so it is never sent again and fails as a connection failure.
+        QFETCH(QByteArray, method);
+        QFETCH(QString, body);
+        QFETCH(int, count);
+        m_service->onResponse(method, "/change/:n", FakeResponse::drop());
+        std::vector<Outcome> outs(static_cast<std::size_t>(count));
+        for (int i = 0; i < count; ++i) {
+            http::RequestOptions options;
+            options.method = method;
+            options.url = url("/change/" + QString::number(i));
+            if (body == "json")
+                options.body = QJsonObject{{"text", "Привет"}};
+            else if (body == "form")
+                options.body = http::Multipart{{"file", "\x89PNG", "a.png", "image/png"}};
+            track(m_client->send(options), &m_owner, outs[std::size_t(i)]);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(outs.begin(), outs.end(), [](const Outcome &o) { return o.done; }), 20000);
+        // Qt may also give up a change queued behind a dropped connection before sending it.
+        for (int i = 0; i < count; ++i) {
+            const Outcome &out = outs[std::size_t(i)];
+            QVERIFY(out.error);
+            QCOMPARE(out.error->kind(), ServiceError::Kind::Connection);
+            QVERIFY(m_service->requestsTo("/change/" + QString::number(i)).size() <= 1);
+        }
+        if (count == 1)
+            QCOMPARE(m_service->requestCount(), 1);
     }
 
     void queryInTheAddressIsKeptAndEncoded()
@@ -454,6 +517,88 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(out.done, 3000);
         QVERIFY(out.error);
         QCOMPARE(out.error->kind(), ServiceError::Kind::Connection);
+    }
+
+    void aTrickleEndsAtTheDeadline_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("deadlineMs");
+        QTest::newRow("an answer") << int(http::ResponseType::Json) << http::Client::Options().deadlineMs;
+        QTest::newRow("a file") << int(http::ResponseType::File) << http::Client::Options().fileDeadlineMs;
+    }
+    void aTrickleEndsAtTheDeadline()
+    {
+        // One byte at a time never lets the inactivity timeout end it; the deadline does.
+        QFETCH(int, type);
+        QFETCH(int, deadlineMs);
+        QCOMPARE(http::Client::Options().deadlineMs, 120000);
+        TimerSource::useManual();
+        const auto real = qScopeGuard([] { TimerSource::useReal(); });
+        QTemporaryDir dir;
+        m_service->onResponse("GET", "/trickle", FakeResponse::bytes("%PDF-" + QByteArray(100000, ' '), "application/pdf").chunked(1, 20));
+        http::RequestOptions options;
+        options.url = url("/trickle");
+        options.responseType = http::ResponseType(type);
+        options.saveTo = dir.filePath("report.pdf");
+        Outcome out;
+        track(m_client->send(options), &m_owner, out);
+        QTRY_COMPARE(m_service->requestCount(), 1);
+        TimerSource::advance(deadlineMs - 1000);
+        QTest::qWait(50);
+        QVERIFY(!out.done);
+        TimerSource::advance(1000);
+        QTRY_VERIFY(out.done);
+        QVERIFY(out.error);
+        QCOMPARE(out.error->kind(), ServiceError::Kind::Connection);
+        QCOMPARE(out.error->message(), QStringLiteral("время ожидания ответа сервера истекло"));
+        QVERIFY(QDir(dir.path()).isEmpty());
+    }
+
+    void answersPastTheLimitAreRefused_data()
+    {
+        QTest::addColumn<FakeResponse>("response");
+        QTest::addColumn<bool>("refused");
+        const auto body = [](int size) { return "{\"a\":\"" + QByteArray(size, 'x') + "\"}"; };
+        QTest::newRow("within the limit") << FakeResponse::bytes(body(60 * 1024), "application/json") << false;
+        QTest::newRow("declared past the limit") << FakeResponse::bytes(body(70 * 1024), "application/json") << true;
+        QTest::newRow("no length, past the limit")
+            << FakeResponse::bytes(body(70 * 1024), "application/json").chunked(8 * 1024, 1, false) << true;
+        QTest::newRow("an error page past the limit")
+            << FakeResponse::bytes(QByteArray(70 * 1024, 'e'), "text/html", 500).chunked(8 * 1024, 1, false) << true;
+    }
+    void answersPastTheLimitAreRefused()
+    {
+        QFETCH(FakeResponse, response);
+        QFETCH(bool, refused);
+        m_service->onResponse("GET", "/big", response);
+        http::RequestOptions options;
+        options.url = url("/big");
+        options.maxBytes = 64 * 1024;
+        Outcome out;
+        track(m_client->send(options), &m_owner, out);
+        QTRY_VERIFY_WITH_TIMEOUT(out.done, 20000);
+        QCOMPARE(bool(out.error), refused);
+        if (refused) {
+            QCOMPARE(out.error->kind(), ServiceError::Kind::Format);
+            QCOMPARE(out.error->message(), QStringLiteral("Ответ сервера слишком велик"));
+        }
+    }
+
+    void aGibibyteAnswerIsRefusedWithLittleMemory()
+    {
+        EndlessAnswer server("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n",
+                             QByteArray(1 << 20, '1'), 1024);
+        const qint64 base = peak_memory::reset();
+        Outcome out;
+        track(m_client->get(server.url("/history")), &m_owner, out);
+        QTRY_VERIFY_WITH_TIMEOUT(out.done, 120000);
+        const qint64 growth = peak_memory::growthSince(base);
+        qInfo("a 1 GiB answer: refused after %lld MiB sent, memory grew by %lld MiB at most", server.sent() >> 20,
+              growth >> 20);
+        QVERIFY(out.error);
+        QCOMPARE(out.error->message(), QStringLiteral("Ответ сервера слишком велик"));
+        QVERIFY2(growth < 100 * 1024 * 1024, qPrintable(QString::number(growth >> 20)));
+        QVERIFY(server.sent() < 1024LL * 1024 * 1024);
     }
 
     void oneDroppedConnectionFailsNoOtherRead_data()
