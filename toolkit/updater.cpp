@@ -1,13 +1,13 @@
 #include "toolkit/updater.h"
 
-#include "toolkit/network_access.h"
+#include "toolkit/http/http_client.h"
 #include "toolkit/settings.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QPointer>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QUuid>
 #include <QXmlStreamReader>
@@ -16,6 +16,31 @@
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <memory>
+
+namespace {
+
+const QString kPartPrefix = QStringLiteral("velora-update-");
+
+// The service client's limits serve the feed and the packages too: the inactivity timeout,
+// the deadline and the size limits.
+http::Client &client()
+{
+    static std::shared_ptr<http::Client> shared = http::Client::create();
+    return *shared;
+}
+
+// The partial packages this process is writing now, by file name.
+QSet<QString> &running()
+{
+    static QSet<QString> names;
+    return names;
+}
+
+// A live download writes at least once per inactivity timeout; a file left alone for longer
+// than this belongs to none.
+constexpr qint64 kStaleAfterMs = 2 * 60 * 1000;
+
+} // namespace
 
 DesktopUpdater &DesktopUpdater::instance()
 {
@@ -26,6 +51,39 @@ DesktopUpdater &DesktopUpdater::instance()
 DesktopUpdater::DesktopUpdater()
 {
     connect(&m_timer, &QTimer::timeout, this, &DesktopUpdater::checkForUpdates);
+    removeLeftovers();
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &DesktopUpdater::quit);
+}
+
+void DesktopUpdater::quit()
+{
+    m_downloads.cancel();
+    m_downloads = CancelToken();
+    // The cancelled downloads end in a later turn that may never come: their files go now.
+    const QDir temp = QDir::temp();
+    for (const QString &name : std::as_const(running())) {
+        const QStringList parts = temp.entryList({name, name + QStringLiteral(".*")}, QDir::Files | QDir::Hidden);
+        for (const QString &part : parts)
+            QFile::remove(temp.filePath(part));
+    }
+    running().clear();
+    removeLeftovers();
+}
+
+void DesktopUpdater::removeLeftovers()
+{
+    const QDir temp = QDir::temp();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const QFileInfoList parts = temp.entryInfoList({kPartPrefix + QStringLiteral("*.part"), kPartPrefix + QStringLiteral("*.part.*")},
+                                                   QDir::Files | QDir::Hidden);
+    for (const QFileInfo &part : parts) {
+        const QString name = part.fileName().section(QLatin1Char('.'), 0, 1); // "velora-update-<id>.part"
+        if (running().contains(name))
+            continue;
+        if (part.lastModified().toUTC().msecsTo(now) > kStaleAfterMs)
+            QFile::remove(part.filePath());
+    }
 }
 
 void DesktopUpdater::setFeedURL(const QUrl &url) { m_feed = url; }
@@ -53,22 +111,25 @@ void DesktopUpdater::checkForUpdates()
         emit failed(QStringLiteral("no HTTPS feed address"));
         return;
     }
-    QNetworkReply *reply = network::manager()->get(QNetworkRequest(m_feed));
-    connect(reply, &QNetworkReply::finished, this, [this, reply] {
-        reply->deleteLater();
-        if (reply->error() != QNetworkReply::NoError) {
-            qInfo().noquote() << "update check failed:" << reply->errorString();
-            emit failed(reply->errorString());
-            return;
-        }
-        const std::optional<Item> item = newestItem(reply->readAll());
-        const bool available = item && isNewer(item->version, settings::appVersion());
-        qInfo().noquote() << (available ? QStringLiteral("update available: ") + item->version
-                                        : QStringLiteral("no update available"));
-        emit checked(available, item ? item->version : QString());
-        if (available)
-            download(*item);
-    });
+    http::RequestOptions options;
+    options.url = m_feed.toString(QUrl::FullyEncoded);
+    options.responseType = http::ResponseType::Bytes;
+    options.maxBytes = kMaxFeedSize;
+    client().send(options)->then(
+        this,
+        [this](const http::Response &response) {
+            const std::optional<Item> item = newestItem(response.body);
+            const bool available = item && isNewer(item->version, settings::appVersion());
+            qInfo().noquote() << (available ? QStringLiteral("update available: ") + item->version
+                                            : QStringLiteral("no update available"));
+            emit checked(available, item ? item->version : QString());
+            if (available)
+                download(*item);
+        },
+        [this](const ServiceError &error) {
+            qInfo().noquote() << "update check failed:" << error.description();
+            emit failed(error.description());
+        });
 }
 
 void DesktopUpdater::refuse(const QString &version, const QString &reason, const QString &file)
@@ -89,40 +150,40 @@ void DesktopUpdater::download(const Item &item)
         return;
     }
     m_fetched.insert(item.version);
-    const QString path = QDir::temp().filePath(QStringLiteral("velora-update-%1.part")
-                                                   .arg(QUuid::createUuid().toString(QUuid::Id128)));
-    auto file = std::make_shared<QFile>(path);
-    if (!file->open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        refuse(item.version, QStringLiteral("the package cannot be saved: ") + file->errorString(), QString());
-        return;
-    }
-    QNetworkReply *reply = network::manager()->get(QNetworkRequest(item.url));
-    connect(reply, &QNetworkReply::readyRead, this, [reply, file] { file->write(reply->readAll()); });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, file, item, path] {
-        reply->deleteLater();
-        file->write(reply->readAll());
-        file->close();
-        if (reply->error() != QNetworkReply::NoError) {
-            refuse(item.version, QStringLiteral("the download failed: ") + reply->errorString(), path);
-            return;
-        }
-        // Nothing reads the file before this check.
-        const QByteArray key = publicKeyPem();
-        QString error;
-        if (key.trimmed().isEmpty())
-            error = QStringLiteral("the program carries no update key");
-        else if (!item.signatureValid)
-            error = QStringLiteral("the package is not signed");
-        else
-            verifyFile(path, item.signature, key, &error);
-        if (!error.isEmpty()) {
-            refuse(item.version, error, path);
-            return;
-        }
-        qInfo().noquote() << QStringLiteral("update package %1 verified (this build installs nothing)").arg(item.version);
-        emit verified(item.version, path);
-        QFile::remove(path);
-    });
+    const QString name = kPartPrefix + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".part");
+    const QString path = QDir::temp().filePath(name);
+    http::RequestOptions options;
+    options.url = item.url.toString(QUrl::FullyEncoded);
+    options.responseType = http::ResponseType::File;
+    options.saveTo = path;
+    options.maxBytes = item.length > 0 ? qMin(item.length, kMaxPackageSize) : kMaxPackageSize;
+    options.cancelToken = m_downloads;
+    running().insert(name);
+    client().send(options)->then(
+        this,
+        [this, item, path](const http::Response &) {
+            // Nothing reads the file before this check.
+            const QByteArray key = publicKeyPem();
+            QString error;
+            if (key.trimmed().isEmpty())
+                error = QStringLiteral("the program carries no update key");
+            else if (!item.signatureValid)
+                error = QStringLiteral("the package is not signed");
+            else
+                verifyFile(path, item.signature, key, &error);
+            if (!error.isEmpty()) {
+                refuse(item.version, error, path);
+                return;
+            }
+            qInfo().noquote() << QStringLiteral("update package %1 verified (this build installs nothing)").arg(item.version);
+            emit verified(item.version, path);
+            QFile::remove(path);
+        },
+        [this, item, path](const ServiceError &error) {
+            if (!error.is(ServiceError::Kind::Cancelled))
+                refuse(item.version, QStringLiteral("the download failed: ") + error.description(), path);
+        })
+        ->finally(this, [name] { running().remove(name); });
 }
 
 bool DesktopUpdater::verifyFile(const QString &path, const QByteArray &derSignature, const QByteArray &publicKeyPem,
@@ -195,6 +256,7 @@ std::optional<DesktopUpdater::Item> DesktopUpdater::newestItem(const QByteArray 
             const auto decoded = QByteArray::fromBase64Encoding(encoded, QByteArray::AbortOnBase64DecodingErrors);
             item.signatureValid = !encoded.isEmpty() && decoded && !decoded.decoded.isEmpty();
             item.signature = item.signatureValid ? decoded.decoded : QByteArray();
+            item.length = qMax<qint64>(0, a.value(QStringLiteral("length")).toLongLong());
             if (current)
                 current = item;
             else

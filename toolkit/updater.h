@@ -2,6 +2,8 @@
 // version and verified against the update key the program carries before anything uses it.
 #pragma once
 
+#include "toolkit/http/cancel_token.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QSet>
@@ -36,6 +38,7 @@ public:
         QUrl url;
         QByteArray signature; // DER, decoded from the enclosure's "dsaSignature"
         bool signatureValid = false; // present and base64
+        qint64 length = 0; // the enclosure's "length" in bytes; 0 when it gives none
     };
     // The item of the newest version the feed lists.
     static std::optional<Item> newestItem(const QByteArray &appcastXml);
@@ -45,6 +48,14 @@ public:
     // A DSA (or other) signature over the file's SHA-256 digest, checked against the PEM key.
     static bool verifyFile(const QString &path, const QByteArray &derSignature, const QByteArray &publicKeyPem,
                            QString *error);
+    // Removes the partial packages ("velora-update-*.part") in the temporary folder that no
+    // running download writes: those of this process that are not running any more, and any
+    // other not written to for longer than a download may stall. Runs at start and at quit.
+    static void removeLeftovers();
+
+    // The most a feed may bring; a package may bring its declared length, at most kMaxPackageSize.
+    static constexpr qint64 kMaxFeedSize = 1024 * 1024;
+    static constexpr qint64 kMaxPackageSize = 1024LL * 1024 * 1024;
 
 signals:
     void checked(bool updateAvailable, const QString &newestVersion);
@@ -58,10 +69,12 @@ private:
     DesktopUpdater();
     void download(const Item &item);
     void refuse(const QString &version, const QString &reason, const QString &file);
+    void quit();
 
     QUrl m_feed;
     QTimer m_timer;
     int m_intervalSeconds = 0;
     std::optional<QByteArray> m_keyOverride;
     QSet<QString> m_fetched; // versions downloaded already
+    CancelToken m_downloads;  // cancelled at quit
 };

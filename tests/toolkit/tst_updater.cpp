@@ -1,11 +1,16 @@
 #include "support/test_main.h"
 
 #include "support/fake_service.h"
+#include "toolkit/timer_source.h"
 #include "toolkit/updater.h"
 
+#include <QDir>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QRandomGenerator>
+#include <QUuid>
 
 namespace {
 
@@ -47,10 +52,12 @@ class UpdaterTest : public QObject
         f.close();
         return run({"dgst", "-sha256", "-sign", key, file}).toBase64();
     }
-    void serveFeed(const QString &version, const QString &url, const QByteArray &signature)
+    void serveFeed(const QString &version, const QString &url, const QByteArray &signature, qint64 length = 0)
     {
         QByteArray xml = "<?xml version=\"1.0\"?><rss><channel><item><title>x</title><enclosure url=\"" + url.toUtf8()
                          + "\" version=\"" + version.toUtf8() + "\"";
+        if (length > 0)
+            xml += " length=\"" + QByteArray::number(length) + "\"";
         if (!signature.isNull())
             xml += " dsaSignature=\"" + signature + "\"";
         xml += " type=\"application/octet-stream\"/></item>"
@@ -63,6 +70,10 @@ private slots:
     void initTestCase()
     {
         QVERIFY(m_dir.isValid());
+        // Packages go to a temporary folder of this test alone: other programs' are not ours to see.
+        QVERIFY(QDir(m_dir.path()).mkpath("tmp"));
+        qputenv("TMPDIR", m_dir.filePath("tmp").toUtf8());
+        QCOMPARE(QDir::tempPath(), m_dir.filePath("tmp"));
         m_key = makeKey("key");
         m_otherKey = makeKey("other");
         m_publicPem = run({"pkey", "-in", m_key, "-pubout"});
@@ -147,6 +158,113 @@ private slots:
         QCOMPARE(checked.first().at(0).toBool(), false);
         QCOMPARE(m_service.requestsTo("/downloads/package.zip").size(), before);
         QCOMPARE(refused.size(), 0);
+    }
+
+    void aSilentServerEndsAtTheDeadline_data()
+    {
+        QTest::addColumn<QString>("silent"); // "feed" or "package"
+        QTest::addColumn<int>("deadlineMs");
+        QTest::newRow("feed") << "feed" << 120000;
+        QTest::newRow("package") << "package" << 30 * 60 * 1000;
+    }
+    void aSilentServerEndsAtTheDeadline()
+    {
+        QFETCH(QString, silent);
+        QFETCH(int, deadlineMs);
+        TimerSource::useManual();
+        const auto real = qScopeGuard([] { TimerSource::useReal(); });
+        DesktopUpdater &updater = DesktopUpdater::instance();
+        updater.setPublicKeyPem(m_publicPem);
+        const QString version = "1.5.0+" + QString::number(QRandomGenerator::global()->bounded(1000000));
+        serveFeed(version, m_service.baseUrl() + "/downloads/trickle.zip", sign(m_package, m_key));
+        // A byte now and then keeps the inactivity timeout from ending either.
+        const FakeResponse trickle = FakeResponse::bytes(QByteArray(100000, 'v'), "application/octet-stream").chunked(1, 20);
+        if (silent == "feed")
+            m_service.onResponse("GET", "/appcast.xml", trickle);
+        m_service.onResponse("GET", "/downloads/trickle.zip", trickle);
+        QSignalSpy failed(&updater, &DesktopUpdater::failed);
+        QSignalSpy refused(&updater, &DesktopUpdater::refused);
+        const QString path = silent == "feed" ? "/appcast.xml" : "/downloads/trickle.zip";
+        const qsizetype before = m_service.requestsTo(path).size();
+        updater.checkForUpdates();
+        QTRY_COMPARE(m_service.requestsTo(path).size(), before + 1);
+        TimerSource::advance(deadlineMs - 1000);
+        QTest::qWait(50);
+        QCOMPARE(failed.size() + refused.size(), 0);
+        TimerSource::advance(1000);
+        if (silent == "feed") {
+            QTRY_COMPARE(failed.size(), 1);
+        } else {
+            QTRY_COMPARE(refused.size(), 1);
+            QVERIFY(refused.first().at(1).toString().contains("download failed"));
+            QVERIFY(!QFile::exists(refused.first().at(2).toString()));
+        }
+    }
+
+    void feedsAndPackagesPastTheirLimitsAreRefused()
+    {
+        DesktopUpdater &updater = DesktopUpdater::instance();
+        updater.setPublicKeyPem(m_publicPem);
+        // A package longer than its feed says.
+        serveFeed("1.6.0+1", m_service.baseUrl() + "/downloads/package.zip", sign(m_package, m_key), 1000);
+        QSignalSpy refused(&updater, &DesktopUpdater::refused);
+        updater.checkForUpdates();
+        QTRY_VERIFY_WITH_TIMEOUT(refused.size() == 1, 20000);
+        QVERIFY2(refused.first().at(1).toString().contains("слишком велик"), qPrintable(refused.first().at(1).toString()));
+        QVERIFY(!QFile::exists(refused.first().at(2).toString()));
+
+        // A feed past 1 MiB is not read.
+        m_service.onResponse("GET", "/appcast.xml",
+                             FakeResponse::bytes("<rss>" + QByteArray(DesktopUpdater::kMaxFeedSize, ' ') + "</rss>", "application/xml"));
+        QSignalSpy failed(&updater, &DesktopUpdater::failed);
+        QSignalSpy checked(&updater, &DesktopUpdater::checked);
+        updater.checkForUpdates();
+        QTRY_VERIFY_WITH_TIMEOUT(failed.size() == 1, 20000);
+        QCOMPARE(checked.size(), 0);
+    }
+
+    void leftoverPartialPackagesAreRemoved()
+    {
+        // A package a killed run was writing, and one another running program writes now.
+        const QDir temp = QDir::temp();
+        const QString id = QUuid::createUuid().toString(QUuid::Id128);
+        const QString stale = temp.filePath("velora-update-" + id + "-stale.part");
+        const QString staleTemporary = temp.filePath("velora-update-" + id + "-saving.part.Ab12Cd");
+        const QString live = temp.filePath("velora-update-" + id + "-live.part");
+        for (const QString &path : {stale, staleTemporary, live}) {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(1000, 'p'));
+            f.flush();
+            if (path != live)
+                QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        }
+        const auto tidy = qScopeGuard([live] { QFile::remove(live); });
+        DesktopUpdater::removeLeftovers();
+        QVERIFY(!QFile::exists(stale));
+        QVERIFY(!QFile::exists(staleTemporary));
+        QVERIFY(QFile::exists(live));
+    }
+
+    void quittingDuringADownloadLeavesNoPartialPackage()
+    {
+        DesktopUpdater &updater = DesktopUpdater::instance();
+        updater.setPublicKeyPem(m_publicPem);
+        const QStringList before = QDir::temp().entryList({"velora-update-*"}, QDir::Files | QDir::Hidden);
+        serveFeed("1.7.0+1", m_service.baseUrl() + "/downloads/slow.zip", sign(m_package, m_key));
+        m_service.onResponse("GET", "/downloads/slow.zip",
+                             FakeResponse::bytes(m_package, "application/zip").chunked(64 * 1024, 20));
+        QSignalSpy verified(&updater, &DesktopUpdater::verified);
+        QSignalSpy refused(&updater, &DesktopUpdater::refused);
+        updater.checkForUpdates();
+        QTRY_COMPARE(m_service.requestsTo("/downloads/slow.zip").size(), 1);
+        QTest::qWait(100);
+        QVERIFY(QMetaObject::invokeMethod(QCoreApplication::instance(), "aboutToQuit", Qt::DirectConnection));
+        // Nothing more is written after the quit, and nothing of the download stays.
+        QCOMPARE(QDir::temp().entryList({"velora-update-*"}, QDir::Files | QDir::Hidden), before);
+        QTest::qWait(200);
+        QCOMPARE(QDir::temp().entryList({"velora-update-*"}, QDir::Files | QDir::Hidden), before);
+        QCOMPARE(verified.size() + refused.size(), 0);
     }
 
     void readsTheNewestItemsEnclosure()
