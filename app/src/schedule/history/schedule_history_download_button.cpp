@@ -42,6 +42,18 @@ QString ScheduleHistoryDownloadButton::fileName(const QDate &day)
     return QStringLiteral("Отчет о занятиях ") + english.toString(day, QStringLiteral("MMM d, yyyy")) + QStringLiteral(".pdf");
 }
 
+QString ScheduleHistoryDownloadButton::freePath(const QString &folder, const QString &name)
+{
+    const QDir dir(folder);
+    const QFileInfo info(name);
+    const QString base = info.completeBaseName();
+    const QString suffix = info.suffix().isEmpty() ? QString() : QStringLiteral(".") + info.suffix();
+    QString candidate = name;
+    for (int n = 1; QFileInfo::exists(dir.filePath(candidate)); ++n)
+        candidate = QStringLiteral("%1 (%2)%3").arg(base).arg(n).arg(suffix);
+    return dir.filePath(candidate);
+}
+
 void ScheduleHistoryDownloadButton::build()
 {
     m_button->setIsLoading(m_loading);
@@ -66,7 +78,7 @@ void ScheduleHistoryDownloadButton::download()
         return;
     }
     // The name is ours alone: nothing from the service goes into the path.
-    const QString path = QDir::toNativeSeparators(QDir(folder).filePath(fileName(Clock::now().date())));
+    const QString path = QDir::toNativeSeparators(freePath(folder, fileName(Clock::now().date())));
 
     http::RequestOptions options;
     options.url = serviceUrl(QStringLiteral("/api/mobile/v2/pdf"));

@@ -24,6 +24,9 @@ public:
     void download();
     // "Отчет о занятиях May 17, 2024.pdf" for that day.
     static QString fileName(const QDate &day);
+    // `name` in `folder`, or "name (1).pdf", "name (2).pdf" … when a file of that name is there
+    // already: a report never replaces a file, the user's own or an earlier report.
+    static QString freePath(const QString &folder, const QString &name);
 
 private:
     void build();

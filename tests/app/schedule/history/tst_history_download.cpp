@@ -83,11 +83,6 @@ private slots:
     void theReportLandsInDownloadsAndOpens()
     {
         QCOMPARE(ScheduleHistoryDownloadButton::fileName(QDate(2024, 5, 17)), QStringLiteral("Отчет о занятиях May 17, 2024.pdf"));
-        {
-            QFile earlier(reportPath());
-            QVERIFY(earlier.open(QIODevice::WriteOnly));
-            earlier.write("%PDF-earlier");
-        }
         m_service.onResponse("GET", "/api/mobile/v2/pdf",
                              FakeResponse::bytes(report(200 * 1024), "application/pdf").chunked(8 * 1024, 5));
         auto *button = addButton();
@@ -110,6 +105,44 @@ private slots:
         QCOMPARE(m_launcher->openedFiles, QStringList{QDir::toNativeSeparators(reportPath())});
         QCOMPARE(snackText(), QStringLiteral("Файл сохранен в папке Загрузки."));
         QCOMPARE(button->button()->options().title, QStringLiteral("PDF"));
+    }
+
+    void aReportNeverReplacesAFileOfTheSameName()
+    {
+        // The user's own file of that name, then two reports of the same day.
+        {
+            QFile own(reportPath());
+            QVERIFY(own.open(QIODevice::WriteOnly));
+            own.write("mine");
+        }
+        const QString first = m_downloads.filePath("Отчет о занятиях May 17, 2024 (1).pdf");
+        const QString second = m_downloads.filePath("Отчет о занятиях May 17, 2024 (2).pdf");
+        auto *button = addButton();
+        for (const QByteArray &body : {QByteArray("%PDF-first"), QByteArray("%PDF-second")}) {
+            m_service.onResponse("GET", "/api/mobile/v2/pdf", FakeResponse::bytes(body, "application/pdf"));
+            button->download();
+            QTRY_VERIFY_WITH_TIMEOUT(!button->isLoading(), 20000);
+        }
+        QCOMPARE(read(reportPath()), QByteArray("mine"));
+        QCOMPARE(read(first), QByteArray("%PDF-first"));
+        QCOMPARE(read(second), QByteArray("%PDF-second"));
+        QCOMPARE(files().size(), 3);
+        QCOMPARE(m_launcher->openedFiles, (QStringList{QDir::toNativeSeparators(first), QDir::toNativeSeparators(second)}));
+        QCOMPARE(ScheduleHistoryDownloadButton::freePath(m_downloads.path(), "report"), m_downloads.filePath("report"));
+    }
+
+    void aReportPastTheSizeLimitIsRefusedAndLeavesNoFile()
+    {
+        // A small answer that unpacks to far more than any report: a red text, no file.
+        QByteArray huge = "%PDF-1.4\n";
+        huge += QByteArray(80 * 1024 * 1024, '0');
+        m_service.onResponse("GET", "/api/mobile/v2/pdf", FakeResponse::bytes(huge, "application/pdf").gzip());
+        auto *button = addButton();
+        button->download();
+        QTRY_VERIFY_WITH_TIMEOUT(!button->isLoading(), 20000);
+        QCOMPARE(snackText(), QStringLiteral("Ответ сервера слишком велик"));
+        QVERIFY(files().isEmpty());
+        QVERIFY(m_launcher->openedFiles.isEmpty());
     }
 
     void withoutALengthThereIsNoPercentage()
