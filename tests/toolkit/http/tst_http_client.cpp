@@ -160,12 +160,14 @@ private slots:
         QFETCH(QByteArray, method);
         QFETCH(QString, body);
         QFETCH(int, count);
-        m_service->onResponse(method, "/change/:n", FakeResponse::drop());
+        // A host of its own: Qt's budget of resends is per connection and an earlier row may have spent it.
+        FakeService service;
+        service.onResponse(method, "/change/:n", FakeResponse::drop());
         std::vector<Outcome> outs(static_cast<std::size_t>(count));
         for (int i = 0; i < count; ++i) {
             http::RequestOptions options;
             options.method = method;
-            options.url = url("/change/" + QString::number(i));
+            options.url = service.baseUrl() + "/change/" + QString::number(i);
             if (body == "json")
                 options.body = QJsonObject{{"text", "Привет"}};
             else if (body == "form")
@@ -178,10 +180,10 @@ private slots:
             const Outcome &out = outs[std::size_t(i)];
             QVERIFY(out.error);
             QCOMPARE(out.error->kind(), ServiceError::Kind::Connection);
-            QVERIFY(m_service->requestsTo("/change/" + QString::number(i)).size() <= 1);
+            QVERIFY(service.requestsTo("/change/" + QString::number(i)).size() <= 1);
         }
         if (count == 1)
-            QCOMPARE(m_service->requestCount(), 1);
+            QCOMPARE(service.requestCount(), 1);
     }
 
     void queryInTheAddressIsKeptAndEncoded()
