@@ -127,18 +127,38 @@ private slots:
     {
         QTest::addColumn<FakeResponse>("response");
         QTest::addColumn<int>("kind");
-        QTest::newRow("error status") << FakeResponse::error(500, "x") << int(ServiceError::Kind::Http);
-        QTest::newRow("not the expected file") << FakeResponse::html(200) << int(ServiceError::Kind::Format);
-        QTest::newRow("dropped") << FakeResponse::drop() << int(ServiceError::Kind::Connection);
+        QTest::addColumn<qint64>("maxBytes"); // 0: the client's
+        QTest::addColumn<QString>("message"); // empty: any
+        const int format = int(ServiceError::Kind::Format);
+        QTest::newRow("error status") << FakeResponse::error(500, "x") << int(ServiceError::Kind::Http) << qint64(0) << "";
+        QTest::newRow("not the expected file") << FakeResponse::html(200) << format << qint64(0) << "";
+        QTest::newRow("dropped") << FakeResponse::drop() << int(ServiceError::Kind::Connection) << qint64(0) << "";
         QTest::newRow("corrupt gzip")
             << FakeResponse::bytes("%PDF-" + QByteArray(100, 'x'), "application/pdf").withHeader("Content-Encoding", "gzip")
-            << int(ServiceError::Kind::Format);
+            << format << qint64(0) << "";
+
+        // Past a limit of 256 KiB; each bomb unpacks to 16 MiB from one small piece of the answer.
+        const QString tooLarge = QStringLiteral("Ответ сервера слишком велик");
+        const qint64 limit = 256 * 1024;
+        const auto plain = FakeResponse::bytes(pdfLike(300 * 1024), "application/pdf");
+        const auto bomb = FakeResponse::bytes("%PDF-" + QByteArray(16 * 1024 * 1024, '0'), "application/pdf");
+        FakeResponse nested = bomb.gzip();
+        nested.body = http::gzipCompress(nested.body);
+        nested.headers = {{"Content-Encoding", "gzip, gzip"}};
+        QTest::newRow("plain, declared past the limit") << plain << format << limit << tooLarge;
+        QTest::newRow("plain, no length, past the limit") << plain.chunked(16 * 1024, 1, false) << format << limit << tooLarge;
+        QTest::newRow("gzip bomb") << bomb.gzip() << format << limit << tooLarge;
+        QTest::newRow("deflate bomb") << bomb.deflate() << format << limit << tooLarge;
+        QTest::newRow("br bomb") << bomb.brotli() << format << limit << tooLarge;
+        QTest::newRow("gzip, gzip bomb") << nested << format << limit << tooLarge;
     }
 
     void aFailedDownloadLeavesTheEarlierFileAlone()
     {
         QFETCH(FakeResponse, response);
         QFETCH(int, kind);
+        QFETCH(qint64, maxBytes);
+        QFETCH(QString, message);
         {
             QFile earlier(target());
             QVERIFY(earlier.open(QIODevice::WriteOnly));
@@ -146,45 +166,12 @@ private slots:
         }
         m_service->onResponse("GET", "/pdf", response);
         Outcome out;
-        download(out);
+        download(out, {}, maxBytes);
         QTRY_VERIFY_WITH_TIMEOUT(out.done, 20000);
         QVERIFY(out.error);
         QCOMPARE(int(out.error->kind()), kind);
-        QCOMPARE(readFile(target()), QByteArray("earlier"));
-        QCOMPARE(files(), QStringList{"report.pdf"});
-    }
-
-    void aFilePastTheLimitIsRefusedAndLeavesNothing_data()
-    {
-        QTest::addColumn<FakeResponse>("response");
-        const auto plain = FakeResponse::bytes(pdfLike(300 * 1024), "application/pdf");
-        // Each unpacks to 16 MiB: far past the limit from one small piece of the answer.
-        const auto bomb = FakeResponse::bytes("%PDF-" + QByteArray(16 * 1024 * 1024, '0'), "application/pdf");
-        QTest::newRow("plain, declared past the limit") << plain;
-        QTest::newRow("plain, no length") << plain.chunked(16 * 1024, 1, false);
-        QTest::newRow("gzip bomb") << bomb.gzip();
-        QTest::newRow("deflate bomb") << bomb.deflate();
-        QTest::newRow("br bomb") << bomb.brotli();
-        FakeResponse nested = bomb.gzip();
-        nested.body = http::gzipCompress(nested.body);
-        nested.headers = {{"Content-Encoding", "gzip, gzip"}};
-        QTest::newRow("gzip, gzip") << nested;
-    }
-    void aFilePastTheLimitIsRefusedAndLeavesNothing()
-    {
-        QFETCH(FakeResponse, response);
-        {
-            QFile earlier(target());
-            QVERIFY(earlier.open(QIODevice::WriteOnly));
-            earlier.write("earlier");
-        }
-        m_service->onResponse("GET", "/pdf", response);
-        Outcome out;
-        download(out, {}, 256 * 1024);
-        QTRY_VERIFY_WITH_TIMEOUT(out.done, 20000);
-        QVERIFY(out.error);
-        QCOMPARE(out.error->kind(), ServiceError::Kind::Format);
-        QCOMPARE(out.error->message(), QStringLiteral("Ответ сервера слишком велик"));
+        if (!message.isEmpty())
+            QCOMPARE(out.error->message(), message);
         QCOMPARE(readFile(target()), QByteArray("earlier"));
         QTRY_COMPARE(files(), QStringList{"report.pdf"});
     }
