@@ -288,6 +288,26 @@ private slots:
         }
     }
 
+    void aChatPictureUploadsWhateverItsName()
+    {
+        // The form the client writes, read by the dev service's own parser; the name cannot break it.
+        KeyValueStore::get("default").write("token", QStringLiteral("dev-token-102"));
+        const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(5000, '\x01');
+        const http::Multipart form{{"file", png, QStringLiteral("pic\"; name=\"other\"\r\nX-Injected: yes\r\n.png"), "image/png"}};
+        Outcome sent;
+        run(DioClient::get(&m_screen)->post(serviceUrl("/api/mobile/v2/messaging/upload"), form), sent);
+        QVERIFY2(sent.response, sent.error ? qPrintable(sent.error->description()) : "no answer");
+        const QJsonObject result = sent.response->object().value("result").toObject();
+        QCOMPARE(result.value("status").toString(), QStringLiteral("success"));
+        http::RequestOptions options;
+        options.url = serviceUrl(result.value("file").toString());
+        options.responseType = http::ResponseType::Bytes;
+        Outcome stored;
+        run(DioClient::get(&m_screen)->send(options), stored);
+        QVERIFY2(stored.response, stored.error ? qPrintable(stored.error->description()) : "no answer");
+        QCOMPARE(stored.response->body, png);
+    }
+
     void unknownPathGivesTheServiceError()
     {
         Outcome out;

@@ -337,9 +337,9 @@ qint64 Call::maxBytes() const { return m_options.maxBytes > 0 ? m_options.maxByt
 void Call::startDeadline()
 {
     const Client::Options &client = m_client->options();
-    const int ms = m_options.deadlineMs > 0 ? m_options.deadlineMs
-                   : m_options.responseType == ResponseType::File ? client.fileDeadlineMs
-                                                                  : client.deadlineMs;
+    // Files, down or up, may take longer than an answer.
+    const bool file = m_options.responseType == ResponseType::File || std::holds_alternative<Multipart>(m_options.body);
+    const int ms = m_options.deadlineMs > 0 ? m_options.deadlineMs : file ? client.fileDeadlineMs : client.deadlineMs;
     if (ms <= 0)
         return;
     SourceTimer *timer = TimerSource::singleShot(ms, this);

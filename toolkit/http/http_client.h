@@ -181,7 +181,7 @@ public:
         // A request ends as a connection failure after this long without a byte.
         int transferTimeoutMs = 30000;
         // ... and after this long in all, so that a trickle cannot keep it alive; a file
-        // download (ResponseType::File) may take longer.
+        // download (ResponseType::File) or a multipart upload may take longer.
         int deadlineMs = 120000;
         int fileDeadlineMs = 30 * 60 * 1000;
     };

@@ -524,22 +524,31 @@ private slots:
     void aTrickleEndsAtTheDeadline_data()
     {
         QTest::addColumn<int>("type");
+        QTest::addColumn<bool>("upload");
         QTest::addColumn<int>("deadlineMs");
-        QTest::newRow("an answer") << int(http::ResponseType::Json) << http::Client::Options().deadlineMs;
-        QTest::newRow("a file") << int(http::ResponseType::File) << http::Client::Options().fileDeadlineMs;
+        const http::Client::Options defaults;
+        QTest::newRow("an answer") << int(http::ResponseType::Json) << false << defaults.deadlineMs;
+        QTest::newRow("a file") << int(http::ResponseType::File) << false << defaults.fileDeadlineMs;
+        QTest::newRow("a picture upload") << int(http::ResponseType::Json) << true << defaults.fileDeadlineMs;
     }
     void aTrickleEndsAtTheDeadline()
     {
         // One byte at a time never lets the inactivity timeout end it; the deadline does.
         QFETCH(int, type);
+        QFETCH(bool, upload);
         QFETCH(int, deadlineMs);
         QCOMPARE(http::Client::Options().deadlineMs, 120000);
         TimerSource::useManual();
         const auto real = qScopeGuard([] { TimerSource::useReal(); });
         QTemporaryDir dir;
-        m_service->onResponse("GET", "/trickle", FakeResponse::bytes("%PDF-" + QByteArray(100000, ' '), "application/pdf").chunked(1, 20));
+        m_service->onResponse(upload ? "POST" : "GET", "/trickle",
+                              FakeResponse::bytes("%PDF-" + QByteArray(100000, ' '), "application/pdf").chunked(1, 20));
         http::RequestOptions options;
         options.url = url("/trickle");
+        if (upload) {
+            options.method = "POST";
+            options.body = http::Multipart{{"file", "\x89PNG", "a.png", "image/png"}};
+        }
         options.responseType = http::ResponseType(type);
         options.saveTo = dir.filePath("report.pdf");
         Outcome out;
