@@ -5,12 +5,12 @@
 #include "toolkit/key_value_store.h"
 #include "toolkit/router/router.h"
 #include "toolkit/router/tab_page.h"
+#include "toolkit/timer_source.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSvgRenderer>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -57,9 +57,8 @@ public:
         setObjectName(QStringLiteral("tabItem"));
         setAccessibleName(item.label);
         setCursor(Qt::PointingHandCursor);
-        m_hold.setSingleShot(true);
-        m_hold.setInterval(kLongPressMs);
-        QObject::connect(&m_hold, &QTimer::timeout, this, [this] {
+        m_hold = TimerSource::singleShot(kLongPressMs, this);
+        QObject::connect(m_hold, &SourceTimer::timeout, this, [this] {
             m_held = true;
             if (onLongPress)
                 onLongPress();
@@ -104,14 +103,14 @@ protected:
         if (event->button() != Qt::LeftButton)
             return QWidget::mousePressEvent(event);
         m_held = false;
-        m_hold.start();
+        m_hold->start();
     }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
         if (event->button() != Qt::LeftButton)
             return QWidget::mouseReleaseEvent(event);
         const bool wasHeld = m_held;
-        m_hold.stop();
+        m_hold->stop();
         m_held = false;
         if (!wasHeld && rect().contains(event->position().toPoint()) && onTap)
             onTap();
@@ -122,7 +121,7 @@ private:
     int m_badge;
     bool m_selected;
     int m_labelSize;
-    QTimer m_hold;
+    SourceTimer *m_hold;
     bool m_held = false;
 };
 

@@ -23,7 +23,9 @@
 #include "src/shared/guest_notify.h"
 #include "src/shared/primary_button.h"
 #include "src/shared/theme.h"
+#include "toolkit/long_press.h"
 #include "toolkit/overlay.h"
+#include "toolkit/timer_source.h"
 #include "src/testings/exams_index_view.h"
 #include "src/testings/testings_index_view.h"
 #include "support/fake_service.h"
@@ -126,6 +128,7 @@ private slots:
     void cleanup()
     {
         m_app.reset();
+        TimerSource::useReal();
         qInstallMessageHandler(nullptr);
     }
 
@@ -653,6 +656,7 @@ private slots:
 
     void longPressReturnsTheStackToItsFirstPage()
     {
+        TimerSource::useManual();
         start();
         router()->push("/home/news/3");
         QCOMPARE(router()->tabStackPaths(0).size(), 3);
@@ -660,7 +664,10 @@ private slots:
         QCOMPARE(items.size(), 4);
         QWidget *other = items[2];
         QTest::mousePress(other, Qt::LeftButton, {}, other->rect().center());
-        QTest::qWait(700);
+        settle();
+        TimerSource::advance(LongPress::kTimeoutMs - 1);
+        QCOMPARE(router()->tabStackPaths(0).size(), 3); // not yet a long press
+        TimerSource::advance(1);
         QTest::mouseRelease(other, Qt::LeftButton, {}, other->rect().center());
         settle();
         QCOMPARE(router()->tabStackPaths(0), QStringList{"/home"});
