@@ -14,6 +14,9 @@
 #include "toolkit/refresh_scroll_area.h"
 
 #include <QJsonArray>
+#include <QPointer>
+
+#include <optional>
 
 // "Мои закладки" and one bookmarked question against the fake service: the tiles, the empty and
 // failed loads, opening a question, switching its bookmark and coming back to the list.
@@ -221,20 +224,25 @@ private slots:
         QList<int> ids{42};
         serveBookmarks(&ids);
         int answered = 0;
-        m_service.on("POST", "/api/mobile/v2/profile/bookmarks/do", [&answered](const FakeRequest &) {
+        QPointer<BookmarkIssueView> page;
+        // What the page showed when the second press reached the service.
+        std::optional<bool> shownAtSecond;
+        m_service.on("POST", "/api/mobile/v2/profile/bookmarks/do", [&](const FakeRequest &) {
             ++answered;
+            if (answered == 2 && page && page->issue())
+                shownAtSecond = page->issue()->bookmarked;
             return FakeResponse::json(QJsonObject{{"bookmarked", answered % 2 == 0}}).delayed(60);
         });
         signIn(profileJson(5, "Иван Петров"));
         open("/bookmarks/42");
-        auto *page = current<BookmarkIssueView>();
+        page = current<BookmarkIssueView>();
         QTRY_VERIFY(page->bookmarkButton());
+        QCOMPARE(page->issue()->bookmarked, true);
         page->bookmarkButton()->click();
         page->bookmarkButton()->click();
         // One after another: the second goes only when the first has come back.
-        QTest::qWait(20);
-        QCOMPARE(m_service.requestsTo("/api/mobile/v2/profile/bookmarks/do").size(), 1);
         QTRY_COMPARE(m_service.requestsTo("/api/mobile/v2/profile/bookmarks/do").size(), 2);
+        QCOMPARE(shownAtSecond, std::optional<bool>(false));
         QTRY_VERIFY(!page->isLoading());
         QTRY_COMPARE(snackText(), QStringLiteral("Добавлено в закладки"));
         QCOMPARE(page->issue()->bookmarked, true);
