@@ -22,6 +22,7 @@
 #include "toolkit/timer_source.h"
 
 #include <QComboBox>
+#include <QSignalSpy>
 
 namespace {
 const QString kLesson = QStringLiteral("/api/mobile/v2/schedule/42");
@@ -193,6 +194,7 @@ private slots:
         QVERIFY(!page->findChild<QWidget *>("eventNotCounted"));
         countable->control()->toggle();
         QVERIFY(countable->control()->value());
+        QSignalSpy reloaded(page, &ScheduleEventView::fetched);
         countable->confirmButton()->press();
         QVERIFY(countable->control()->value()); // until the answer
         QTRY_COMPARE(snackText(), QStringLiteral("Занятие обновлено"));
@@ -201,6 +203,8 @@ private slots:
         QVERIFY(!countable->control()->value());
         QTRY_VERIFY(page->findChild<QWidget *>("eventNotCounted"));
         QTRY_COMPARE(m_service.requestsTo(kLesson).size(), 2);
+        // The reload rebuilds the switches: the next one is pressed on the rebuilt page.
+        QTRY_COMPARE(reloaded.count(), 1);
         settle();
 
         auto *archive = page->findChild<EventArchiveSwitch *>();
