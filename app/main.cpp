@@ -12,6 +12,8 @@ extern "C" int velora_module_main(QWidget *hostWindow, int argc, char **argv)
 {
     Q_UNUSED(argc);
     Q_UNUSED(argv); // the application takes no arguments
+    if (!startup::claimStore(hostWindow))
+        return kVeloraModuleHandedOver;
     QString error;
     if (!startup::run(hostWindow, &error)) {
         std::fprintf(stderr, "Velora could not start: %s\n", error.toLocal8Bit().constData());

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
@@ -29,6 +30,8 @@ int main(int argc, char **argv)
                     continue;
                 std::printf("window title: %s\n", frame->windowTitle().toUtf8().constData());
                 std::printf("window size: %dx%d\n", frame->width(), frame->height());
+                std::printf("window place: %d,%d on a screen of %dx%d\n", frame->x(), frame->y(),
+                            frame->screen()->availableGeometry().width(), frame->screen()->availableGeometry().height());
                 std::fflush(stdout);
                 frame->close();
             }
@@ -36,8 +39,9 @@ int main(int argc, char **argv)
     }
 
     const QString programDir = QCoreApplication::applicationDirPath();
-    return runner::RunRunner(runner::ArgumentsAsUtf8(argc, argv),
+    const int rc = runner::RunRunner(runner::ArgumentsAsUtf8(argc, argv),
                              [programDir](int width, int height, const runner::EngineProject &project) {
                                  return std::make_unique<runner::ModuleViewController>(width, height, project, programDir);
                              });
+    return runner::ModuleViewController::handedOver() ? 0 : rc;
 }

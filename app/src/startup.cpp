@@ -1,14 +1,18 @@
 #include "src/startup.h"
 
+#include "src/main_with_tabs/exit_confirmation.h"
 #include "src/main_with_tabs/velora_app.h"
 #include "src/shared/theme.h"
 #include "toolkit/first_frame.h"
 #include "toolkit/key_value_store.h"
 #include "toolkit/navigation.h"
 #include "toolkit/settings.h"
+#include "toolkit/single_instance.h"
 #include "toolkit/updater.h"
 
 #include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMainWindow>
@@ -16,6 +20,7 @@
 #include <QTranslator>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <cstdio>
 
 namespace startup {
 
@@ -44,11 +49,40 @@ bool openStores(QString *error)
     return KeyValueStore::open(QStringLiteral("GuestStorage"), error) != nullptr;
 }
 
+bool claimStore(QWidget *hostWindow)
+{
+    auto *instance = new SingleInstance(settings::storeDir(), hostWindow);
+    if (instance->claim()) {
+        QObject::connect(instance, &SingleInstance::raiseRequested, hostWindow, [hostWindow] {
+            QWidget *window = hostWindow->window();
+            qInfo().noquote() << QStringLiteral("Velora: a second start on this store brought this window forward");
+            window->showNormal();
+            window->raise();
+            window->activateWindow();
+        });
+        return true;
+    }
+    const bool raised = instance->askHolderToRaise();
+    delete instance;
+    std::fprintf(stdout, "%s\n",
+                 qPrintable(raised ? QStringLiteral("Velora already runs on the store %1: its window was brought forward")
+                                         .arg(QDir::toNativeSeparators(settings::storeDir()))
+                                   : QStringLiteral("Velora already runs on the store %1 and did not answer")
+                                         .arg(QDir::toNativeSeparators(settings::storeDir()))));
+    std::fflush(stdout);
+    return false;
+}
+
 bool run(QWidget *hostWindow, QString *error)
 {
     // The title request is not awaited. It names the top-level window, which holds the host as
     // its child by then.
-    QTimer::singleShot(0, hostWindow, [hostWindow] { hostWindow->window()->setWindowTitle(QStringLiteral("Велора")); });
+    QTimer::singleShot(0, hostWindow, [hostWindow] {
+        QWidget *window = hostWindow->window();
+        window->setWindowTitle(QStringLiteral("Велора"));
+        // The narrowest layout the pages have (a phone's width); smaller cuts them.
+        window->setMinimumSize(kMinimumWindowSize);
+    });
 
     loadQtTranslations();
 
@@ -73,6 +107,7 @@ bool run(QWidget *hostWindow, QString *error)
             layout->addWidget(root);
         }
         root->show();
+        new WindowCloseGuard(root);
         // Smoke runs: open a page as if the user went there (the web page and player tests).
         const QString smokePath = qEnvironmentVariable("VELORA_SMOKE_OPEN");
         if (!smokePath.isEmpty())

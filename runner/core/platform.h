@@ -93,6 +93,10 @@ public:
     virtual void postQuit(int exitCode) = 0;
 };
 
+// `frame` as it stands when it fits inside `area`; else shrunk to fit, keeping its aspect, and
+// then moved just far enough to lie wholly inside `area`.
+Rect FitFrameIntoArea(Rect frame, Rect area);
+
 // The layer in use (the one this build was made for, unless a test installed another).
 Platform &platform();
 void setPlatform(Platform *layer);

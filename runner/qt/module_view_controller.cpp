@@ -9,6 +9,8 @@
 
 namespace runner {
 
+bool ModuleViewController::s_handedOver = false;
+
 class ModuleEngine::Registrar : public PluginRegistrar
 {
 public:
@@ -60,7 +62,10 @@ ModuleViewController::ModuleViewController(int width, int height, const EnginePr
     for (std::string &argument : m_arguments)
         argv.push_back(argument.data());
     argv.push_back(nullptr);
-    if (const int rc = entry(m_view.data(), int(m_arguments.size()), argv.data()); rc != 0) {
+    if (const int rc = entry(m_view.data(), int(m_arguments.size()), argv.data()); rc == kVeloraModuleHandedOver) {
+        s_handedOver = true;
+        return;
+    } else if (rc != 0) {
         m_error = QStringLiteral("Velora module %1 did not start (%2)").arg(path).arg(rc);
         return;
     }

@@ -46,6 +46,8 @@ public:
     void forceRedraw() override;
 
     QString error() const { return m_error; }
+    // True once a module answered that another program runs on its store: no window, exit 0.
+    static bool handedOver() { return s_handedOver; }
 
 private:
     QPointer<QWidget> m_view; // a child of the frame once attached
@@ -53,6 +55,7 @@ private:
     std::unique_ptr<ModuleEngine> m_engine;
     std::vector<std::string> m_arguments;
     QString m_error;
+    static bool s_handedOver;
 };
 
 } // namespace runner

@@ -116,8 +116,16 @@ public:
             widget->setWindowIcon(QIcon(QStringLiteral(":/runner/icon101.png")));
         QScreen *screen = screenNear({frame.left, frame.top});
         const double ratio = screen ? screen->devicePixelRatio() : 1.0;
-        widget->setGeometry(qRound(frame.left / ratio), qRound(frame.top / ratio), qRound(frame.width() / ratio),
-                            qRound(frame.height() / ratio));
+        Rect logical{qRound(frame.left / ratio), qRound(frame.top / ratio), 0, 0};
+        logical.right = logical.left + qRound(frame.width() / ratio);
+        logical.bottom = logical.top + qRound(frame.height() / ratio);
+        // At a large scale the first size can exceed the screen: the frame then shrinks onto it.
+        if (screen) {
+            const QRect available = screen->availableGeometry();
+            logical = FitFrameIntoArea(logical, {available.left(), available.top(), available.left() + available.width(),
+                                                 available.top() + available.height()});
+        }
+        widget->setGeometry(logical.left, logical.top, logical.width(), logical.height());
         WindowMessage create;
         create.kind = MessageKind::NcCreate;
         create.createParam = createParam;

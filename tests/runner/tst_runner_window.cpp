@@ -2,6 +2,7 @@
 
 #include "runner/core/engine_host_window.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 #include <map>
 
@@ -210,6 +211,27 @@ private slots:
         Win32Window window;
         QVERIFY(window.OpenWindow(u"Velora", {10, 10}, {1280, 720}));
         QVERIFY(m_layer->take().contains(QStringLiteral("create Velora %1").arg(frame)));
+    }
+
+    void theFirstFrameFitsTheScreensAvailableArea_data()
+    {
+        QTest::addColumn<QString>("area");
+        QTest::addColumn<QString>("frame");
+        QTest::newRow("fits: kept as asked") << "0,0 1400x900" << "10,10 1280x720";
+        QTest::newRow("scale 2 on 1920x1200: shrunk keeping 16:9") << "0,0 960x600" << "0,10 960x540";
+        QTest::newRow("scale 1.5 with a panel: shrunk and placed below it") << "0,32 1280x768" << "0,32 1280x720";
+        QTest::newRow("narrow screen: the width decides") << "0,0 800x1280" << "0,10 800x450";
+        QTest::newRow("second screen to the right: moved onto it") << "1920,0 1280x1024" << "1920,10 1280x720";
+        QTest::newRow("no area known: as asked") << "0,0 0x0" << "10,10 1280x720";
+    }
+    void theFirstFrameFitsTheScreensAvailableArea()
+    {
+        QFETCH(QString, area);
+        QFETCH(QString, frame);
+        const QStringList parts = area.split(QRegularExpression(QStringLiteral("[, x]")));
+        const int left = parts.at(0).toInt(), top = parts.at(1).toInt();
+        const Rect available{left, top, left + parts.at(2).toInt(), top + parts.at(3).toInt()};
+        QCOMPARE(FakePlatform::rect(FitFrameIntoArea({10, 10, 1290, 730}, available)), frame);
     }
 
     void titleBarFollowsTheUsersTheme_data()
