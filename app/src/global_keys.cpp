@@ -1,5 +1,6 @@
 #include "src/global_keys.h"
 
+#include "src/exams/exam_view.h"
 #include "src/home/home_page.h"
 #include "src/schedule/calendar/calendar_index_view.h"
 #include "src/schedule/history/schedule_history.h"
@@ -17,3 +18,4 @@ GlobalKey<ExamsIndexView> examsIndexKey("examsIndexKey");
 GlobalKey<CalendarIndexView> calendarIndexKey("calendarIndexKey");
 GlobalKey<CalendarStudentIndex> calendarStudentIndexKey("calendarStudentIndexKey");
 GlobalKey<ScheduleHistory> historyIndexKey("historyIndexKey");
+GlobalKey<ExamView> examRunKey("examRunKey");

@@ -11,6 +11,7 @@ class ExamsIndexView;
 class CalendarIndexView;
 class CalendarStudentIndex;
 class ScheduleHistory;
+class ExamView;
 
 extern GlobalKey<Router> navigatorKey;
 extern GlobalKey<HomePage> homeIndexKey;
@@ -20,3 +21,5 @@ extern GlobalKey<ExamsIndexView> examsIndexKey;
 extern GlobalKey<CalendarIndexView> calendarIndexKey;
 extern GlobalKey<CalendarStudentIndex> calendarStudentIndexKey;
 extern GlobalKey<ScheduleHistory> historyIndexKey;
+// The running exam or test, for the window's close (its held answers).
+extern GlobalKey<ExamView> examRunKey;

@@ -662,6 +662,12 @@ void ExamRunner::onSettingsClosed()
     emit changed();
 }
 
+bool ExamRunner::sendHeldAnswers()
+{
+    uploadAnswers(true);
+    return m_runningUploads > 0;
+}
+
 void ExamRunner::close()
 {
     cancelAutoNext();

@@ -116,6 +116,9 @@ public:
 
     // The settings sheet closed: the confirmation setting is read again.
     void onSettingsClosed();
+    // The window is closing: every answer not yet on its way goes now. True when some upload is
+    // still running afterwards (isAnswersUploading() turns false once it ends).
+    bool sendHeldAnswers();
     // The page closed: nothing acts any more (timers, late answers).
     void close();
     bool isClosed() const { return m_closed; }
