@@ -1,6 +1,7 @@
 #include "src/exams/exam_view.h"
 
 #include "src/exams/exam_runner.h"
+#include "src/global_keys.h"
 #include "src/exams/parts/exam_inavailable.h"
 #include "src/exams/parts/exam_issue_view_v2.h"
 #include "src/exams/parts/exam_settings_button.h"
@@ -20,6 +21,8 @@
 #include "toolkit/spinner.h"
 #include "toolkit/timer_source.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QPainterPath>
 #include <QVariantAnimation>
 #include <QSet>
@@ -316,9 +319,14 @@ ExamView::ExamView(const QString &id, bool trial, bool inner, const std::optiona
     });
     build();
     m_runner->fetch();
+    examRunKey.attach(this);
 }
 
-ExamView::~ExamView() { m_runner->close(); }
+ExamView::~ExamView()
+{
+    examRunKey.detach(this);
+    m_runner->close();
+}
 
 void ExamView::paintEvent(QPaintEvent *)
 {
@@ -546,6 +554,17 @@ void ExamView::buildBody()
 
 void ExamView::buildCards()
 {
+    // Where the keyboard was before the cards change (a rebuilt card loses its answer buttons).
+    QWidget *focus = QApplication::focusWidget();
+    // The cards take the keyboard as they arrive, unless a dialog or sheet holds it.
+    const bool arriving = std::exchange(m_cardsArriving, false);
+    const bool focusWanted = (arriving && !OverlayRoute::of(focus)) || !focus || focus == this
+                             || (m_stackBox && m_stackBox->isAncestorOf(focus));
+    const ExamIssue *before = m_runner->current();
+    const qint64 focusIssue = before ? before->id : -1;
+    auto *focusTile = qobject_cast<ExamAnswerTile *>(focus);
+    const int focusAnswer = focusTile ? focusTile->index() : -1;
+
     // The two cards of the stack; a question's card is kept while it stays on the stack.
     const QList<int> stack = m_runner->issuesStack();
     QList<QWidget *> frames;
@@ -584,6 +603,80 @@ void ExamView::buildCards()
     const ExamIssue *current = m_runner->current();
     m_stack->setSwipingEnabled(current && (!current->answered.isEmpty() || m_runner->freeSwipe()));
     buildButton();
+    keepKeyboardFocus(focusWanted, focusIssue, focusAnswer);
+}
+
+void ExamView::keepKeyboardFocus(bool wanted, qint64 issueId, int answer)
+{
+    if (!wanted || !isVisible() || (m_stack && m_stack->isAnimating()))
+        return;
+    ExamIssueViewV2 *card = currentCard();
+    const bool sameIssue = card && card->values().issue.id == issueId;
+    QWidget *target = nullptr;
+    if (card && sameIssue && answer >= 0 && answer < card->answerTiles().size() && card->answerTiles().at(answer)->isTappable())
+        target = card->answerTiles().at(answer);
+    if (!target && bottomButton())
+        target = bottomButton();
+    if (!target && card) {
+        for (ExamAnswerTile *tile : card->answerTiles()) {
+            if (tile->isTappable()) {
+                target = tile;
+                break;
+            }
+        }
+    }
+    if (!target)
+        target = this;
+    if (!target->hasFocus())
+        target->setFocus(Qt::OtherFocusReason);
+}
+
+bool ExamView::handleKey(QKeyEvent *event)
+{
+    if (event->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        PrimaryButton *button = bottomButton();
+        if (!button || event->isAutoRepeat())
+            return false;
+        button->press();
+        return true;
+    }
+    if (key == Qt::Key_Left || key == Qt::Key_Right) {
+        moveByKey(key == Qt::Key_Left ? false : true);
+        return true;
+    }
+    if (key >= Qt::Key_1 && key <= Qt::Key_9) {
+        ExamIssueViewV2 *card = currentCard();
+        const int index = key - Qt::Key_1;
+        if (!card || index >= card->answerTiles().size())
+            return false;
+        ExamAnswerTile *tile = card->answerTiles().at(index);
+        if (!tile->isTappable())
+            return false;
+        tile->setFocus(Qt::OtherFocusReason);
+        tile->tap();
+        return true;
+    }
+    return false;
+}
+
+void ExamView::moveByKey(bool forward)
+{
+    if (!m_stack || !m_stack->isSwipingEnabled() || m_stack->isAnimating())
+        return;
+    // The card beneath is the one the move leads to, as a drag that way would show.
+    m_runner->onDragDirection(forward ? QStringLiteral("left") : QStringLiteral("right"));
+    build();
+    setFocus(Qt::OtherFocusReason);
+    m_stack->swipe(forward ? CardStack::Direction::Left : CardStack::Direction::Right);
+}
+
+void ExamView::keyPressEvent(QKeyEvent *event)
+{
+    if (!handleKey(event))
+        QWidget::keyPressEvent(event);
 }
 
 void ExamView::buildButton()
@@ -687,6 +780,7 @@ QWidget *ExamView::makeCard(int position)
                 runner->onBookmarkChange(value);
         },
         content);
+    view->setKeyHandler([this](QKeyEvent *event) { return handleKey(event); });
     contentLayout->addWidget(view);
     contentLayout->addStretch();
     scroll->setWidget(content);

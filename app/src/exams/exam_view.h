@@ -18,6 +18,7 @@ class ExamRunner;
 class ExamSettingsButton;
 class ExamTimer;
 class ExamTimerRow;
+class QKeyEvent;
 class QScrollArea;
 class QVBoxLayout;
 class QVariantAnimation;
@@ -98,8 +99,16 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // The run's keys wherever the focus is on the page: Enter for the button over the cards,
+    // Left and Right to move where the run allows, digits to pick the answer of that number.
+    bool handleKey(QKeyEvent *event);
+    void moveByKey(bool forward);
+    // After a rebuild: the keyboard stays on the answer it was on, else the button, else the
+    // first answer of the card.
+    void keepKeyboardFocus(bool wanted, qint64 issueId, int answer);
     void build();
     void buildTitle();
     void buildBody();
@@ -141,4 +150,5 @@ private:
         ExamIssueViewV2 *view = nullptr;
     };
     QHash<qint64, Card> m_cards;
+    bool m_cardsArriving = true;
 };

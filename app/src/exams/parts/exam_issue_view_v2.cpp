@@ -7,6 +7,7 @@
 #include "src/shared/fonts.h"
 #include "src/shared/html_content/html_content.h"
 #include "src/shared/surface.h"
+#include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
 #include "toolkit/carousel.h"
 #include "toolkit/key_value_store.h"
@@ -16,8 +17,10 @@
 #include "toolkit/spinner.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace {
@@ -152,6 +155,32 @@ ExamAnswerTile::ExamAnswerTile(int index, QWidget *parent) : QWidget(parent), m_
     column->addWidget(m_shareRow);
     // Elevation 2 drawn as a thin shade under the border: a blur effect per answer costs a frame.
     Theme::watch(this);
+    m_keys = new KeyboardTap(this, [this] { tap(); });
+    m_keys->setActive(false);
+    // Installed after the keyboard tap, so the page sees Enter before the tap does.
+    installEventFilter(this);
+}
+
+bool ExamAnswerTile::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != this || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    if (m_keyHandler && m_keyHandler(key))
+        return true;
+    // Up and Down walk the answers; the card's scroll area would take them otherwise.
+    if ((key->key() == Qt::Key_Up || key->key() == Qt::Key_Down) && key->modifiers() == Qt::NoModifier) {
+        const auto siblings = parentWidget()->findChildren<ExamAnswerTile *>(Qt::FindDirectChildrenOnly);
+        const int step = key->key() == Qt::Key_Down ? 1 : -1;
+        for (int i = int(siblings.indexOf(this)) + step; i >= 0 && i < siblings.size(); i += step) {
+            if (siblings.at(i)->focusPolicy() != Qt::NoFocus) {
+                siblings.at(i)->setFocus(Qt::TabFocusReason);
+                break;
+            }
+        }
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 QPair<QColor, QColor> ExamAnswerTile::colors() const { return answerColors(m_look, Theme::instance()->isDark()); }
@@ -166,6 +195,7 @@ void ExamAnswerTile::set(const QString &text, AnswerLook look, bool tappable, co
     m_tappable = tappable;
     m_lightBar = lightBar;
     setCursor(tappable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    m_keys->setActive(tappable);
     m_text->setText(text);
     m_text->setColor([this] { return colors().second; });
     m_verdict->setText(verdict);
@@ -201,10 +231,17 @@ void ExamAnswerTile::paintEvent(QPaintEvent *)
     p.fillRect(rect(), background);
     if (m_down && m_tappable)
         p.fillRect(rect(), QColor(0, 0, 0, 20));
+    else if (m_tappable && m_keys->hovered())
+        p.fillRect(rect(), KeyboardTap::hoverTint(this));
     p.fillRect(QRect(0, height() - 2, width(), 2), QColor(0, 0, 0, Theme::instance()->isDark() ? 60 : 28));
     p.setPen(QPen(Theme::instance()->isDark() ? QColor(255, 255, 255, 25) : QColor(0, 0, 0, 30), 1));
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
+    if (hasFocus()) {
+        QPainterPath ring;
+        ring.addRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
+        KeyboardTap::paintFocusRing(p, this, ring);
+    }
 }
 
 void ExamAnswerTile::mousePressEvent(QMouseEvent *event)
@@ -302,6 +339,13 @@ void ExamIssueViewV2::setValues(ExamIssueViewValues values)
     buildBody();
 }
 
+void ExamIssueViewV2::setKeyHandler(std::function<bool(QKeyEvent *)> handler)
+{
+    m_keyHandler = std::move(handler);
+    for (ExamAnswerTile *tile : std::as_const(m_tiles))
+        tile->setKeyHandler(m_keyHandler);
+}
+
 QString ExamIssueViewV2::ticketsText() const { return m_tickets ? m_tickets->fullText() : QString(); }
 QString ExamIssueViewV2::hintText() const { return m_hint ? m_hint->fullText() : QString(); }
 
@@ -388,6 +432,7 @@ void ExamIssueViewV2::buildBody()
         const bool lightBar = issue.correctAnswers.contains(i) || issue.answered.contains(i);
         tile->set(issue.answers.at(i).trimmed(), look, !answered, verdict, share, lightBar);
         tile->setOnTap([this, i] { selectAnswer(i); });
+        tile->setKeyHandler(m_keyHandler);
         m_tiles.append(tile);
         column->addWidget(tile);
     }

@@ -13,7 +13,9 @@ class Carousel;
 class CarouselDots;
 class ExamIssueBookmarkButton;
 class ExamIssueCommentsButton;
+class KeyboardTap;
 class KeyValueStore;
+class QKeyEvent;
 class QVBoxLayout;
 class TextLabel;
 
@@ -54,8 +56,11 @@ public:
     void set(const QString &text, AnswerLook look, bool tappable, const QString &verdict, std::optional<QPair<qint64, qint64>> share,
              bool lightBar);
     void setOnTap(std::function<void()> onTap) { m_onTap = std::move(onTap); }
+    // The page's keys (Enter for its button, moves, digits): true when the page took the key.
+    void setKeyHandler(std::function<bool(QKeyEvent *)> handler) { m_keyHandler = std::move(handler); }
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
@@ -68,6 +73,8 @@ private:
     bool m_lightBar = false;
     double m_share = 0;
     std::function<void()> m_onTap;
+    std::function<bool(QKeyEvent *)> m_keyHandler;
+    KeyboardTap *m_keys;
     TextLabel *m_text;
     TextLabel *m_verdict;
     QWidget *m_shareRow;
@@ -95,6 +102,8 @@ public:
     QList<ExamAnswerTile *> answerTiles() const { return m_tiles; }
     ExamIssueCommentsButton *commentsButton() const { return m_commentsButton; }
     ExamIssueBookmarkButton *bookmarkButton() const { return m_bookmarkButton; }
+    // Passed to every answer button, also those of later rebuilds.
+    void setKeyHandler(std::function<bool(QKeyEvent *)> handler);
     QString ticketsText() const;
     QString hintText() const;
     QWidget *commentBox() const { return m_commentBox; }
@@ -106,6 +115,7 @@ private:
     ExamIssueViewValues m_values;
     std::function<void(int)> m_onAnswer;
     std::function<void(bool)> m_onBookmarkChange;
+    std::function<bool(QKeyEvent *)> m_keyHandler;
     KeyValueStore *m_storage;
     int m_selectedImage = 0;
 
