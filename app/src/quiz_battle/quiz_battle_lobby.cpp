@@ -24,11 +24,13 @@
 #include "toolkit/spinner.h"
 #include "toolkit/timer_source.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -339,7 +341,9 @@ void QuizBattleLobby::buildBattle(QuizBattlePhase phase)
     m_strip->setValues(int(issues.size()), int(m_state->progress().value(uid, 0)), int(m_state->progress().value(eid, 0)));
 
     // The stack lives as long as its controller: no rebuild while playing.
+    bool stackArrives = false;
     if (!m_stack && m_state->started() && !m_state->finished()) {
+        stackArrives = true;
         m_stack = new BattleCardStack(m_battle);
         m_stackGeneration = m_state->swipeControllerGeneration();
         QList<QWidget *> cards;
@@ -367,6 +371,19 @@ void QuizBattleLobby::buildBattle(QuizBattlePhase phase)
                 card->setHalves(m_state->trueColor(), m_state->falseColor(), m_state->trueHighlighted(), m_state->falseHighlighted());
             else
                 card->setHalves(kGreen400, kRed400, false, false);
+            card->setKeysActive(i == m_state->currentIndex());
+        }
+        // The battle's first card takes the keyboard as it arrives, and keeps it after a swipe.
+        QWidget *focus = QApplication::focusWidget();
+        auto *current = static_cast<BattleStatementCard *>(m_stack->card(m_state->currentIndex()));
+        const bool wanted = (stackArrives && !OverlayRoute::of(focus)) || !focus || !focus->isVisible() || focus == m_stack;
+        if (current && !m_stack->isHidden() && wanted && !current->isAncestorOf(focus)) {
+            // A stack just made shows on the next turn; the focus waits for it.
+            QTimer::singleShot(0, current->trueHalf(), [half = current->trueHalf(), stackArrives] {
+                QWidget *now = QApplication::focusWidget();
+                if (stackArrives || !now || !now->isVisible() || qobject_cast<BattleCardStack *>(now))
+                    half->setFocus(Qt::OtherFocusReason);
+            });
         }
     }
 

@@ -267,6 +267,43 @@ private slots:
         QCOMPARE(answers().size(), 3); // every statement had its answer: no time-outs
     }
 
+    void aBattleIsAnsweredFromTheKeyboard()
+    {
+        toPlaying(60, {statement(1), statement(2), statement(3), statement(4)});
+        m_router->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_router.get()));
+        settle();
+        BattleCardStack *stack = lobby()->cardStack();
+        const auto press = [this](int key) {
+            QWidget *target = QApplication::focusWidget();
+            QVERIFY2(target, "nothing holds the keyboard");
+            QTest::keyClick(target, Qt::Key(key));
+            TimerSource::advance(BattleCardStack::kSwipeMs + 16);
+            settle();
+        };
+        // The top card's "Верно" holds the keyboard as the battle starts; the card behind is no stop.
+        QTRY_COMPARE(QApplication::focusWidget(), stack->card(0)->findChild<QWidget *>("halfTrue"));
+        QCOMPARE(stack->card(1)->findChild<QWidget *>("halfTrue")->focusPolicy(), Qt::NoFocus);
+        press(Qt::Key_Left); // a swipe to the left: "Верно"
+        QTRY_COMPARE(answers().size(), 1);
+        QCOMPARE(answers().at(0), (QJsonObject{{"index", 0}, {"answer", 0}}));
+        press(Qt::Key_Right); // to the right: "Неверно"
+        QTRY_COMPARE(answers().size(), 2);
+        QCOMPARE(answers().at(1), (QJsonObject{{"index", 1}, {"answer", 1}}));
+        // Each half is a button: Tab to "Неверно", Space answers with it.
+        QCOMPARE(QApplication::focusWidget(), stack->card(2)->findChild<QWidget *>("halfTrue"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), stack->card(2)->findChild<QWidget *>("halfFalse"));
+        press(Qt::Key_Space);
+        QTRY_COMPARE(answers().size(), 3);
+        QCOMPARE(answers().at(2), (QJsonObject{{"index", 2}, {"answer", 1}}));
+        // The keyboard stays on the same half of the next card; Enter answers too.
+        QCOMPARE(QApplication::focusWidget(), stack->card(3)->findChild<QWidget *>("halfFalse"));
+        press(Qt::Key_Return);
+        QTRY_COMPARE(answers().size(), 4);
+        QCOMPARE(answers().at(3), (QJsonObject{{"index", 3}, {"answer", 1}}));
+    }
+
     void aPictureThatFailsSaysSo()
     {
         m_service->onResponse("GET", "/u/broken.png", FakeResponse::error(404, "нет"));

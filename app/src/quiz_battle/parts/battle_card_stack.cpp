@@ -2,7 +2,9 @@
 
 #include "toolkit/timer_source.h"
 
+#include <QApplication>
 #include <QEasingCurve>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QResizeEvent>
 
@@ -22,10 +24,19 @@ BattleCardStack::BattleCardStack(QWidget *parent) : QWidget(parent)
         m_leaving = false;
         const int index = m_top;
         const bool left = m_to < 0;
+        QWidget *focus = QApplication::focusWidget();
+        const bool hadFocus = focus && m_cards.at(index)->isAncestorOf(focus);
+        const QString focusName = hadFocus ? focus->objectName() : QString();
+        if (hadFocus)
+            setFocus(Qt::OtherFocusReason); // not to whatever follows the hidden card
         m_cards.at(index)->hide();
         ++m_top;
         m_offset = 0;
         place();
+        if (hadFocus && !isEmpty()) {
+            if (auto *next = m_cards.at(m_top)->findChild<QWidget *>(focusName))
+                next->setFocus(Qt::OtherFocusReason);
+        }
         QPointer<BattleCardStack> self(this);
         emit swiped(index, left);
         if (self && isEmpty())
@@ -71,6 +82,17 @@ void BattleCardStack::place()
 }
 
 void BattleCardStack::resizeEvent(QResizeEvent *) { place(); }
+
+void BattleCardStack::keyPressEvent(QKeyEvent *event)
+{
+    const bool plain = !(event->modifiers() & ~Qt::KeypadModifier);
+    if (plain && !event->isAutoRepeat() && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)) {
+        if (!isEmpty() && !m_motion->isActive())
+            swipe(event->key() == Qt::Key_Left);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
 
 void BattleCardStack::setOffset(qreal dx)
 {

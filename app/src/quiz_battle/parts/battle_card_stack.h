@@ -38,6 +38,8 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *) override;
+    // Left answers as a swipe to the left does, Right as one to the right.
+    void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

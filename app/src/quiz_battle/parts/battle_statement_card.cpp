@@ -4,6 +4,7 @@
 #include "src/shared/fonts.h"
 #include "src/shared/icons.h"
 #include "src/shared/surface.h"
+#include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
 #include "toolkit/network_image.h"
 #include "toolkit/spinner.h"
@@ -48,7 +49,12 @@ public:
         setObjectName(isTrue ? QStringLiteral("halfTrue") : QStringLiteral("halfFalse"));
         setMinimumHeight(52);
         setCursor(Qt::PointingHandCursor);
+        m_keys = new KeyboardTap(this, [this] {
+            if (m_onTap)
+                m_onTap();
+        });
     }
+    KeyboardTap *keys() const { return m_keys; }
     void set(const QColor &color, bool highlighted)
     {
         if (color == m_color && highlighted == m_highlighted)
@@ -86,6 +92,11 @@ protected:
             p.drawText(QRect(x, 0, textWidth + 2, height()), Qt::AlignVCenter, text);
             Icons::paint(&p, QRectF(x + textWidth + 8, 0, 22, height()), icon, 22, c);
         }
+        if (hasFocus()) {
+            QPainterPath ring;
+            ring.addRoundedRect(QRectF(rect()).adjusted(3.5, 3.5, -3.5, -3.5), 10, 10);
+            KeyboardTap::paintFocusRing(p, this, ring);
+        }
     }
     void mousePressEvent(QMouseEvent *event) override
     {
@@ -110,6 +121,7 @@ private:
     QColor m_color;
     bool m_highlighted = false;
     bool m_pressed = false;
+    KeyboardTap *m_keys;
 };
 
 BattleStatementCard::BattleStatementCard(const ExamIssue &issue, std::function<void(bool)> onHalf, QWidget *parent)
@@ -162,6 +174,14 @@ void BattleStatementCard::setHalves(const QColor &trueColor, const QColor &false
     m_true->set(trueColor, trueHighlighted);
     m_false->set(falseColor, falseHighlighted);
 }
+
+void BattleStatementCard::setKeysActive(bool active)
+{
+    m_true->keys()->setActive(active);
+    m_false->keys()->setActive(active);
+}
+
+QWidget *BattleStatementCard::trueHalf() const { return m_true; }
 
 QColor BattleStatementCard::trueColor() const { return m_true->color(); }
 QColor BattleStatementCard::falseColor() const { return m_false->color(); }

@@ -24,6 +24,9 @@ public:
 
     // The halves' label colours and highlights (the top card's come from the state).
     void setHalves(const QColor &trueColor, const QColor &falseColor, bool trueHighlighted, bool falseHighlighted);
+    // Only the top card's halves are Tab stops and answer Enter and Space.
+    void setKeysActive(bool active);
+    QWidget *trueHalf() const;
     QColor trueColor() const;
     QColor falseColor() const;
     bool trueHighlighted() const;
