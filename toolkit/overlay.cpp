@@ -28,7 +28,8 @@ QWidget *windowOf(const QWidget *context)
 } // namespace
 
 OverlayRoute::OverlayRoute(QWidget *host, QWidget *body, Kind kind, const OverlayRouteOptions &options)
-    : QWidget(host), m_host(host), m_body(body), m_kind(kind), m_options(options), m_animation(new QVariantAnimation(this))
+    : QWidget(host), m_host(host), m_body(body), m_kind(kind), m_options(options), m_animation(new QVariantAnimation(this)),
+      m_returnFocus(QApplication::focusWidget())
 {
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::StrongFocus);
@@ -55,6 +56,7 @@ OverlayRoute::OverlayRoute(QWidget *host, QWidget *body, Kind kind, const Overla
         m_body->setGraphicsEffect(nullptr);
         m_body->show();
         layoutBody();
+        takeFocus();
         update();
     });
 }
@@ -85,7 +87,32 @@ void OverlayRoute::start()
         break;
     }
     layoutBody();
+    takeFocus();
     m_animation->start();
+}
+
+void OverlayRoute::setDefaultFocus(QWidget *control)
+{
+    m_defaultFocus = control;
+    if (m_body->isVisible() && control && control->isVisible())
+        control->setFocus(Qt::OtherFocusReason);
+}
+
+void OverlayRoute::takeFocus()
+{
+    // A growing body is a picture until the end: the keyboard waits on the route itself.
+    if (!m_body->isVisible())
+        return;
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && focus != this && isAncestorOf(focus))
+        return; // a control of the body holds it already
+    if (m_defaultFocus && m_defaultFocus->isVisible()) {
+        m_defaultFocus->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const QList<QWidget *> stops = tabStops();
+    if (!stops.isEmpty())
+        stops.first()->setFocus(Qt::TabFocusReason);
 }
 
 QRect OverlayRoute::bodyTarget() const
@@ -143,7 +170,12 @@ void OverlayRoute::close(const QVariant &result)
         return;
     m_closing = true;
     m_animation->stop();
+    // The keyboard goes back where it was, unless it has moved on to a newer route.
+    QWidget *focus = QApplication::focusWidget();
+    const bool heldHere = !focus || focus == this || isAncestorOf(focus);
     hide();
+    if (heldHere && m_returnFocus && m_returnFocus->isVisible() && m_returnFocus->isEnabled())
+        m_returnFocus->setFocus(Qt::OtherFocusReason);
     emit closed(result);
     deleteLater();
 }
@@ -192,6 +224,32 @@ void OverlayRoute::mouseReleaseEvent(QMouseEvent *event)
 void OverlayRoute::keyPressEvent(QKeyEvent *event)
 {
     event->accept(); // keys never reach the page under the barrier
+}
+
+QList<QWidget *> OverlayRoute::tabStops() const
+{
+    QList<QWidget *> stops;
+    for (QWidget *w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain()) {
+        if (isAncestorOf(w) && w->isVisibleTo(this) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)
+            && !w->focusProxy())
+            stops.append(w);
+    }
+    return stops;
+}
+
+bool OverlayRoute::focusNextPrevChild(bool next)
+{
+    const QList<QWidget *> stops = tabStops();
+    if (stops.isEmpty())
+        return true; // nowhere to go, and never behind the barrier
+    const int at = int(stops.indexOf(QApplication::focusWidget()));
+    int to = 0;
+    if (at < 0)
+        to = next ? 0 : int(stops.size()) - 1;
+    else
+        to = (at + (next ? 1 : -1) + int(stops.size())) % int(stops.size());
+    stops.at(to)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 bool OverlayRoute::eventFilter(QObject *watched, QEvent *event)

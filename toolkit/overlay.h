@@ -41,6 +41,9 @@ public:
     bool isClosing() const { return m_closing; }
     bool isAnimating() const;
 
+    // The control that takes the keyboard when the route opens (else its first Tab stop).
+    void setDefaultFocus(QWidget *control);
+
     // Closes the route with `result`; a second call does nothing.
     void close(const QVariant &result = {});
 
@@ -56,9 +59,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Tab and Shift+Tab go round the route's own controls, never to the page behind it.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     friend class Overlay;
+    // The route's Tab stops in focus-chain order.
+    QList<QWidget *> tabStops() const;
+    void takeFocus();
     OverlayRoute(QWidget *host, QWidget *body, Kind kind, const OverlayRouteOptions &options);
     void start();
     QRect bodyTarget() const;
@@ -74,6 +82,9 @@ private:
     bool m_closing = false;
     bool m_pressOnBarrier = false;
     int m_keptTop = -1;
+    // The control that had the keyboard when the route opened; it gets it back at the close.
+    QPointer<QWidget> m_returnFocus;
+    QPointer<QWidget> m_defaultFocus;
 };
 
 class Overlay : public QObject

@@ -212,9 +212,11 @@ RefreshScrollArea::RefreshScrollArea(RefreshController *controller, QWidget *par
             verticalScrollBar()->setValue(max - m_fromBottom);
     });
 
-    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), this);
-    f5->setContext(Qt::WindowShortcut);
-    connect(f5, &QShortcut::activated, this, &RefreshScrollArea::triggerRefresh);
+    for (const QKeySequence &keys : {QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_R)}) {
+        auto *refresh = new QShortcut(keys, this);
+        refresh->setContext(Qt::WindowShortcut);
+        connect(refresh, &QShortcut::activated, this, &RefreshScrollArea::triggerRefresh);
+    }
 
     qApp->installEventFilter(this);
 }

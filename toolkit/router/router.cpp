@@ -5,10 +5,15 @@
 #include "toolkit/router/stack_area.h"
 #include "toolkit/router/tab_page.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QKeySequence>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QShortcut>
+#include <QTextEdit>
 #include <QUrl>
 #include <QUrlQuery>
 #include <QVBoxLayout>
@@ -145,8 +150,30 @@ void Router::addObserver(RouterObserver *observer)
 
 void Router::removeObserver(RouterObserver *observer) { m_observers.removeAll(observer); }
 
+namespace {
+// Text fields, read-only ones included (a busy field must not turn Backspace into a way out).
+bool editsText(const QWidget *widget)
+{
+    return widget->testAttribute(Qt::WA_InputMethodEnabled) || qobject_cast<const QLineEdit *>(widget)
+           || qobject_cast<const QAbstractSpinBox *>(widget) || qobject_cast<const QTextEdit *>(widget)
+           || qobject_cast<const QPlainTextEdit *>(widget);
+}
+} // namespace
+
 bool Router::eventFilter(QObject *watched, QEvent *event)
 {
+    // Backspace is the back key too, except where it edits text. The key goes to the focus
+    // widget first, so that is where it is looked at (its parents see it again on the way up).
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (key->key() == Qt::Key_Backspace && key->modifiers() == Qt::NoModifier && widget && widget->window() == window()
+            && widget == (QApplication::focusWidget() ? QApplication::focusWidget() : window())
+            && !editsText(widget)) {
+            handleBack();
+            return true;
+        }
+    }
     if (event->type() == QEvent::MouseButtonPress) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         auto *widget = qobject_cast<QWidget *>(watched);

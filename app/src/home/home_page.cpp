@@ -16,6 +16,7 @@
 #include "src/shared/scaffold_unifed.h"
 #include "src/shared/surface.h"
 #include "src/shared/svg_picture.h"
+#include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
 #include "toolkit/key_value_store.h"
 #include "toolkit/refresh_scroll_area.h"
@@ -26,6 +27,7 @@
 #include <QJsonDocument>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace {
@@ -102,6 +104,7 @@ public:
         const auto fg = [] { return Theme::instance()->colors().appBarForeground; };
         row->addWidget(new IconView(Icons::rounded(kLogin), 22, fg));
         row->addWidget(new TextLabel(QStringLiteral("Войти"), fonts::text(15, 600), fg));
+        m_keys = new KeyboardTap(this, [this] { tap(); });
     }
     void tap() { m_onTap(); }
 
@@ -111,9 +114,24 @@ protected:
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
             tap();
     }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 8, 8);
+        if (m_keys->hovered())
+            p.fillPath(shape, QColor(255, 255, 255, 31)); // on the app bar's colour in both themes
+        if (hasFocus()) {
+            // The accent would vanish on the app bar: the ring takes the bar's own text colour.
+            p.setPen(QPen(Theme::instance()->colors().appBarForeground, 2));
+            p.drawPath(shape);
+        }
+    }
 
 private:
     std::function<void()> m_onTap;
+    KeyboardTap *m_keys;
 };
 
 QWidget *column(QList<QWidget *> items, QMargins margins)

@@ -7,6 +7,7 @@
 #include "src/shared/primary_button.h"
 #include "src/shared/surface.h"
 #include "src/shared/svg_picture.h"
+#include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
 #include "toolkit/email_address.h"
 #include "toolkit/overlay.h"
@@ -143,6 +144,9 @@ LoginView::LoginView(QWidget *parent) : QWidget(parent), m_loginController(new T
     });
     connect(m_field, &QLineEdit::returnPressed, this, &LoginView::doEmailCheck);
     boxRow->addWidget(m_field, 1);
+    new FocusRing(m_field, 8);
+    // The address takes the keyboard when the page opens.
+    QTimer::singleShot(0, m_field, [field = m_field] { field->setFocus(Qt::OtherFocusReason); });
     PrimaryButtonOptions arrow;
     arrow.icon = Icons::rounded(kArrowForward);
     arrow.width = 48;

@@ -1,15 +1,21 @@
 #include "src/main_with_tabs/home_page_tabs.h"
 
 #include "src/main_with_tabs/session_view.h"
+#include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
+#include "toolkit/overlay.h"
 #include "toolkit/key_value_store.h"
 #include "toolkit/router/router.h"
 #include "toolkit/router/tab_page.h"
 #include "toolkit/timer_source.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <QShortcut>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 
@@ -63,6 +69,10 @@ public:
             if (onLongPress)
                 onLongPress();
         });
+        m_keys = new KeyboardTap(this, [this] {
+            if (onTap)
+                onTap();
+        });
     }
     std::function<void()> onTap;
     std::function<void()> onLongPress;
@@ -97,6 +107,11 @@ protected:
         p.setPen(colour);
         p.drawText(QRect(0, iconRect.bottom() + 3, width(), m_labelSize + 6), Qt::AlignHCenter | Qt::AlignTop,
                    m_item.label);
+        if (hasFocus()) {
+            QPainterPath ring;
+            ring.addRoundedRect(QRectF(rect()).adjusted(3.5, 4.5, -3.5, -3.5), 8, 8);
+            KeyboardTap::paintFocusRing(p, this, ring);
+        }
     }
     void mousePressEvent(QMouseEvent *event) override
     {
@@ -123,6 +138,7 @@ private:
     int m_labelSize;
     SourceTimer *m_hold;
     bool m_held = false;
+    KeyboardTap *m_keys;
 };
 
 class TabBarView : public QWidget
@@ -209,6 +225,37 @@ HomePageTabs::HomePageTabs(QWidget *parent) : QWidget(parent)
     m_bar = new TabBarView(this);
     layout->addWidget(m_bar);
     build();
+
+    // The desktop's tab keys: Ctrl+Tab and Ctrl+Shift+Tab step round, Ctrl+1… pick by place.
+    const auto step = [this](int by) {
+        if (!m_state || m_items.isEmpty())
+            return;
+        const int n = int(m_items.size());
+        selectByKey((m_state->index() + by + n) % n);
+    };
+    addTabKey(QKeySequence(Qt::CTRL | Qt::Key_Tab), [step] { step(1); });
+    addTabKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), [step] { step(-1); });
+    addTabKey(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), [step] { step(-1); });
+    for (int i = 0; i < 9; ++i)
+        addTabKey(QKeySequence(Qt::CTRL | (Qt::Key_1 + i)), [this, i] { selectByKey(i); });
+}
+
+void HomePageTabs::addTabKey(const QKeySequence &keys, std::function<void()> action)
+{
+    auto *shortcut = new QShortcut(keys, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, [this, action = std::move(action)] {
+        // Under a dialog or a sheet the page behind stays as it is.
+        if (Overlay *overlay = Overlay::of(this); overlay && overlay->topRoute())
+            return;
+        action();
+    });
+}
+
+void HomePageTabs::selectByKey(int index)
+{
+    if (m_state && index >= 0 && index < m_items.size())
+        m_state->setIndex(index);
 }
 
 HomePageTabs::~HomePageTabs()
@@ -266,6 +313,11 @@ void HomePageTabs::build()
                 router->rebuildTabs();
     }
 
+    // A tab item that had the keyboard hands it to its successor in the new bar.
+    QWidget *focus = QApplication::focusWidget();
+    const bool barHadFocus = focus && m_bar->isAncestorOf(focus);
+    if (barHadFocus)
+        m_bar->setFocus(Qt::OtherFocusReason);
     QLayout *layout = m_bar->layout();
     while (QLayoutItem *old = layout->takeAt(0)) {
         if (old->widget()) {
@@ -284,5 +336,7 @@ void HomePageTabs::build()
         };
         view->onLongPress = [this] { popToTop(); };
         layout->addWidget(view);
+        if (barHadFocus && i == selected)
+            view->setFocus(Qt::OtherFocusReason);
     }
 }

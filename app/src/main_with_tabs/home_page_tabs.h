@@ -5,6 +5,9 @@
 #include <QString>
 #include <QVector>
 #include <QWidget>
+#include <functional>
+
+class QKeySequence;
 
 class KeyValueStore;
 class TabPageState;
@@ -43,6 +46,8 @@ protected:
 
 private:
     void build();
+    void addTabKey(const QKeySequence &keys, std::function<void()> action);
+    void selectByKey(int index);
 
     KeyValueStore *m_store = nullptr;
     QVector<int> m_listeners;

@@ -258,6 +258,44 @@ private slots:
         QCOMPARE(m_app->router()->tabState()->tabPaths().size(), 5); // the learner's "Вождение"
     }
 
+    void aGuestSignsInFromTheHomePageByKeysAlone()
+    {
+        m_service.onJson("GET", "/api/mobile/v2/home", QJsonObject{});
+        m_app = std::make_unique<VeloraApp>(nullptr, QStringLiteral("/"));
+        m_app->resize(1000, 760);
+        m_app->show();
+        m_app->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_app.get()));
+        settle();
+        const auto press = [](int key) {
+            QWidget *target = QApplication::focusWidget();
+            QVERIFY2(target, "nothing holds the keyboard");
+            QTest::keyClick(target, Qt::Key(key));
+            settle();
+        };
+        const auto type = [](const QString &text) {
+            QTest::keyClicks(QApplication::focusWidget(), text);
+            settle();
+        };
+        // The app bar's "Войти" is a Tab stop.
+        for (int i = 0; i < 60 && !(QApplication::focusWidget() && QApplication::focusWidget()->objectName() == "homeLogin"); ++i)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_app.get(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("homeLogin"));
+        press(Qt::Key_Return);
+        QTRY_VERIFY(qobject_cast<LoginView *>(m_app->router()->currentPage()));
+        auto *view = qobject_cast<LoginView *>(m_app->router()->currentPage());
+        // The address field holds the keyboard on arrival.
+        QTRY_COMPARE(QApplication::focusWidget(), view->addressField());
+        type("anna@mail.ru");
+        press(Qt::Key_Return);
+        QTRY_VERIFY(modal() && modal()->findChild<QLineEdit *>("passwordField"));
+        QTRY_COMPARE(QApplication::focusWidget(), modal()->findChild<QLineEdit *>("passwordField"));
+        type("secret1");
+        press(Qt::Key_Return);
+        QTRY_COMPARE(store().read("token").toString(), QStringLiteral("t-102"));
+        QTRY_COMPARE(m_app->router()->currentPath(), QStringLiteral("/home"));
+    }
+
     void unknownAddressRegistersWithTheCode()
     {
         LoginView *view = openLogin();

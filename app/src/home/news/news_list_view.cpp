@@ -9,6 +9,7 @@
 #include "src/shared/primary_button.h"
 #include "src/shared/scaffold_unifed.h"
 #include "src/shared/surface.h"
+#include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
 #include "toolkit/key_value_store.h"
 #include "toolkit/navigation.h"
@@ -17,6 +18,8 @@
 
 #include <QJsonArray>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -52,6 +55,10 @@ public:
             mark->setObjectName(QStringLiteral("newsUnread"));
             row->addWidget(mark, 0, Qt::AlignVCenter);
         }
+        m_keys = new KeyboardTap(this, [this] {
+            if (m_onTap)
+                m_onTap();
+        });
     }
 
 protected:
@@ -60,9 +67,21 @@ protected:
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_onTap)
             m_onTap();
     }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        if (m_keys->hovered())
+            p.fillRect(rect(), KeyboardTap::hoverTint(this));
+        if (hasFocus()) {
+            QPainterPath ring;
+            ring.addRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
+            KeyboardTap::paintFocusRing(p, this, ring);
+        }
+    }
 
 private:
     std::function<void()> m_onTap;
+    KeyboardTap *m_keys;
 };
 
 QWidget *centred(QWidget *content, int top)

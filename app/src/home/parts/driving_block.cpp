@@ -10,6 +10,7 @@
 #include "src/shared/fonts.h"
 #include "src/shared/icons.h"
 #include "src/shared/surface.h"
+#include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
 #include "toolkit/key_value_store.h"
 #include "toolkit/long_press.h"
@@ -146,6 +147,7 @@ DrivingCard::DrivingCard(const QColor &background, qreal elevation, QWidget *lea
     m_leading->setAttribute(Qt::WA_TransparentForMouseEvents);
     new LongPress(this, [this] { longPress(); });
     setAccessibleName(m_title);
+    m_keys = new KeyboardTap(this, [this] { tap(); });
 }
 
 void DrivingCard::tap()
@@ -211,6 +213,10 @@ void DrivingCard::paintEvent(QPaintEvent *)
     p.fillPath(path, m_background);
     if (m_down)
         p.fillPath(path, QColor(0, 0, 0, 24));
+    else if (m_keys->hovered())
+        p.fillPath(path, QColor(0, 0, 0, 12));
+    if (hasFocus())
+        KeyboardTap::paintFocusRing(p, this, squircle::path(r.adjusted(1.5, 1.5, -1.5, -1.5), 11));
     const bool lightText = m_background == kOrange600;
     const QColor fg = lightText ? QColor(Qt::white) : QColor(0, 0, 0, 222);
     const int x = kPadH + kLeading + 12;

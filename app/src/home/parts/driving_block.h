@@ -27,6 +27,8 @@ struct DrivingBlockValues
 };
 
 // One card of the block, for tests: what it reads and what a tap and a long press do.
+class KeyboardTap;
+
 class DrivingCard : public QWidget
 {
     Q_OBJECT
@@ -60,6 +62,7 @@ private:
     std::function<void()> m_onTap;
     std::function<void()> m_onLongPress;
     bool m_down = false;
+    KeyboardTap *m_keys;
 };
 
 class DrivingBlock : public QWidget

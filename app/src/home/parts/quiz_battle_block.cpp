@@ -6,6 +6,7 @@
 #include "src/shared/fonts.h"
 #include "src/shared/icons.h"
 #include "src/shared/surface.h"
+#include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
 #include "toolkit/router/router.h"
 #include "toolkit/squircle.h"
@@ -145,7 +146,15 @@ void paintPlayCard(QPainter *p, const QSize &size, qreal dpr, const PlayCardFram
     p->setPen(Qt::white);
     p->setFont(labelFont);
     p->drawText(pill, Qt::AlignCenter, QStringLiteral("Играть!"));
+    // The highlight lies under the header: over it, white text would take the very colour of
+    // the card beneath.
+    if (highlighted) {
+        QColor h = kPrimary;
+        h.setAlphaF(0.5);
+        p->fillPath(shape, h);
+    }
     // 7: the header and its divider.
+    p->fillRect(QRectF(0, 0, size.width(), kHeaderHeight), f.headerBand);
     const QRectF header(14, 0, size.width() - 28, kHeaderHeight);
     Icons::paint(p, QRectF(header.left(), header.top() + 10, 24, 24), Icons::rounded(kGamepad), 22, f.headerForeground);
     const QFont countFont = fonts::text(14, 700);
@@ -163,11 +172,6 @@ void paintPlayCard(QPainter *p, const QSize &size, qreal dpr, const PlayCardFram
     p->drawText(titleRect, Qt::AlignVCenter | Qt::AlignLeft,
                 QFontMetrics(titleFont).elidedText(QStringLiteral("Онлайн Викторина"), Qt::ElideRight, int(titleRect.width())));
     p->fillRect(QRectF(0, kHeaderHeight, size.width(), 1), f.divider);
-    if (highlighted) {
-        QColor h = kPrimary;
-        h.setAlphaF(0.5);
-        p->fillPath(shape, h);
-    }
     p->restore();
     p->setPen(QPen(border, 1));
     p->setBrush(Qt::NoBrush);
@@ -322,6 +326,7 @@ LastBattleButton::LastBattleButton(const QuizBattleResultDB &battle, QWidget *pa
     for (QWidget *w : findChildren<QWidget *>())
         w->setAttribute(Qt::WA_TransparentForMouseEvents);
     Theme::watch(this);
+    new KeyboardTap(this, [this] { tap(); });
 }
 
 void LastBattleButton::tap() { homePush(this, QStringLiteral("/quiz_battle/leaders")); }
@@ -342,6 +347,8 @@ void LastBattleButton::paintEvent(QPaintEvent *)
         h.setAlphaF(m_states.pressed() ? 0.25 : 0.12);
         p.fillPath(path, h);
     }
+    if (hasFocus())
+        KeyboardTap::paintFocusRing(p, this, squircle::path(r.adjusted(1.5, 1.5, -1.5, -1.5), 13));
 }
 
 void LastBattleButton::enterEvent(QEnterEvent *)

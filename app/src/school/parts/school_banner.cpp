@@ -4,6 +4,7 @@
 #include "src/shared/fonts.h"
 #include "src/shared/icons.h"
 #include "src/shared/surface.h"
+#include "src/shared/tap_area.h"
 #include "toolkit/network_image.h"
 #include "toolkit/squircle.h"
 
@@ -43,6 +44,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        if (parentWidget()->hasFocus())
+            paintRing();
         if (!m_tinted)
             return;
         QPainter p(this);
@@ -50,6 +53,14 @@ protected:
         QColor tint = kPrimary;
         tint.setAlphaF(0.5);
         p.fillPath(shapeOf(QRectF(rect()), square), tint);
+    }
+    // The ring is drawn here, above the picture; white, as the accent would vanish on the banner.
+    void paintRing()
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Qt::white, 2));
+        p.drawPath(shapeOf(QRectF(rect()).adjusted(2, 2, -2, -2), square));
     }
 
 private:
@@ -177,6 +188,8 @@ SchoolBanner::SchoolBanner(const DrivingSchool &school, int titleMaxLines, QWidg
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_front);
     setMinimumHeight(88);
+    m_keys = new KeyboardTap(this, [this] { tap(); });
+    m_keys->setActive(bool(m_onTap));
 }
 
 void SchoolBanner::setSquare(bool square)
@@ -215,6 +228,8 @@ void SchoolBanner::paintEvent(QPaintEvent *)
     p.fillPath(shape, kPrimary);
     if (m_down)
         p.fillPath(shape, QColor(0, 0, 0, 30));
+    else if (m_keys->isActive() && m_keys->hovered())
+        p.fillPath(shape, QColor(0, 0, 0, 15));
 }
 
 void SchoolBanner::mousePressEvent(QMouseEvent *event)

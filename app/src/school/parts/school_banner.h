@@ -35,6 +35,8 @@ private:
     QColor m_color;
 };
 
+class KeyboardTap;
+
 class SchoolBanner : public QWidget
 {
     Q_OBJECT
@@ -68,6 +70,7 @@ private:
     ClampedText *m_title;
     QWidget *m_figures;
     bool m_down = false;
+    KeyboardTap *m_keys = nullptr;
     bool m_square = false;
 };
 
