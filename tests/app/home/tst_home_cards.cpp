@@ -1,5 +1,7 @@
 #include "support/test_main.h"
 
+#include <cmath>
+
 #include "src/home/parts/play_card_state.h"
 #include "src/home/parts/quiz_battle_block.h"
 #include "src/home/parts/school_block.h"
@@ -56,6 +58,12 @@ QStringList figureValues(QWidget *banner)
     for (QLabel *l : banner->findChildren<QLabel *>("figureValue"))
         out << l->text();
     return out;
+}
+
+double relativeLuminance(const QColor &c)
+{
+    const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
 }
 
 } // namespace
@@ -140,6 +148,47 @@ private slots:
         QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
         QCoreApplication::sendEvent(card, &focusIn);
         QTRY_COMPARE(card->frame(), PlayCardFrame::target(true, false));
+    }
+
+    void theHeaderStaysReadableWhenTheCardIsActive_data()
+    {
+        QTest::addColumn<bool>("hover");
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("focus, light") << false << false;
+        QTest::newRow("hover, light") << true << false;
+        QTest::newRow("focus, dark") << false << true;
+        QTest::newRow("hover, dark") << true << true;
+    }
+    void theHeaderStaysReadableWhenTheCardIsActive()
+    {
+        QFETCH(bool, hover);
+        QFETCH(bool, dark);
+        Theme::instance()->setMode(dark ? Theme::Mode::Dark : Theme::Mode::Light);
+        QuizBattleBlock block(std::nullopt, 2);
+        block.resize(400, 260);
+        block.show();
+        PlayCard *card = block.playCard();
+        if (hover) {
+            QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+            QCoreApplication::sendEvent(card, &enter);
+        } else {
+            QFocusEvent focusIn(QEvent::FocusIn, Qt::TabFocusReason);
+            QCoreApplication::sendEvent(card, &focusIn);
+        }
+        QTRY_COMPARE(card->frame(), PlayCardFrame::target(true, dark));
+        // The title's strip: its lightest and darkest pixels are the text and what lies behind it.
+        const QImage picture = card->grab().toImage();
+        const qreal ratio = picture.devicePixelRatio();
+        double lightest = 0, darkest = 1;
+        for (int y = int(12 * ratio); y < int(32 * ratio); ++y) {
+            for (int x = int(50 * ratio); x < int(200 * ratio); ++x) {
+                const double l = relativeLuminance(picture.pixelColor(x, y));
+                lightest = std::max(lightest, l);
+                darkest = std::min(darkest, l);
+            }
+        }
+        const double contrast = (lightest + 0.05) / (darkest + 0.05);
+        QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("contrast %1").arg(contrast)));
     }
 
     void pressingChangesTheBorderAndATapOpensTheBattles()

@@ -54,6 +54,7 @@ PlayCardFrame PlayCardFrame::target(bool active, bool dark)
         f.headerForeground = white;
         f.headerCount = white;
         f.divider = withAlpha(white, 0.5);
+        f.headerBand = kDeepTeal;
     } else {
         f.headerForeground = kDeepTeal;
         f.headerCount = kDeepTeal;
@@ -73,6 +74,7 @@ PlayCardFrame PlayCardFrame::lerp(const PlayCardFrame &a, const PlayCardFrame &b
     f.headerForeground = mix(a.headerForeground, b.headerForeground, t);
     f.headerCount = mix(a.headerCount, b.headerCount, t);
     f.divider = mix(a.divider, b.divider, t);
+    f.headerBand = mix(a.headerBand, b.headerBand, t);
     return f;
 }
 

@@ -24,6 +24,9 @@ struct PlayCardFrame
     QColor headerForeground;    // icon and title
     QColor headerCount;         // count and its icon
     QColor divider;
+    // Behind the header: none while idle; deep teal once active in the light theme, where the
+    // header turns white over the white card.
+    QColor headerBand = QColor(0x15, 0x74, 0x8C, 0);
     bool operator==(const PlayCardFrame &) const = default;
 
     static PlayCardFrame target(bool active, bool dark);
