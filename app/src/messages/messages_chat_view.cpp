@@ -3,6 +3,7 @@
 #include "src/classes/dio_client.h"
 #include "src/classes/error_text.h"
 #include "src/classes/json_kit.h"
+#include "src/messages/parts/chat_input_field.h"
 #include "src/schedule/events/parts/user_info_view.h"
 #include "src/shared/alert_title.h"
 #include "src/shared/avatar.h"
@@ -31,7 +32,6 @@
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QLineEdit>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QVariantAnimation>
@@ -269,13 +269,11 @@ MessagesChatView::MessagesChatView(const QString &chatId, QWidget *parent)
     auto *inputRow = new QHBoxLayout(input);
     inputRow->setContentsMargins(20, 8, 12, 8);
     inputRow->setSpacing(8);
-    m_field = new QLineEdit;
+    m_field = new ChatInputField;
     m_field->setObjectName(QStringLiteral("chatField"));
     m_field->setMaxLength(kMaxLength);
-    m_field->setFixedHeight(44);
     m_field->setFont(fonts::text(15));
-    m_field->setFrame(false);
-    connect(m_field, &QLineEdit::textChanged, this, [this](const QString &text) {
+    connect(m_field, &ChatInputField::textEdited, this, [this](const QString &text) {
         m_input->setText(text);
         if (m_inputEmpty != text.isEmpty()) {
             m_inputEmpty = text.isEmpty();
@@ -287,11 +285,11 @@ MessagesChatView::MessagesChatView(const QString &chatId, QWidget *parent)
             m_field->setText(text);
     });
     // Enter sends, like the send button, which an empty field does not offer.
-    connect(m_field, &QLineEdit::returnPressed, this, [this] {
+    connect(m_field, &ChatInputField::returnPressed, this, [this] {
         if (!m_field->text().isEmpty() && !m_sending && !m_uploading)
             sendMessage(m_field->text());
     });
-    inputRow->addWidget(m_field, 1);
+    inputRow->addWidget(m_field, 1, Qt::AlignBottom);
     m_spinner = new Spinner(24, 2.5, [] { return Theme::instance()->colors().accent; });
     m_spinner->setObjectName(QStringLiteral("chatSpinner"));
     m_spinner->setFixedSize(40, 40);
@@ -753,8 +751,14 @@ void MessagesChatView::buildBar()
     m_barStack->setCurrentIndex(1);
     m_field->setPlaceholderText(m_uploading ? QStringLiteral("Загрузка изображения...") : QStringLiteral("Напишите сообщение"));
     const bool busy = m_sending || m_uploading;
-    m_field->setEnabled(!busy);
+    // Read-only, not disabled, while busy: the keyboard stays in the field for the next message.
+    m_field->setReadOnly(busy);
     m_spinner->setVisible(busy);
+    // The field takes the keyboard once, when the conversation first shows it.
+    if (!m_fieldFocused && m_field->isVisible()) {
+        m_fieldFocused = true;
+        m_field->setFocus(Qt::OtherFocusReason);
+    }
     m_attach->setVisible(!busy && m_inputEmpty);
     m_attach->setEnabled(bool(m_contact));
     m_send->setVisible(!busy && !m_inputEmpty);

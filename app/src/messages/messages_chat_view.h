@@ -14,7 +14,7 @@ class ErrorContainer;
 class IconButton;
 class OverlayRoute;
 class PrimaryButton;
-class QLineEdit;
+class ChatInputField;
 class QStackedWidget;
 class RefreshController;
 class ScaffoldUnifed;
@@ -46,7 +46,7 @@ public:
     const ChatThread &thread() const { return m_thread; }
     int unread() const { return m_unread; }
     int total() const { return m_total; }
-    QLineEdit *field() const { return m_field; }
+    ChatInputField *field() const { return m_field; }
     ScaffoldUnifed *page() const { return m_page; }
 
     void fetch(bool fullRefresh = false);
@@ -93,7 +93,8 @@ private:
     ErrorContainer *m_sendErrorBox;
     PrimaryButton *m_cancel;
     PrimaryButton *m_delete;
-    QLineEdit *m_field;
+    ChatInputField *m_field;
+    bool m_fieldFocused = false;
     Spinner *m_spinner;
     IconButton *m_attach;
     IconButton *m_send;

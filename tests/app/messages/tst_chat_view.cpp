@@ -3,6 +3,7 @@
 
 #include "app/messages/messages_test_router.h"
 #include "src/messages/messages_chat_view.h"
+#include "src/messages/parts/chat_input_field.h"
 #include "src/messages/parts/chat_thread.h"
 #include "src/shared/empty_folder.h"
 #include "src/shared/error_container.h"
@@ -18,6 +19,7 @@
 #include "support/log_capture.h"
 #include "support/store_fixture.h"
 #include "support/time_zone.h"
+#include "support/typing.h"
 #include "toolkit/key_value_store.h"
 #include "toolkit/long_press.h"
 #include "toolkit/network_image.h"
@@ -416,14 +418,14 @@ private slots:
         });
         QTest::keyClick(v->field(), Qt::Key_Return);
         QVERIFY(v->isSending());
-        QTRY_VERIFY(!v->field()->isEnabled());
+        QTRY_VERIFY(v->field()->isReadOnly());
         QTRY_COMPARE(m_service.requestsTo(kChat + "401/send").size(), 1);
         QCOMPARE(m_service.requestsTo(kChat + "401/send")[0].jsonObject(), (QJsonObject{{"content", "Здравствуйте"}}));
         QTRY_COMPARE(lastQuery(), QStringLiteral("offset=0&limit=30"));
         QVERIFY(log.lines().contains("sending: Здравствуйте"));
         settle(v);
         QCOMPARE(v->field()->text(), QString());
-        QVERIFY(v->field()->isEnabled());
+        QVERIFY(!v->field()->isReadOnly());
         QVERIFY(bubbleOf(v, 31));
         QCOMPARE(bubbles(v), 30);
 
@@ -481,6 +483,54 @@ private slots:
         QVERIFY(!redJustAboveTheInput());
         for (ErrorContainer *box : v->findChildren<ErrorContainer *>())
             QVERIFY(!box->isVisible());
+    }
+
+    void aConversationIsTypedInLinesAndSentTwiceFromTheKeyboard()
+    {
+        m_chat = numbered(3);
+        serve();
+        auto sent = std::make_shared<int>(0);
+        m_service.on("POST", kChat + "401/send", [this, sent](const FakeRequest &r) {
+            ++*sent;
+            m_chat.messages.append(message(40 + *sent, "2024-03-02 09:00:00", true, false, r.jsonObject().value("content").toString()));
+            return FakeResponse::json(QJsonObject{{"status", "success"}});
+        });
+        auto router = open("401");
+        router->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(router.get()));
+        auto *v = view(router.get());
+        QTRY_COMPARE(bubbles(v), 3);
+        settle(v);
+        // The input holds the keyboard on arrival; every key below goes where the keyboard is.
+        QTRY_COMPARE(QApplication::focusWidget(), v->field());
+        const auto type = [](const QString &text) { typing::typeText(QApplication::focusWidget(), text); };
+        const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(QApplication::focusWidget(), k, m); };
+        const int oneLine = v->field()->height();
+        type("Первая");
+        key(Qt::Key_Return, Qt::ShiftModifier);
+        type("вторая");
+        key(Qt::Key_Return, Qt::ShiftModifier);
+        type("третья");
+        QCOMPARE(v->field()->text(), QStringLiteral("Первая\nвторая\nтретья"));
+        QVERIFY(v->field()->height() > oneLine); // the field grows with its lines
+        QCOMPARE(*sent, 0);
+        key(Qt::Key_Return);
+        QTRY_COMPARE(m_service.requestsTo(kChat + "401/send").size(), 1);
+        QCOMPARE(m_service.requestsTo(kChat + "401/send")[0].jsonObject(),
+                 (QJsonObject{{"content", QStringLiteral("Первая\nвторая\nтретья")}}));
+        QTRY_VERIFY(!v->isSending());
+        settle(v);
+        QCOMPARE(QApplication::focusWidget(), v->field());
+        QCOMPARE(v->field()->text(), QString());
+        QCOMPARE(v->field()->height(), oneLine);
+        type("Ещё");
+        key(Qt::Key_Return);
+        QTRY_COMPARE(m_service.requestsTo(kChat + "401/send").size(), 2);
+        QCOMPARE(m_service.requestsTo(kChat + "401/send")[1].jsonObject(), (QJsonObject{{"content", QStringLiteral("Ещё")}}));
+        QTRY_VERIFY(!v->isSending());
+        settle(v);
+        QCOMPARE(QApplication::focusWidget(), v->field());
+        QVERIFY(v->isVisible()); // Enter never went back to the list
     }
 
     void theFirstMessageOfAnEmptyConversationShows()
@@ -572,7 +622,7 @@ private slots:
             QTRY_VERIFY(v->findChild<ErrorContainer *>());
             QCOMPARE(v->findChild<ErrorContainer *>()->message(), text);
         }
-        QVERIFY(v->field()->isEnabled());
+        QVERIFY(!v->field()->isReadOnly());
         if (what != "upload")
             QCOMPARE(v->field()->text(), QStringLiteral("черновик")); // nothing typed is lost
         if (what == "delete")
@@ -620,7 +670,7 @@ private slots:
         v->findChild<IconButton *>("chatAttach")->click();
         QVERIFY(v->isUploading());
         QTRY_COMPARE(v->field()->placeholderText(), QStringLiteral("Загрузка изображения..."));
-        QVERIFY(!v->field()->isEnabled());
+        QVERIFY(v->field()->isReadOnly());
         QVERIFY(v->findChild<QWidget *>("chatSpinner")->isVisible());
         QTRY_COMPARE(m_service.requestsTo(kChat + "401/send").size(), 1);
         const FakeRequest upload = m_service.requestsTo(kUpload).at(0);
