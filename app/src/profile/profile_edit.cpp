@@ -21,6 +21,7 @@
 
 #include <QDebug>
 #include <QLineEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -72,6 +73,9 @@ ProfileEdit::ProfileEdit(QWidget *parent)
     save.height = 52;
     m_save = new PrimaryButton([this] { submit(); }, save);
     column->addWidget(m_save);
+    // Enter in the last field saves, as the button does; the first field takes the keyboard.
+    connect(m_city->field()->field(), &QLineEdit::returnPressed, this, [this] { submit(); });
+    QTimer::singleShot(0, m_name->field(), [field = m_name->field()] { field->setFocus(Qt::OtherFocusReason); });
     column->addStretch();
 
     ScaffoldUnifedOptions options;

@@ -3,12 +3,14 @@
 #include "src/shared/fonts.h"
 #include "src/shared/icon_button.h"
 #include "src/shared/icons.h"
+#include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
 #include "toolkit/router/router.h"
 #include "toolkit/spinner.h"
 
 #include <QLineEdit>
 #include <QPointer>
+#include <QShortcut>
 #include <memory>
 
 namespace app_bar_search {
@@ -24,6 +26,14 @@ QLineEdit *field(const QString &objectName, const QString &placeholder)
     QPalette pal = field->palette();
     pal.setColor(QPalette::PlaceholderText, QColor(255, 255, 255, 170));
     field->setPalette(pal);
+    // On the app bar the accent would vanish: the ring takes the bar's text colour.
+    new FocusRing(field, 8, [] { return Theme::instance()->colors().appBarForeground; });
+    auto *find = new QShortcut(QKeySequence::Find, field);
+    find->setContext(Qt::WindowShortcut);
+    QObject::connect(find, &QShortcut::activated, field, [field] {
+        field->setFocus(Qt::ShortcutFocusReason);
+        field->selectAll();
+    });
     return field;
 }
 

@@ -2,10 +2,12 @@
 
 #include "src/shared/fonts.h"
 #include "src/shared/primary_button.h"
+#include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
 #include "toolkit/squircle.h"
 #include "toolkit/text_controller.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -46,6 +48,7 @@ AppTextInputControl::AppTextInputControl(TextEditingController *controller, cons
         });
     }
     row->addWidget(m_field, 1);
+    m_field->installEventFilter(this);
 
     if (password) {
         PrimaryButtonOptions o;
@@ -102,4 +105,14 @@ void AppTextInputControl::paintEvent(QPaintEvent *)
                                               : QColor::fromRgba(dark ? 0xFF171619 : 0xFFBDBDBD);
     p.setPen(QPen(border, 1));
     p.drawPath(path);
+    if (m_field->hasFocus())
+        KeyboardTap::paintFocusRing(p, this, squircle::path(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 11));
+}
+
+bool AppTextInputControl::eventFilter(QObject *watched, QEvent *event)
+{
+    // The box draws the field's focus: it follows the field's focus changes.
+    if (watched == m_field && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        update();
+    return QWidget::eventFilter(watched, event);
 }

@@ -235,3 +235,50 @@ bool KeyboardTap::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
+
+FocusRing::FocusRing(QWidget *field, qreal radius, std::function<QColor()> colour)
+    : QWidget(field), m_field(field), m_radius(radius), m_colour(std::move(colour))
+{
+    setObjectName(QStringLiteral("focusRing"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+    setGeometry(field->rect());
+    field->installEventFilter(this);
+    raise();
+}
+
+bool FocusRing::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_field) {
+        switch (event->type()) {
+        case QEvent::Resize:
+            setGeometry(m_field->rect());
+            break;
+        case QEvent::FocusIn:
+        case QEvent::FocusOut:
+            raise();
+            update();
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void FocusRing::paintEvent(QPaintEvent *)
+{
+    if (!m_field->hasFocus())
+        return;
+    QPainter p(this);
+    QPainterPath ring;
+    ring.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), m_radius, m_radius);
+    if (m_colour) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(m_colour(), 2));
+        p.drawPath(ring);
+    } else {
+        KeyboardTap::paintFocusRing(p, this, ring);
+    }
+}

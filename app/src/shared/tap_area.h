@@ -84,3 +84,20 @@ private:
     bool m_hovered = false;
 };
 
+
+// The ring along a text field while it holds the keyboard (Qt's fields show only a caret): a
+// child laid over the whole field, deaf to the mouse. `colour` empty: the accent.
+class FocusRing : public QWidget
+{
+public:
+    explicit FocusRing(QWidget *field, qreal radius = 8, std::function<QColor()> colour = {});
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QWidget *m_field;
+    qreal m_radius;
+    std::function<QColor()> m_colour;
+};

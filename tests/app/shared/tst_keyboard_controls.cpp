@@ -2,6 +2,7 @@
 
 #include "src/classes/exam_records.h"
 #include "src/shared/app_segmented_control.h"
+#include "src/shared/app_text_input_control.h"
 #include "src/shared/category_block.h"
 #include "src/shared/guest_notify.h"
 #include "src/shared/html_content/html_pieces.h"
@@ -98,6 +99,56 @@ private slots:
         delete m_window;
         delete m_navigation;
         Theme::instance()->setMode(Theme::Mode::Light);
+    }
+
+    void textFieldsShowTheRingWhileTheyHoldTheKeyboard_data()
+    {
+        QTest::addColumn<bool>("form");
+        QTest::newRow("form field") << true;
+        QTest::newRow("plain field with a ring") << false;
+    }
+    void textFieldsShowTheRingWhileTheyHoldTheKeyboard()
+    {
+        QFETCH(bool, form);
+        QWidget *box = nullptr;
+        QLineEdit *field = nullptr;
+        if (form) {
+            auto *input = new AppTextInputControl(nullptr, QStringLiteral("Имя"));
+            box = input;
+            field = input->field();
+        } else {
+            field = new QLineEdit;
+            field->setFrame(false);
+            new FocusRing(field, 8);
+            box = field;
+        }
+        m_window->layout()->addWidget(box);
+        m_window->show();
+        QApplication::setActiveWindow(m_window);
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        const QColor accent = Theme::instance()->colors().accent;
+        // The ring runs along the box's edge: count accent pixels on its middle row.
+        const auto ringPixels = [&] {
+            const QImage image = look(box);
+            const int y = image.height() / 2;
+            int n = 0;
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (qAbs(c.red() - accent.red()) < 40 && qAbs(c.green() - accent.green()) < 40 && qAbs(c.blue() - accent.blue()) < 40)
+                    ++n;
+            }
+            return n;
+        };
+        m_before->setFocus();
+        QTRY_VERIFY(m_before->hasFocus());
+        QCOMPARE(ringPixels(), 0);
+        QTest::keyClick(m_before, Qt::Key_Tab);
+        QVERIFY(field->hasFocus());
+        // Two pixels of ring on each side (a form box has its one-pixel border besides).
+        QVERIFY2(ringPixels() >= 4, qPrintable(QStringLiteral("%1 ring pixels").arg(ringPixels())));
+        QTest::keyClick(field, Qt::Key_Backtab, Qt::ShiftModifier);
+        QVERIFY(!field->hasFocus());
+        QCOMPARE(ringPixels(), 0);
     }
 
     void everyControlWorksFromTheKeyboard_data()

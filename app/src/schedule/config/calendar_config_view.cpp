@@ -46,7 +46,8 @@ public:
         auto *title = new TextLabel(option.title, fonts::text(15, 500), [this] { return Theme::of(this)->colors().text; });
         title->setWordWrap(true);
         title->setObjectName(QStringLiteral("optionTitle"));
-        auto *subtitle = new TextLabel(option.subtitle, fonts::text(14), [this] { return Theme::of(this)->colors().divider; });
+        // Muted rather than the divider colour, which is too faint to read as text.
+        auto *subtitle = new TextLabel(option.subtitle, fonts::text(14), [this] { return Theme::of(this)->colors().textMuted; });
         subtitle->setWordWrap(true);
         subtitle->setObjectName(QStringLiteral("optionSubtitle"));
         // The divider colour is faint by design; keep it readable on both themes.

@@ -159,7 +159,8 @@ void ScheduleStudentDriverSelector::build()
         auto *name = new TextLabel(data.driver.name, fonts::text(15, 600), [this] { return Theme::of(this)->colors().text; });
         name->setElide(true);
         texts->addWidget(name);
-        auto *free = new TextLabel(data.freeText(), fonts::text(13), [this] { return Theme::of(this)->colors().divider; });
+        // Muted rather than the divider colour, which is too faint to read as text.
+        auto *free = new TextLabel(data.freeText(), fonts::text(13), [this] { return Theme::of(this)->colors().textMuted; });
         free->setObjectName(QStringLiteral("driverFree"));
         texts->addWidget(free);
         texts->addWidget(driverRatingRow(data.rating, data.rating.total > 0));

@@ -24,6 +24,7 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -68,6 +69,8 @@ SchoolAdminUserEdit::SchoolAdminUserEdit(const QString &userId, QWidget *parent)
     column->addWidget(caption(QStringLiteral("Фамилия, имя и отчество")));
     m_name = new AppTextInputControl(m_nameController, QStringLiteral("Например: Иванов Иван Иванович"), TextInputType::name);
     column->addWidget(m_name);
+    // The form's first field takes the keyboard when the page opens.
+    QTimer::singleShot(0, m_name->field(), [field = m_name->field()] { field->setFocus(Qt::OtherFocusReason); });
     column->addWidget(caption(QStringLiteral("Контактный телефон")));
     m_phone = new AppTextInputControl(m_phoneController, QStringLiteral("Например: +79001230000"), TextInputType::phone);
     column->addWidget(m_phone);

@@ -67,8 +67,9 @@ OverlayRoute *MostFailedModal::show(const QWidget *context, const QString &categ
                                               "более 5 раз и в которых более половины ответов были с ошибкой."),
                                16, [] { return Theme::instance()->colors().text; }));
     column->addSpacing(fonts::text(16).pixelSize());
+    // Muted rather than the divider colour, which is too faint to read as text.
     column->addWidget(bodyText(QStringLiteral("Тест не запустится если у вас слишком мало или совсем нет таких вопросов"), 15,
-                               [] { return Theme::instance()->colors().divider; }));
+                               [] { return Theme::instance()->colors().textMuted; }));
     const QString path = QStringLiteral("/start/most-failed?category_id=") + QString::fromUtf8(QUrl::toPercentEncoding(categoryId));
     auto *start = actionButton(QStringLiteral("Начать тест"), path);
     start->setObjectName(QStringLiteral("mostFailedStart"));
