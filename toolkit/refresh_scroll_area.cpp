@@ -162,6 +162,9 @@ RefreshScrollArea::RefreshScrollArea(RefreshController *controller, QWidget *par
     setFrameShape(QFrame::NoFrame);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // No Tab stop of its own (it shows no ring): Tab goes to the controls it holds, whose
+    // unused keys still scroll it; a click gives it the keyboard.
+    setFocusPolicy(Qt::ClickFocus);
     viewport()->setAutoFillBackground(false);
     m_container->setAutoFillBackground(false);
     auto *layout = new QVBoxLayout(m_container);

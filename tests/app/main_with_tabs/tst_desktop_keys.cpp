@@ -126,6 +126,30 @@ private slots:
         QCOMPARE(router()->currentPath(), QStringLiteral("/messages"));
     }
 
+    void theFirstTabAfterAPageChangeLandsOnAVisibleStop_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("a tab") << "/library";
+        QTest::newRow("a page over the tabs") << "/messages/search";
+        QTest::newRow("back home") << "/home";
+    }
+    void theFirstTabAfterAPageChangeLandsOnAVisibleStop()
+    {
+        QFETCH(QString, path);
+        start();
+        router()->push("/testings");
+        settle();
+        router()->push(path);
+        settle();
+        press(Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        const QString where = QString::fromLatin1(focus->metaObject()->className()) + " " + focus->objectName() + " in "
+                              + QString::fromLatin1(focus->parentWidget() ? focus->parentWidget()->metaObject()->className() : "");
+        QVERIFY2(focus->isVisible() && !focus->visibleRegion().isEmpty() && focus->width() > 2 && focus->height() > 2,
+                 qPrintable(where));
+    }
+
     void aDialogKeepsTabAndGivesTheKeyboardBack()
     {
         start();
