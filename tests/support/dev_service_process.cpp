@@ -33,6 +33,10 @@ bool DevServiceProcess::start(QString *error)
     const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
     m_port = quint16(lines.value(0).trimmed().toUInt());
     m_battlePort = quint16(lines.value(1).trimmed().toUInt());
+    if (!m_port) {
+        *error = QStringLiteral("the dev service's ready file names no port:\n") + log();
+        return false;
+    }
     if (m_battlePort)
         qputenv("VELORA_BATTLE_PORT", QByteArray::number(m_battlePort));
     const QByteArray host = "localhost:" + QByteArray::number(m_port);

@@ -270,7 +270,10 @@ async function main() {
   service.httpsServer = primary;
   if (typeof service.onListening === 'function') await service.onListening();
 
-  fs.writeFileSync(path.join(stateDir, 'ready'), `${service.port}\n${service.battlePort}\n`);
+  // Written aside and renamed: a reader that sees "ready" always finds both ports in it.
+  const readyPart = path.join(stateDir, 'ready.part');
+  fs.writeFileSync(readyPart, `${service.port}\n${service.battlePort}\n`);
+  fs.renameSync(readyPart, path.join(stateDir, 'ready'));
   console.log(`dev service on ${service.baseUrl} (CA: ${path.join(stateDir, 'ca.pem')})`);
   const stop = () => process.exit(0);
   process.on('SIGTERM', stop);
