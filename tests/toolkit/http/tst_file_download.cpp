@@ -204,7 +204,10 @@ private slots:
               server.sent() >> 10, growth >> 20);
         QVERIFY(out.error);
         QCOMPARE(out.error->message(), QStringLiteral("Ответ сервера слишком велик"));
+#ifndef __SANITIZE_ADDRESS__
+        // AddressSanitizer holds freed blocks in quarantine: memory is measured in the plain build.
         QVERIFY2(growth < 100 * 1024 * 1024, qPrintable(QString::number(growth >> 20)));
+#endif
         QTRY_COMPARE(files(), QStringList());
     }
 

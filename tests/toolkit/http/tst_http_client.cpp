@@ -608,7 +608,10 @@ private slots:
               growth >> 20);
         QVERIFY(out.error);
         QCOMPARE(out.error->message(), QStringLiteral("Ответ сервера слишком велик"));
+#ifndef __SANITIZE_ADDRESS__
+        // AddressSanitizer holds freed blocks in quarantine: memory is measured in the plain build.
         QVERIFY2(growth < 100 * 1024 * 1024, qPrintable(QString::number(growth >> 20)));
+#endif
         QVERIFY(server.sent() < 1024LL * 1024 * 1024);
     }
 
