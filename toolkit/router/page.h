@@ -1,6 +1,7 @@
 // What a route builder returns: a page to show, a redirect, or the not-found page.
 #pragma once
 
+#include <QAnyStringView>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -16,7 +17,7 @@ struct RouteData {
     QMap<QString, QString> pathParameters;
     QMap<QString, QString> queryParameters;
 
-    QString param(const QString &name) const { return pathParameters.value(name); }
+    QString param(QAnyStringView name) const { return pathParameters.value(name.toString()); }
     QString query(const QString &name) const { return queryParameters.value(name); }
     bool hasQuery(const QString &name) const { return queryParameters.contains(name); }
 };

@@ -7,8 +7,9 @@ QStringList RouteMap::segments(const QString &path)
     return path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
 }
 
-void RouteMap::add(const QString &pattern, PageBuilder builder)
+void RouteMap::add(QAnyStringView patternText, PageBuilder builder)
 {
+    const QString pattern = patternText.toString();
     int node = 0;
     for (const QString &seg : segments(pattern)) {
         if (seg.startsWith(QLatin1Char(':'))) {

@@ -3,6 +3,7 @@
 
 #include "toolkit/router/page.h"
 
+#include <QAnyStringView>
 #include <QHash>
 #include <QMap>
 #include <QString>
@@ -19,8 +20,9 @@ public:
         bool isValid() const { return entry >= 0; }
     };
 
-    // A trailing "/" is ignored; a later pattern equal to an earlier one replaces it.
-    void add(const QString &pattern, PageBuilder builder);
+    // A trailing "/" is ignored; a later pattern equal to an earlier one replaces it. A literal
+    // pattern is read as UTF-8.
+    void add(QAnyStringView pattern, PageBuilder builder);
     int size() const { return int(m_entries.size()); }
     QStringList patterns() const;
 

@@ -85,7 +85,7 @@ private:
         }
         QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' '
             + m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray() + "\r\n";
-        for (const QByteArray name : {QByteArray("Content-Type"), QByteArray("Content-Length"),
+        for (const QByteArray &name : {QByteArray("Content-Type"), QByteArray("Content-Length"),
                                       QByteArray("Content-Range"), QByteArray("Accept-Ranges")}) {
             if (m_reply->hasRawHeader(name))
                 head += name + ": " + m_reply->rawHeader(name) + "\r\n";

@@ -61,7 +61,7 @@ void BlockedView::unlinkAccount()
     m_loading = true;
     build();
     DioClient::get(this)
-        ->post(serviceUrl(QStringLiteral("/api/mobile/v2/profile/unlink")), QJsonObject{{"confirmation", 1}})
+        ->post(serviceUrl(QStringLiteral("/api/mobile/v2/profile/unlink")), QJsonObject{{QStringLiteral("confirmation"), 1}})
         ->then(this,
                [this](const http::Response &response) {
                    const QJsonObject answer = response.object();

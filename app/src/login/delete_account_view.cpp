@@ -48,7 +48,7 @@ void DeleteAccountView::deleteAccount()
     m_loading = true;
     build();
     DioClient::get(this)
-        ->post(serviceUrl(QStringLiteral("/api/mobile/v2/profile/delete")), QJsonObject{{"confirmation", 1}})
+        ->post(serviceUrl(QStringLiteral("/api/mobile/v2/profile/delete")), QJsonObject{{QStringLiteral("confirmation"), 1}})
         ->then(this,
                [this](const http::Response &response) {
                    if (response.object().value(QLatin1String("status")).toString() != QLatin1String("success"))

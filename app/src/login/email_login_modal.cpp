@@ -106,7 +106,7 @@ void EmailLoginModal::check(bool confirmRegister)
     rebuild();
     DioClient::get(this)
         ->post(serviceUrl(QStringLiteral("/api/mobile/v2/auth/email")),
-               QJsonObject{{"email", m_email}, {"required_confirm_register", true}, {"confirm_register", confirmRegister}})
+               QJsonObject{{QStringLiteral("email"), m_email}, {QStringLiteral("required_confirm_register"), true}, {QStringLiteral("confirm_register"), confirmRegister}})
         ->then(this,
                [this](const http::Response &response) {
                    const QJsonObject answer = response.object();
@@ -160,7 +160,7 @@ void EmailLoginModal::login(const QString &password)
     rebuild();
     DioClient::get(this)
         ->post(serviceUrl(QStringLiteral("/api/mobile/v2/auth/email")),
-               QJsonObject{{"email", m_email}, {"password", password}})
+               QJsonObject{{QStringLiteral("email"), m_email}, {QStringLiteral("password"), password}})
         ->then(this,
                [this](const http::Response &response) {
                    storeSession(response.object());
@@ -187,7 +187,7 @@ void EmailLoginModal::confirm()
     rebuild();
     DioClient::get(this)
         ->post(serviceUrl(QStringLiteral("/api/mobile/v2/auth/email")),
-               QJsonObject{{"email", m_email}, {"confirmation", m_codeController->text()}, {"name", m_nameController->text()}})
+               QJsonObject{{QStringLiteral("email"), m_email}, {QStringLiteral("confirmation"), m_codeController->text()}, {QStringLiteral("name"), m_nameController->text()}})
         ->then(this,
                [this](const http::Response &response) {
                    const QJsonObject answer = response.object();

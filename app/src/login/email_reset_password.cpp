@@ -157,7 +157,7 @@ void EmailResetPassword::request()
     m_requestError.reset();
     m_requestLoading = true;
     build();
-    post(QStringLiteral("/api/mobile/v2/auth/email/reset/request"), QJsonObject{{"email", m_email}}, kSendFallback,
+    post(QStringLiteral("/api/mobile/v2/auth/email/reset/request"), QJsonObject{{QStringLiteral("email"), m_email}}, kSendFallback,
          [this] { m_codeSent = true; }, [this](const QString &text) { m_requestError = text; },
          [this] {
              m_requestLoading = false;
@@ -173,7 +173,7 @@ void EmailResetPassword::verify()
     m_verifyLoading = true;
     build();
     post(QStringLiteral("/api/mobile/v2/auth/email/reset/verify"),
-         QJsonObject{{"email", m_email}, {"code", m_codeController->text()}}, kVerifyFallback,
+         QJsonObject{{QStringLiteral("email"), m_email}, {QStringLiteral("code"), m_codeController->text()}}, kVerifyFallback,
          [this] { m_codeVerified = true; }, [this](const QString &text) { m_verifyError = text; },
          [this] {
              m_verifyLoading = false;
@@ -189,10 +189,10 @@ void EmailResetPassword::submit()
     m_submitLoading = true;
     build();
     post(QStringLiteral("/api/mobile/v2/auth/email/reset/submit"),
-         QJsonObject{{"email", m_email},
-                     {"code", m_codeController->text()},
-                     {"password", m_passwordController->text()},
-                     {"password_confirmation", m_passwordRepeatController->text()}},
+         QJsonObject{{QStringLiteral("email"), m_email},
+                     {QStringLiteral("code"), m_codeController->text()},
+                     {QStringLiteral("password"), m_passwordController->text()},
+                     {QStringLiteral("password_confirmation"), m_passwordRepeatController->text()}},
          kVerifyFallback,
          [this] {
              showSnackbar(this, snack::success(), snack::successIcon(), QStringLiteral("Пароль успешно сброшен!"));

@@ -229,7 +229,7 @@ void QuizBattleLobbyState::answer(int index, int code)
         return;
     m_issues[index].answered = {code};
     m_currentIndex = index + 1;
-    m_socket->send(QStringLiteral("answer"), QJsonObject{{"index", index}, {"answer", code}});
+    m_socket->send(QStringLiteral("answer"), QJsonObject{{QStringLiteral("index"), index}, {QStringLiteral("answer"), code}});
 }
 
 void QuizBattleLobbyState::issueTapped(int index) { emit issueTappedAt(index); }
@@ -311,7 +311,7 @@ void QuizBattleLobbyState::startQuizTimer()
                 m_quizTimer->stop();
                 for (int i = 0; i < m_issues.size(); ++i)
                     if (m_issues.at(i).answered.isEmpty())
-                        m_socket->send(QStringLiteral("answer"), QJsonObject{{"index", i}, {"answer", kNoAnswer}});
+                        m_socket->send(QStringLiteral("answer"), QJsonObject{{QStringLiteral("index"), i}, {QStringLiteral("answer"), kNoAnswer}});
             }
             update();
         });

@@ -48,7 +48,7 @@ void CalendarConfigValues::apply(const QJsonValue &options)
             else if (value.isString())
                 target = value.toString();
         } else if (key == QLatin1String("custom_duration")) {
-            if ((value.isBool() && !value.toBool()) || value.toString() == QString() && value.isString())
+            if ((value.isBool() && !value.toBool()) || (value.toString() == QString() && value.isString()))
                 duration.reset();
             else
                 number(value, duration);

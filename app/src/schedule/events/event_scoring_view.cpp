@@ -135,7 +135,7 @@ void EventScoringView::submit()
     QPointer<QWidget> window(this->window());
     QPointer<OverlayRoute> route(OverlayRoute::of(this));
     const std::function<void()> onScored = m_onScored;
-    const QJsonObject body{{"score", m_score}, {"notes", m_notesController->text()}};
+    const QJsonObject body{{QStringLiteral("score"), m_score}, {QStringLiteral("notes"), m_notesController->text()}};
     DioClient::get(this)
         ->post(serviceUrl(QStringLiteral("/api/mobile/v2/schedule/") + urlSegment(m_eventId) + QStringLiteral("/score")), body)
         ->then(
