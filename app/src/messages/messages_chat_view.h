@@ -64,7 +64,7 @@ private:
     void rebuild(); // body, title and bar
     void build();
     QList<QWidget *> buildBody();
-    QWidget *buildRow(const ChatMessage &message, bool dark);
+    QWidget *buildRow(const ChatMessage &message, bool dark, bool growCheck);
     void buildTitle();
     void buildBar();
 

@@ -808,6 +808,69 @@ private slots:
         QTRY_VERIFY(!v->thread().hasSelection());
     }
 
+    // A long conversation builds the rows near the view; each is placed at the height its own
+    // widget asks for, and the oldest are built and drawn once scrolled to.
+    void aLongConversationBuildsTheRowsInViewAndTheRestOnTheWay()
+    {
+        m_chat = numbered(300);
+        for (int i = 0; i < 300; i += 7)
+            m_chat.messages[i]["content"] = QStringLiteral("Длинное сообщение, которое не помещается в одну строку пузыря "
+                                                           "и переносится на следующие.\nИ ещё строка.");
+        for (int i = 4; i < 300; i += 11)
+            m_chat.messages[i]["content"] = kTag;
+        m_service.on("GET", kChat + "401", [this](const FakeRequest &) {
+            QJsonArray out;
+            for (int i = int(m_chat.messages.size()) - 1; i >= 0; --i)
+                out.append(m_chat.messages[i]);
+            return FakeResponse::json({{"messages", out}, {"contact", m_chat.contact}, {"total", 300}, {"unread", 0}});
+        });
+        m_service.onResponse("GET", "/u/a_s.jpg", FakeResponse::error(404, "not_found"));
+        auto router = open("401");
+        auto *v = view(router.get());
+        QTRY_COMPARE(v->thread().held(), 300);
+        settle(v);
+        QTRY_VERIFY(bubbleOf(v, 300));
+        QVERIFY(!bubbleOf(v, 1));
+        QVERIFY(bubbles(v) < 100);
+
+        RefreshScrollArea *area = v->page()->scrollArea();
+        QWidget *days = v->findChild<QWidget *>("chatDays");
+        const auto checkPlaced = [&] {
+            QList<QWidget *> rows;
+            for (QWidget *row : days->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                if (row->isVisible())
+                    rows.append(row);
+            QVERIFY(rows.size() > 3);
+            std::sort(rows.begin(), rows.end(), [](QWidget *a, QWidget *b) { return a->y() < b->y(); });
+            for (int i = 0; i < rows.size(); ++i) {
+                if (rows[i]->hasHeightForWidth())
+                    QCOMPARE(rows[i]->height(), rows[i]->heightForWidth(rows[i]->width()));
+                if (i > 0 && rows[i - 1]->objectName() != QLatin1String("chatDay") && rows[i]->objectName() != QLatin1String("chatDay"))
+                    QCOMPARE(rows[i]->y(), rows[i - 1]->geometry().bottom() + 1);
+            }
+        };
+        checkPlaced();
+
+        // Selecting works on a built row.
+        longPress(bubbleOf(v, 300));
+        QTRY_VERIFY(v->findChild<QWidget *>("chatRow300") && v->findChild<QWidget *>("chatRow300")->findChild<IconButton *>("chatCheck"));
+        v->findChild<PrimaryButton *>("chatCancelSelection")->press();
+        QTRY_VERIFY(!v->thread().hasSelection());
+        settle(v);
+
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->minimum());
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!bubbleOf(v, 300));
+        ChatBubble *oldest = bubbleOf(v, 2); // an own one: a strong fill
+        QVERIFY(oldest && oldest->isVisible());
+        checkPlaced();
+        const QPoint spot = oldest->mapTo(area->viewport(), QPoint(oldest->width() / 2, 4));
+        QVERIFY(area->viewport()->rect().contains(spot));
+        const QColor drawn = area->viewport()->grab().toImage().pixelColor(spot * area->viewport()->devicePixelRatioF());
+        QVERIFY2(drawn.blue() > drawn.red() + 80, qPrintable(drawn.name()));
+    }
+
     void aLongPasteIsCutTo512()
     {
         serve();

@@ -84,7 +84,7 @@ ChatBubble::ChatBubble(const ChatMessage &message, bool dark, bool outgoing, int
         });
 }
 
-QMargins ChatBubble::padding() const { return m_outgoing ? QMargins(14, kTop, 20, kBottom) : QMargins(20, kTop, 14, kBottom); }
+QMargins ChatBubble::padding(bool outgoing) { return outgoing ? QMargins(14, kTop, 20, kBottom) : QMargins(20, kTop, 14, kBottom); }
 
 QColor ChatBubble::textColor() const { return (m_outgoing || m_dark) ? QColor(Qt::white) : QColor(Qt::black); }
 
@@ -98,11 +98,40 @@ void ChatBubble::setImage(NetworkImage *image)
     updateGeometry();
 }
 
-int ChatBubble::metaWidth() const
+int ChatBubble::metaWidth(const QString &time, bool received)
 {
     static const QFontMetrics metrics(timeFont());
-    const int time = metrics.horizontalAdvance(m_time) + 2;
-    return time + (m_message.received ? kGap + kMarkSize : 0);
+    return metrics.horizontalAdvance(time) + 2 + (received ? kGap + kMarkSize : 0);
+}
+
+int ChatBubble::textWidth(const QString &content)
+{
+    int natural = 0;
+    for (const QString &line : content.split(QLatin1Char('\n')))
+        natural = qMax(natural, textMetrics().horizontalAdvance(line) + 2);
+    return natural;
+}
+
+int ChatBubble::preferredWidth(const ChatMessage &message, bool outgoing, bool image, int maxWidth, int textWidth)
+{
+    const QMargins pad = padding(outgoing);
+    const int room = (maxWidth < 0 ? 500 : maxWidth) - pad.left() - pad.right();
+    const int content = image ? kImageSize.width() : textWidth;
+    return qMin(qMax(content, metaWidth(ru_date::Hm(message.createdAt.toLocalTime()), message.received)), room) + pad.left()
+           + pad.right();
+}
+
+int ChatBubble::heightFor(const ChatMessage &message, bool outgoing, bool image, int width, int textWidth)
+{
+    const QMargins pad = padding(outgoing);
+    const int inner = qMax(1, width - pad.left() - pad.right());
+    int content = kImageSize.height();
+    if (!image) {
+        const bool oneLine = !message.content.contains(QLatin1Char('\n')) && textWidth <= inner;
+        content = oneLine ? textMetrics().height()
+                          : textMetrics().boundingRect(QRect(0, 0, inner, 1 << 20), Qt::TextWordWrap, message.content).height();
+    }
+    return pad.top() + content + kGap + kMetaHeight + pad.bottom();
 }
 
 QSize ChatBubble::sizeHint() const
@@ -111,11 +140,8 @@ QSize ChatBubble::sizeHint() const
     const int room = m_maxWidth - pad.left() - pad.right();
     int content = kImageSize.width();
     if (!m_image) {
-        if (m_natural < 0) {
-            m_natural = 0;
-            for (const QString &line : m_message.content.split(QLatin1Char('\n')))
-                m_natural = qMax(m_natural, textMetrics().horizontalAdvance(line) + 2);
-        }
+        if (m_natural < 0)
+            m_natural = textWidth(m_message.content);
         content = m_natural;
     }
     const int width = qMin(qMax(content, metaWidth()), room) + pad.left() + pad.right();
@@ -133,16 +159,10 @@ int ChatBubble::heightForWidth(int width) const
     // Layouts ask again and again for the same width.
     if (width == m_measuredWidth)
         return m_measuredHeight;
-    const QMargins pad = padding();
-    const int inner = qMax(1, width - pad.left() - pad.right());
-    int content = kImageSize.height();
-    if (!m_image) {
-        content = m_natural >= 0 && m_natural <= inner && !m_message.content.contains(QLatin1Char('\n'))
-                      ? textMetrics().height()
-                      : textMetrics().boundingRect(QRect(0, 0, inner, 1 << 20), Qt::TextWordWrap, m_message.content).height();
-    }
     m_measuredWidth = width;
-    m_measuredHeight = pad.top() + content + kGap + kMetaHeight + pad.bottom();
+    if (!m_image && m_natural < 0)
+        m_natural = textWidth(m_message.content);
+    m_measuredHeight = heightFor(m_message, m_outgoing, m_image != nullptr, width, m_natural);
     return m_measuredHeight;
 }
 
@@ -206,6 +226,12 @@ ChatMessage ChatMessage::fromJson(const QJsonObject &json)
 }
 
 bool ChatMessage::isImageCandidate(const QString &content) { return content.contains(kImageMarker); }
+
+bool ChatMessage::showsImage() const
+{
+    const std::optional<ChatImageTag> tag = imageTag(content);
+    return tag && !servicePathUrl(tag->preview).isEmpty() && !servicePathUrl(tag->original).isEmpty();
+}
 
 std::optional<ChatImageTag> ChatMessage::imageTag(const QString &content)
 {

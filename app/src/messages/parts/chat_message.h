@@ -31,6 +31,8 @@ struct ChatMessage
     // The image of a content that holds a well-formed tag; none for text.
     static std::optional<ChatImageTag> imageTag(const QString &content);
     static bool isImageCandidate(const QString &content);
+    // Whether its bubble shows a picture: a well-formed tag with both paths on the service host.
+    bool showsImage() const;
     // `maxWidth` < 0: no limit.
     ChatBubble *getWidget(bool dark, bool outgoing, int maxWidth, bool isSelected = false,
                           std::function<void(const QString &)> onImageTap = {},
@@ -55,6 +57,13 @@ public:
     NetworkImage *image() const { return m_image; }
     void setImage(NetworkImage *image);
 
+    // The measures of a bubble for `message` without building it: a long conversation places the
+    // rows it has not built yet. `maxWidth` < 0: no limit.
+    // `textWidth` is textWidth(message.content), measured once by the caller.
+    static int textWidth(const QString &content);
+    static int preferredWidth(const ChatMessage &message, bool outgoing, bool image, int maxWidth, int textWidth);
+    static int heightFor(const ChatMessage &message, bool outgoing, bool image, int width, int textWidth);
+
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -66,9 +75,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    QMargins padding() const;
+    static QMargins padding(bool outgoing);
+    static int metaWidth(const QString &time, bool received);
+    QMargins padding() const { return padding(m_outgoing); }
     QRect contentRect() const;
-    int metaWidth() const;
+    int metaWidth() const { return metaWidth(m_time, m_message.received); }
 
     ChatMessage m_message;
     bool m_dark;
