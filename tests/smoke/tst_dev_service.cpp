@@ -232,6 +232,40 @@ private slots:
                  QStringLiteral("success"));
     }
 
+    // The home cards announce lessons of the schedule: each opens, and a deleted one is not announced.
+    void homeCardsAnnounceLessonsOfTheSchedule()
+    {
+        const auto answer = [&](http::Call *c) {
+            Outcome out;
+            run(c, out);
+            return out.response ? out.response->object() : QJsonObject();
+        };
+        const auto announced = [&](const QString &userId, const QString &key) {
+            KeyValueStore::get("default").write("token", "dev-token-" + userId);
+            return answer(DioClient::get(&m_screen)->get(serviceUrl("/api/mobile/v2/home")))
+                .value("notify").toObject().value(key).toObject().value("id").toInteger();
+        };
+        const auto lessonPath = [](qint64 id, const QString &tail = QString()) {
+            return serviceUrl("/api/mobile/v2/schedule/" + QString::number(id) + tail);
+        };
+        const QList<QPair<QString, QString>> cards{{"103", "notify_schedule_driver_upcoming_event"},
+                                                   {"102", "notify_schedule_student_upcoming_event"},
+                                                   {"102", "notify_schedule_student_to_score_event"}};
+        for (const auto &[user, key] : cards) {
+            const qint64 id = announced(user, key);
+            QVERIFY2(id > 0, qPrintable(key));
+            QCOMPARE(answer(DioClient::get(&m_screen)->get(lessonPath(id))).value("event").toObject().value("id").toInteger(), id);
+        }
+
+        const qint64 next = announced("103", "notify_schedule_driver_upcoming_event");
+        KeyValueStore::get("default").write("token", QStringLiteral("dev-token-105"));
+        QCOMPARE(answer(DioClient::get(&m_screen)->post(lessonPath(next, "/delete"))).value("status").toString(),
+                 QStringLiteral("success"));
+        const qint64 after = announced("103", "notify_schedule_driver_upcoming_event");
+        QVERIFY(after > 0);
+        QVERIFY(after != next);
+    }
+
     void aMessageReachesItsAddresseeAndIsReadOnBothSides()
     {
         const auto call = [&](http::Call *c) {

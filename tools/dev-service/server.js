@@ -129,6 +129,29 @@ function createService(options) {
       res.error(401, 'unauthorized');
       return null;
     },
+
+    // What route modules share, filled by the module named (see README.md). Declared here so that
+    // a module reads them without caring which file loads first.
+    battleHooks: { lobby: [], finished: [] }, // quiz_battle_channel.js calls them
+    examHooks: { // exams.js calls them; bookmarks.js and comments.js chain onto decorate
+      bookmarkedIds: () => [],
+      mostFailedIds: () => [],
+      decorate: (question) => question,
+    },
+    examQuestion: null, // exams.js: (id) => a sample question
+    examMinutes: (minutes) => minutes, // exams.js: the run's clock, shortened by a switch
+    examStats: null, // exams.js
+    schedule: null, // schedule.js: the lessons and their JSON
+    history: null, // schedule_history.js: { monthRows }
+    schoolRecord: (school) => school, // school.js: the school as the service sends it
+    schoolOptions: null, // school_options.js: (user) => the school's switches for him
+    schoolUsers: null, // school_users.js: () => every person of the school
+    quizForHome: null, // quiz.js: (user) => the question of the day
+    pairContacts: null, // messaging_chat.js: (user) => the conversations of his own
+    uploadedFile: null, // profile.js: (req) => the multipart "file" part
+    keepPhoto: null, // profile.js: (ownerId, file) => the photo's address
+    battleIo: null, // quiz_battle_channel.js: the socket.io server
+    onListening: null, // async, run once the REST port listens
   };
   service.routes = routes;
   return service;

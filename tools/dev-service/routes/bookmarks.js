@@ -11,11 +11,10 @@ module.exports = function (service) {
     return byUser.get(user.profile.id);
   };
 
-  service.examHooks = service.examHooks || {};
   service.examHooks.bookmarkedIds = (user) => [...idsOf(user)];
   const prev = service.examHooks.decorate;
   service.examHooks.decorate = (q, user) => {
-    const out = prev ? prev(q, user) : q;
+    const out = prev(q, user);
     out.bookmarked = !!user && idsOf(user).includes(out.id);
     return out;
   };

@@ -41,10 +41,9 @@ module.exports = function (service) {
     void reactions;
     return { ...rest, is_liked: mine === 1, is_disliked: mine === 0 };
   };
-  service.examHooks = service.examHooks || {};
   const prev = service.examHooks.decorate;
   service.examHooks.decorate = (q, user) => {
-    const out = prev ? prev(q, user) : q;
+    const out = prev(q, user);
     out.comments_count = commentsOf(out.id).length;
     return out;
   };

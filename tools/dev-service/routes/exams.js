@@ -66,11 +66,6 @@ module.exports = function (service) {
     return h;
   }
 
-  // Per-user hooks other modules fill (bookmarks, statistics, comments), whichever loads first.
-  service.examHooks = service.examHooks || {};
-  service.examHooks.bookmarkedIds = service.examHooks.bookmarkedIds || (() => []);
-  service.examHooks.mostFailedIds = service.examHooks.mostFailedIds || (() => []);
-  service.examHooks.decorate = service.examHooks.decorate || ((q) => q);
 
   // VELORA_DEV_EXAM_MINUTES=1 gives every run a one-minute clock, to try the time-out by hand.
   const shortMinutes = Number(process.env.VELORA_DEV_EXAM_MINUTES) > 0 ? Number(process.env.VELORA_DEV_EXAM_MINUTES) : null;

@@ -1,20 +1,7 @@
-// The home dashboard and the update feed.
+// The update feed; routes/home_by_role.js answers the home dashboard.
 'use strict';
 
 module.exports = function (service) {
-  service.get('/api/mobile/v2/home', (req) => {
-    const home = JSON.parse(JSON.stringify(service.data.home));
-    // A guest has no school and no counters of his own.
-    if (!req.user) {
-      home.school = null;
-      home.notify = null;
-      home.progress = null;
-    } else {
-      home.school = service.data.school.school;
-    }
-    return home;
-  });
-
   // The update feed announces a newer version whose package is signed at start with the
   // update key tools/setup.sh made in .dev-run (DSA over the file's SHA-256, DER, base64, as
   // "openssl dgst -sha256 -sign" makes it). VELORA_DEV_UPDATE=unsigned leaves the item unsigned;

@@ -15,26 +15,10 @@ const COUNTERS = {
 };
 
 const pad = (n) => String(n).padStart(2, '0');
-// The school's wall-clock time, as the service writes lesson times.
-function at(daysAhead, hour) {
-  const d = new Date();
-  d.setDate(d.getDate() + daysAhead);
-  return `${d.getFullYear()}-${pad(d.getMonth() + 1)}-${pad(d.getDate())} ${pad(hour)}:00:00`;
-}
 function utcAgo(minutes) {
   const d = new Date(Date.now() - minutes * 60000);
   return `${d.getUTCFullYear()}-${pad(d.getUTCMonth() + 1)}-${pad(d.getUTCDate())} ${pad(d.getUTCHours())}:${pad(d.getUTCMinutes())}:00`;
 }
-
-const person = (id, name, level) => ({ id, name, image: '', permission_level: level });
-// The same lessons as routes/schedule.js keeps under these ids.
-const lesson = (id, days, hour, driver, student) => ({
-  id, title: 'Вождение', scheduled_start: at(days, hour), scheduled_end: at(days, hour + 1),
-  driver, student, is_assigned: true, signups_count: 0,
-});
-
-const INSTRUCTOR = person(103, 'Игорь Петров', 1);
-const LEARNER = person(102, 'Анна Соколова', 0);
 
 const SERVER_MESSAGES = {
   '0': ['В субботу с 2:00 до 4:00 проводятся плановые работы: запись на вождение будет недоступна.'],
@@ -66,6 +50,22 @@ function quizOfTheDay() {
   };
 }
 
+// The lessons the home cards announce, read from routes/schedule.js when the request comes, so
+// that a lesson changed or deleted there is not announced here.
+function cardLessons(service, user, level) {
+  const s = service.schedule;
+  if (!s) return {};
+  const now = new Date();
+  const byStart = (a, b) => (a.start < b.start ? -1 : a.start > b.start ? 1 : a.id - b.id);
+  const held = s.visibleTo(user).filter((l) => l.student_id && !l.is_canceled && !l.is_late_canceled && !l.is_student_not_come)
+    .sort(byStart);
+  const upcoming = held.find((l) => s.parseLocal(l.start) > now);
+  const json = (l) => (l ? s.itemJson(l, user) : null);
+  if (level >= 1) return { notify_schedule_driver_upcoming_event: level === 1 ? json(upcoming) : null };
+  const toScore = held.filter((l) => s.parseLocal(l.end) < now && l.points == null).pop();
+  return { notify_schedule_student_upcoming_event: json(upcoming), notify_schedule_student_to_score_event: json(toScore) };
+}
+
 module.exports = function (service) {
   service.get('/api/mobile/v2/home', (req) => {
     const home = JSON.parse(JSON.stringify(service.data.home));
@@ -79,17 +79,13 @@ module.exports = function (service) {
       home.progress = { progress_category_id: null, progress_study_percent: null, progress_exams_percent: null };
       return home;
     }
-    home.school = service.schoolRecord ? service.schoolRecord(service.data.school.school) : service.data.school.school;
+    home.school = service.schoolRecord(service.data.school.school);
     const level = String(req.user.profile ? req.user.profile.permission_level : req.user.permission_level);
     Object.assign(home.notify, COUNTERS[level] || {});
     home.server_messages = SERVER_MESSAGES[level] || [];
     home.battle = battleFor(level);
     home.battles_today = level === '-1' ? null : 3 + Number(level);
-    if (level === '0' || level === '-1') {
-      home.notify.notify_schedule_student_upcoming_event = lesson(4991, 1, 13, INSTRUCTOR, LEARNER);
-      home.notify.notify_schedule_student_to_score_event = lesson(4990, -3, 13, INSTRUCTOR, LEARNER);
-    }
-    if (level === '1') home.notify.notify_schedule_driver_upcoming_event = lesson(4991, 1, 13, INSTRUCTOR, LEARNER);
+    Object.assign(home.notify, cardLessons(service, req.user, Number(level)));
     // Staff see no learner's progress.
     if (Number(level) >= 1) {
       home.progress = { progress_category_id: null, progress_study_percent: null, progress_exams_percent: null };

@@ -27,7 +27,6 @@ module.exports = function (service) {
     };
   });
 
-  service.battleHooks = service.battleHooks || { finished: [], lobby: [] };
   service.battleHooks.lobby.push((user) => energyOf(user) > 0);
   service.battleHooks.finished.push(({ user }) => {
     energy.set(user.profile.id, Math.max(0, energyOf(user) - 1));

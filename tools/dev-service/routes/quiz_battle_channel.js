@@ -120,7 +120,6 @@ function botPicture(n) {
 }
 
 module.exports = function (service) {
-  service.battleHooks = service.battleHooks || { finished: [], lobby: [] };
   let nextBot = 0;
 
   service.get('/dev/battle/:file', (req, res) => {

@@ -90,7 +90,6 @@ module.exports = function (service) {
     return { status: 'success', battles: list.slice(offset, offset + 10), total_battles: list.length };
   });
 
-  service.battleHooks = service.battleHooks || { finished: [], lobby: [] };
   service.battleHooks.finished.push(({ user, rival, userPoints, rivalPoints, winner }) => {
     const me = { ...user.profile, image: '' };
     const them = fullImage(rival);

@@ -125,7 +125,7 @@ module.exports = function (service) {
   add(-1, 10, 0, 60, 203, { student_id: 102, is_canceled: true, cancel_reason: 'Инструктор болен' });
   add(-2, 12, 0, 60, 203, { student_id: 102, is_canceled: true });
   add(-3, 12, 0, 60, 203, { student_id: 102, points: 5, notes: 'Спасибо, всё понятно объяснили' });
-  // The lessons the home cards show (routes/home_by_role.js names them by id).
+  // A lesson of Анна's to score and one ahead with the README's instructor.
   add(-3, 13, 0, 60, 103, { id: 4990, student_id: 102, title: 'Вождение' });
   add(1, 13, 0, 60, 103, { id: 4991, student_id: 102, title: 'Вождение' });
 
