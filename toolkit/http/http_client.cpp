@@ -21,9 +21,6 @@ namespace http {
 
 namespace {
 
-// Everything but the unreserved characters, so "+" reaches the server as itself.
-const QByteArray kQueryExclude;
-
 bool isConnectionFailure(QNetworkReply::NetworkError error)
 {
     switch (error) {
@@ -177,12 +174,7 @@ QJsonValue parseJson(const QByteArray &body, QString *error)
 
 } // namespace
 
-QString encodeQueryComponent(const QString &text)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(text, kQueryExclude));
-}
-
-QString encodePathSegment(const QString &text)
+QString encodeComponent(const QString &text)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(text));
 }
@@ -195,9 +187,9 @@ QString RequestOptions::fullUrl() const
     for (qsizetype i = 0; i < query.size(); ++i) {
         if (i > 0)
             out += QLatin1Char('&');
-        out += encodeQueryComponent(query.at(i).first);
+        out += encodeComponent(query.at(i).first);
         if (!query.at(i).second.isNull())
-            out += QLatin1Char('=') + encodeQueryComponent(query.at(i).second);
+            out += QLatin1Char('=') + encodeComponent(query.at(i).second);
     }
     return out;
 }

@@ -205,10 +205,9 @@ private:
     std::vector<std::unique_ptr<Interceptor>> m_interceptors;
 };
 
-// "+" and every reserved character percent-encoded, for one query key or value.
-QString encodeQueryComponent(const QString &text);
-// One path segment: "/", "?", "#", "%" and the rest percent-encoded. A segment that is "."
-// or ".." is never sent: the request fails as an invalid address.
-QString encodePathSegment(const QString &text);
+// Every character but the unreserved ones percent-encoded ("+", "/", "?", "#", "%" and the rest),
+// for one path segment or one query key or value. A path segment that is "." or ".." is never
+// sent: the request fails as an invalid address.
+QString encodeComponent(const QString &text);
 
 } // namespace http

@@ -28,7 +28,7 @@ QString servicePathUrl(const QString &path)
     return url.isEmpty() ? QString() : url.toString(QUrl::FullyEncoded);
 }
 
-QString urlSegment(const QString &value) { return http::encodePathSegment(value); }
+QString urlSegment(const QString &value) { return http::encodeComponent(value); }
 
 QString urlSegment(qint64 value) { return QString::number(value); }
 

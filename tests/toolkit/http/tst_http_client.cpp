@@ -498,7 +498,7 @@ private slots:
         m_service->onJson("POST", "/*", QJsonObject{{"status", "success"}});
         Outcome raw, encoded;
         track(m_client->post(url("/api/types/" + id + "/watched")), &m_owner, raw);
-        track(m_client->post(url("/api/types/" + http::encodePathSegment(QUrl::fromPercentEncoding(id.toUtf8())) + "/watched")),
+        track(m_client->post(url("/api/types/" + http::encodeComponent(QUrl::fromPercentEncoding(id.toUtf8())) + "/watched")),
               &m_owner, encoded);
         QTRY_VERIFY(raw.done && encoded.done);
         for (const Outcome *out : {&raw, &encoded}) {

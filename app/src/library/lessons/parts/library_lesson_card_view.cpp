@@ -99,5 +99,5 @@ void LibraryLessonCardView::openPicture(int index)
     if (index < 0 || index >= images.size())
         return;
     if (Router *router = Router::of(this))
-        router->push(QStringLiteral("/viewer?image=") + http::encodeQueryComponent(pictureUrl(images.at(index))));
+        router->push(QStringLiteral("/viewer?image=") + http::encodeComponent(pictureUrl(images.at(index))));
 }
