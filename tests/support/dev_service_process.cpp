@@ -19,18 +19,25 @@ bool DevServiceProcess::start(QString *error)
         *error = QStringLiteral("node did not start: ") + m_process.errorString();
         return false;
     }
+    // The service writes both ports in one go, but a read may come between the file's creation
+    // and its content: wait for the whole of it.
     const QString ready = m_stateDir.filePath("ready");
     QDeadlineTimer deadline(30000);
-    while (!QFile::exists(ready)) {
+    QList<QByteArray> lines;
+    for (;;) {
+        QFile file(ready);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray content = file.readAll();
+            lines = content.trimmed().split('\n');
+            if (content.count('\n') >= 2)
+                break;
+        }
         if (deadline.hasExpired() || m_process.state() != QProcess::Running) {
             *error = QStringLiteral("the dev service did not get ready:\n") + log();
             return false;
         }
         QThread::msleep(50);
     }
-    QFile file(ready);
-    file.open(QIODevice::ReadOnly);
-    const QList<QByteArray> lines = file.readAll().trimmed().split('\n');
     m_port = quint16(lines.value(0).trimmed().toUInt());
     m_battlePort = quint16(lines.value(1).trimmed().toUInt());
     if (!m_port) {

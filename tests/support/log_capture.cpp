@@ -23,6 +23,8 @@ void LogCapture::handler(QtMsgType type, const QMessageLogContext &context, cons
     if (g_capture) {
         QMutexLocker lock(&g_capture->m_mutex);
         g_capture->m_lines.append(message);
+        if (type != QtDebugMsg && type != QtInfoMsg)
+            g_capture->m_warnings.append(message);
     }
     if (g_previous)
         g_previous(type, context, message);
@@ -43,8 +45,15 @@ QStringList LogCapture::linesStartingWith(const QString &prefix) const
     return out;
 }
 
+QStringList LogCapture::warnings() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_warnings;
+}
+
 void LogCapture::clear()
 {
     QMutexLocker lock(&m_mutex);
     m_lines.clear();
+    m_warnings.clear();
 }
