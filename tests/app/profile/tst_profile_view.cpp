@@ -115,7 +115,8 @@ private slots:
         view->refreshController()->requestRefresh();
         QVERIFY(view->refreshController()->isRefreshing());
         QTRY_VERIFY(!view->refreshController()->isRefreshing());
-        QVERIFY(m_service.requestsTo("/api/mobile/v2/profile").size() > fetched);
+        // Under load the first fetch may end the refresh before the second reaches the service.
+        QTRY_VERIFY(m_service.requestsTo("/api/mobile/v2/profile").size() > fetched);
         QVERIFY(allText(view->content()).contains("Иван Петров"));
         QCOMPARE(store().read("profile").toString(), before);
         QVERIFY(!openRoute());

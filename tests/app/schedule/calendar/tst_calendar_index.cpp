@@ -213,7 +213,7 @@ private slots:
         QCOMPARE(snackText(), notice);
         QVERIFY(snackHasIcon());
         QCOMPARE(view->events().size(), 1); // the month shown stays
-        QVERIFY(!view->showsSpinner());
+        QTRY_VERIFY(!view->showsSpinner()); // hidden by the rebuild queued at the load's end
     }
 
     void forbiddenEndsTheLoadingWithoutNotice()
@@ -226,8 +226,7 @@ private slots:
         QPointer<CalendarIndexView> view = qobject_cast<CalendarIndexView *>(router()->currentPage());
         QVERIFY(view);
         QTRY_VERIFY(!view || !view->isLoading());
-        if (view)
-            QVERIFY(!view->showsSpinner());
+        QTRY_VERIFY(!view || !view->showsSpinner()); // hidden by the rebuild queued at the load's end
         QCOMPARE(snackText(), QString());
     }
 
