@@ -18,6 +18,7 @@
 #include "src/shared/svg_picture.h"
 #include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
+#include "src/shared/window_resize_watch.h"
 #include "toolkit/key_value_store.h"
 #include "toolkit/refresh_scroll_area.h"
 
@@ -179,6 +180,10 @@ HomePage::HomePage(GlobalKey<HomePage> &key, QWidget *parent)
     m_drivingBlock = new DrivingBlock([this] { fetch(); }, DrivingBlockValues::fromStore(), m_keep);
     m_drivingBlock->setObjectName(QStringLiteral("drivingBlock"));
     m_layout = HomeLayout::forWidth(windowWidth());
+    new WindowResizeWatch(this, [this] {
+        if (HomeLayout::forWidth(windowWidth()) != m_layout)
+            rebuild();
+    });
     build();
     fetch();
 }
@@ -318,28 +323,6 @@ int HomePage::windowWidth() const
 {
     const QWidget *w = window();
     return w ? w->width() : width();
-}
-
-void HomePage::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (window() != m_watchedWindow) {
-        if (m_watchedWindow)
-            m_watchedWindow->removeEventFilter(this);
-        m_watchedWindow = window();
-        if (m_watchedWindow != this)
-            m_watchedWindow->installEventFilter(this);
-    }
-    if (HomeLayout::forWidth(windowWidth()) != m_layout)
-        rebuild();
-}
-
-bool HomePage::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_watchedWindow && event->type() == QEvent::Resize
-        && HomeLayout::forWidth(windowWidth()) != m_layout)
-        rebuild();
-    return QWidget::eventFilter(watched, event);
 }
 
 void HomePage::showHelp() { showHomeHelp(this); }

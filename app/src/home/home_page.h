@@ -55,10 +55,6 @@ signals:
     void fetched();
     void built();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-
 private:
     void pushSync();
     void handle(const QJsonObject &answer);
@@ -87,6 +83,5 @@ private:
     DrivingBlock *m_drivingBlock;
     QList<QWidget *> m_blocks;
     HomeLayout m_layout;
-    QPointer<QWidget> m_watchedWindow;
     CoalescedRebuild m_rebuild;
 };

@@ -8,6 +8,7 @@
 #include "src/inner_exams/parts/inner_exam_menu.h"
 #include "src/library/lessons/lesson_tiles.h"
 #include "src/shared/app_segmented_control.h"
+#include "src/shared/clear_layout.h"
 #include "src/shared/dialogs.h"
 #include "src/shared/empty_folder.h"
 #include "src/shared/fonts.h"
@@ -126,13 +127,7 @@ void InnerExamsIndexView::build()
 {
     if (m_segments)
         m_bodyLayout->removeWidget(m_segments);
-    while (QLayoutItem *item = m_bodyLayout->takeAt(0)) {
-        if (QWidget *w = item->widget(); w && w != m_segments) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_bodyLayout, LayoutRemoval::hideThenDeleteLater, m_segments);
     m_tiles.clear();
     if (!m_segments)
         m_segments = new AppSegmentedControl({AppSegmentedControlItem{{}, QStringLiteral("Текущие"), {}},

@@ -3,9 +3,9 @@
 #include "src/library/parts/library_grid.h"
 #include "src/shared/panel_buttons.h"
 #include "src/shared/scaffold_unifed.h"
+#include "src/shared/window_resize_watch.h"
 #include "toolkit/refresh_scroll_area.h"
 
-#include <QEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -34,6 +34,10 @@ public:
         QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
+        new WindowResizeWatch(this, [this] {
+            updateGeometry();
+            place();
+        });
     }
 
     bool hasHeightForWidth() const override { return true; }
@@ -48,23 +52,6 @@ public:
     QSize minimumSizeHint() const override { return {0, 0}; }
 
 protected:
-    bool event(QEvent *event) override
-    {
-        if (event->type() == QEvent::Show && window() != m_window) {
-            m_window = window();
-            m_window->installEventFilter(this);
-            updateGeometry();
-        }
-        return QWidget::event(event);
-    }
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_window && event->type() == QEvent::Resize) {
-            updateGeometry();
-            place();
-        }
-        return QWidget::eventFilter(watched, event);
-    }
     void resizeEvent(QResizeEvent *) override { place(); }
 
 private:
@@ -89,10 +76,6 @@ private:
 
 public:
     QList<PanelButtonP *> tiles() const { return findChildren<PanelButtonP *>(QString(), Qt::FindDirectChildrenOnly); }
-
-private:
-
-    QWidget *m_window = nullptr;
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "src/profile/classes/profile.h"
 #include "src/shared/app_text_input_control.h"
 #include "src/shared/avatar.h"
+#include "src/shared/clear_layout.h"
 #include "src/shared/dialogs.h"
 #include "src/shared/empty_folder.h"
 #include "src/shared/error_container.h"
@@ -332,10 +333,7 @@ QWidget *EmailLoginModal::confirmationStep()
 
 void EmailLoginModal::build()
 {
-    while (QLayoutItem *item = m_layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_layout, LayoutRemoval::deleteNow);
     switch (m_state) {
     case EmailState::unknown:
         if (m_loading)

@@ -1,10 +1,12 @@
 #include "src/main_with_tabs/home_page_tabs.h"
 
 #include "src/main_with_tabs/session_view.h"
+#include "src/shared/clear_layout.h"
 #include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
-#include "toolkit/overlay.h"
+#include "src/shared/wide_layout.h"
 #include "toolkit/key_value_store.h"
+#include "toolkit/overlay.h"
 #include "toolkit/router/router.h"
 #include "toolkit/router/tab_page.h"
 #include "toolkit/timer_source.h"
@@ -186,7 +188,7 @@ QVector<HomeTabItem> homeTabItems(bool signedIn, int level, int windowWidth)
                       HomeTabItem::CalendarBadge, QStringLiteral("/schedule/calendar")});
         return items;
     }
-    if (windowWidth > 700)
+    if (wide_layout::widerThan(windowWidth))
         items.append({QStringLiteral("Пользователи"), QStringLiteral("assets/icons/user-group-light.svg"),
                       HomeTabItem::NoBadge, QStringLiteral("/home/school/users")});
     items.append({QStringLiteral("Календарь"), QStringLiteral("assets/icons/calendar-days-light.svg"),
@@ -319,13 +321,7 @@ void HomePageTabs::build()
     if (barHadFocus)
         m_bar->setFocus(Qt::OtherFocusReason);
     QLayout *layout = m_bar->layout();
-    while (QLayoutItem *old = layout->takeAt(0)) {
-        if (old->widget()) {
-            old->widget()->hide();
-            old->widget()->deleteLater();
-        }
-        delete old;
-    }
+    clearLayout(layout, LayoutRemoval::hideThenDeleteLater);
     const int selected = m_state ? m_state->index() : 0;
     const int labelSize = width < 70 ? 10 : 12;
     for (int i = 0; i < m_items.size(); ++i) {

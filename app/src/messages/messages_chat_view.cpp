@@ -7,6 +7,7 @@
 #include "src/schedule/events/parts/user_info_view.h"
 #include "src/shared/alert_title.h"
 #include "src/shared/avatar.h"
+#include "src/shared/clear_layout.h"
 #include "src/shared/dialogs.h"
 #include "src/shared/empty_folder.h"
 #include "src/shared/error_container.h"
@@ -517,10 +518,7 @@ MessagesChatView::MessagesChatView(const QString &chatId, QWidget *parent)
 
     const auto applyTheme = [this, divider, older] {
         // The placeholders take the theme's shimmer colours when made.
-        while (QLayoutItem *item = older->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
+        clearLayout(older, LayoutRemoval::deleteNow);
         const bool dark = Theme::instance()->isDark();
         older->addWidget(new MessageShimmerPlaceholder(dark, 220, 40, true));
         older->addWidget(new MessageShimmerPlaceholder(dark, 260, 40, false));
@@ -895,11 +893,7 @@ QWidget *MessagesChatView::buildRow(const ChatMessage &message, bool dark, bool 
 void MessagesChatView::buildTitle()
 {
     auto *row = static_cast<QHBoxLayout *>(m_titleBox->layout());
-    while (QLayoutItem *item = row->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
-        delete item;
-    }
+    clearLayout(row);
     if (m_contact) {
         auto *avatar = new Avatar(m_contact->image, 36, 10);
         avatar->setObjectName(QStringLiteral("chatAvatar"));

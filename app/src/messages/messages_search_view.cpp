@@ -2,8 +2,8 @@
 
 #include "src/shared/app_bar_search_field.h"
 #include "src/shared/scaffold_unifed.h"
+#include "src/shared/search_debounce.h"
 #include "toolkit/refresh_scroll_area.h"
-#include "toolkit/timer_source.h"
 
 #include <QDebug>
 #include <QLineEdit>
@@ -30,11 +30,7 @@ MessagesSearchView::MessagesSearchView(QWidget *parent)
     layout->addWidget(m_page);
 
     // The debounce belongs to the page: it never fires after the page has closed.
-    m_debounce = TimerSource::singleShot(1000, this);
-    connect(m_debounce, &SourceTimer::timeout, this, [this] {
-        if (!m_pending.isEmpty())
-            m_list->fetch(true);
-    });
+    m_debounce = new SearchDebounce(this, [this] { m_list->fetch(true); });
     app_bar_search::onEdits(m_field, this, [this] { onSearchChanged(m_field->text()); });
     connect(m_field, &QLineEdit::returnPressed, this, [this] { m_list->fetch(true); });
     connect(m_list, &ContactsList::changed, this, [this] { m_rebuild.request(); });
@@ -45,8 +41,7 @@ MessagesSearchView::MessagesSearchView(QWidget *parent)
 void MessagesSearchView::onSearchChanged(const QString &text)
 {
     qInfo().noquote() << QStringLiteral("_onSearchChanged ") + text;
-    m_pending = text;
-    m_debounce->start();
+    m_debounce->edited(text);
 }
 
 void MessagesSearchView::build()

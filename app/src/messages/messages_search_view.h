@@ -9,7 +9,7 @@
 class QLineEdit;
 class RefreshController;
 class ScaffoldUnifed;
-class SourceTimer;
+class SearchDebounce;
 
 class MessagesSearchView : public QWidget
 {
@@ -27,8 +27,7 @@ private:
     RefreshController *m_refresh;
     ContactsList *m_list;
     QLineEdit *m_field;
-    SourceTimer *m_debounce;
-    QString m_pending;
+    SearchDebounce *m_debounce;
     ScaffoldUnifed *m_page;
     CoalescedRebuild m_rebuild;
 };

@@ -1,15 +1,17 @@
 #include "src/profile/profile_quiz_list.h"
 
+#include "src/classes/classes.h"
 #include "src/classes/dio_client.h"
 #include "src/profile/parts/profile_quiz.h"
 #include "src/profile/parts/profile_rows.h"
+#include "src/shared/clear_layout.h"
 #include "src/shared/empty_folder.h"
 #include "src/shared/scaffold_unifed.h"
 #include "src/shared/theme.h"
+#include "src/shared/wide_layout.h"
 #include "toolkit/key_value_store.h"
 #include "toolkit/refresh_scroll_area.h"
 
-#include <QJsonDocument>
 #include <QVBoxLayout>
 
 ProfileQuizList::ProfileQuizList(QWidget *parent)
@@ -27,13 +29,10 @@ ProfileQuizList::ProfileQuizList(QWidget *parent)
     m_page = new ScaffoldUnifed({m_content}, m_refreshController, QStringLiteral("Ответы на вопросы дня"), options);
     layout->addWidget(m_page);
 
-    const QJsonValue stored = m_storage.read(QStringLiteral("profile"));
-    if (stored.isString()) {
-        try {
-            m_profile = Profile::fromJson(QJsonDocument::fromJson(stored.toString().toUtf8()).object());
-        } catch (const std::exception &) {
-            // An unreadable copy counts as none until the service answers.
-        }
+    try {
+        m_profile = getProfile();
+    } catch (const std::exception &) {
+        // An unreadable copy counts as none until the service answers.
     }
     build();
 }
@@ -70,11 +69,7 @@ void ProfileQuizList::build()
     m_everBuilt = true;
     m_built = m_profile;
     auto *column = static_cast<QVBoxLayout *>(m_content->layout());
-    while (QLayoutItem *item = column->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    clearLayout(column);
     if (!m_profile || !m_profile->quizStats) {
         column->addWidget(new EmptyFolder(QStringLiteral("Пусто"), QString(), QMargins(0, 40, 0, 20)), 0,
                           Qt::AlignHCenter);
@@ -90,7 +85,7 @@ void ProfileQuizList::build()
 
 void ProfileQuizList::updateMargins()
 {
-    const bool wide = window()->width() >= 700;
+    const bool wide = wide_layout::atLeast(window()->width());
     m_content->layout()->setContentsMargins(wide ? 10 : 0, wide ? 30 : 0, wide ? 10 : 0, wide ? 30 : 0);
 }
 

@@ -1,18 +1,20 @@
 #include "src/profile/profile_view.h"
 
+#include "src/classes/classes.h"
 #include "src/classes/dio_client.h"
 #include "src/profile/parts/profile_info.h"
 #include "src/profile/parts/profile_stats_list.h"
+#include "src/shared/clear_layout.h"
 #include "src/shared/dialogs.h"
 #include "src/shared/icon_button.h"
 #include "src/shared/primary_button.h"
 #include "src/shared/scaffold_unifed.h"
 #include "src/shared/theme.h"
+#include "src/shared/wide_layout.h"
 #include "toolkit/key_value_store.h"
 #include "toolkit/refresh_scroll_area.h"
 #include "toolkit/router/router.h"
 
-#include <QJsonDocument>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -53,13 +55,10 @@ ProfileView::ProfileView(QWidget *parent)
     m_page = new ScaffoldUnifed({m_content}, m_refreshController, QStringLiteral("Мой профиль"), options);
     layout->addWidget(m_page);
 
-    const QJsonValue stored = m_storage.read(QStringLiteral("profile"));
-    if (stored.isString()) {
-        try {
-            m_profile = Profile::fromJson(QJsonDocument::fromJson(stored.toString().toUtf8()).object());
-        } catch (const std::exception &) {
-            // An unreadable copy shows nothing until the service answers.
-        }
+    try {
+        m_profile = getProfile();
+    } catch (const std::exception &) {
+        // An unreadable copy shows nothing until the service answers.
     }
     build();
     fetch();
@@ -98,11 +97,7 @@ void ProfileView::build()
     auto *column = static_cast<QVBoxLayout *>(m_content->layout());
     if (m_profile == m_built && (m_info || !m_profile))
         return;
-    while (QLayoutItem *item = column->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    clearLayout(column);
     m_info = nullptr;
     m_stats = nullptr;
     m_signOut = nullptr;
@@ -130,7 +125,7 @@ void ProfileView::build()
 
 void ProfileView::updateMargins()
 {
-    const int margin = window()->width() >= 700 ? 20 : 0;
+    const int margin = wide_layout::atLeast(window()->width()) ? 20 : 0;
     m_content->layout()->setContentsMargins(margin, margin, margin, margin);
 }
 

@@ -6,6 +6,7 @@
 #include "src/profile/parts/profile_rows.h"
 #include "src/shared/alert_title.h"
 #include "src/shared/avatar.h"
+#include "src/shared/clear_layout.h"
 #include "src/shared/dialogs.h"
 #include "src/shared/empty_folder.h"
 #include "src/shared/fonts.h"
@@ -15,6 +16,7 @@
 #include "src/shared/surface.h"
 #include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
+#include "src/shared/wide_layout.h"
 #include "toolkit/refresh_scroll_area.h"
 
 #include <QHBoxLayout>
@@ -160,12 +162,8 @@ QWidget *ProfileQuizBattles::row(const QuizBattleResultDB &battle, QWidget *pare
 
 void ProfileQuizBattles::build()
 {
-    while (QLayoutItem *item = m_bodyLayout->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
-        delete item;
-    }
-    const bool wide = width() >= 700;
+    clearLayout(m_bodyLayout);
+    const bool wide = wide_layout::atLeast(width());
     m_bodyLayout->setContentsMargins(wide ? 10 : 0, wide ? 30 : 0, wide ? 10 : 0, wide ? 30 : 0);
     if (m_battles.isEmpty()) {
         if (!m_loading)

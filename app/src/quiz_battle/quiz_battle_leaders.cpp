@@ -1,12 +1,13 @@
 #include "src/quiz_battle/quiz_battle_leaders.h"
 
-#include "src/classes/picture_address.h"
 #include "src/classes/dio_client.h"
 #include "src/classes/json_kit.h"
+#include "src/classes/picture_address.h"
 #include "src/home/parts/school_block.h"
 #include "src/profile/parts/profile_rows.h"
 #include "src/shared/app_segmented_control.h"
 #include "src/shared/avatar.h"
+#include "src/shared/clear_layout.h"
 #include "src/shared/dialogs.h"
 #include "src/shared/error_container.h"
 #include "src/shared/fonts.h"
@@ -291,11 +292,7 @@ QWidget *QuizBattleLeaders::table(const QuizBattleLeadersData &data, QWidget *pa
 void QuizBattleLeaders::build()
 {
     m_builtWidth = contentWidth();
-    while (QLayoutItem *item = m_bodyLayout->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
-        delete item;
-    }
+    clearLayout(m_bodyLayout);
     if (m_error) {
         auto *error = new ErrorContainer(*m_error, false, {}, m_body);
         error->setObjectName(QStringLiteral("leadersError"));

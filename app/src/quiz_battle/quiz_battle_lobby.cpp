@@ -9,6 +9,7 @@
 #include "src/quiz_battle/parts/quiz_user_panel.h"
 #include "src/quiz_battle/parts/quiz_user_rival_stats.h"
 #include "src/shared/avatar.h"
+#include "src/shared/clear_layout.h"
 #include "src/shared/dialogs.h"
 #include "src/shared/fonts.h"
 #include "src/shared/html_content/html_content.h"
@@ -39,17 +40,6 @@ namespace {
 const QColor kGreen400 = QColor::fromRgba(0xFF66BB6A);
 const QColor kRed400 = QColor::fromRgba(0xFFEF5350);
 constexpr int kBodyWidth = 500;
-
-void clearLayout(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        if (QLayout *l = item->layout())
-            clearLayout(l);
-        delete item;
-    }
-}
 
 // A column at most `width` wide, centred.
 QWidget *centred(QWidget *content, int width, QWidget *parent)

@@ -3,6 +3,7 @@
 #include "src/classes/dio_client.h"
 #include "src/classes/json_kit.h"
 #include "src/shared/chat_message_border.h"
+#include "src/shared/clear_layout.h"
 #include "src/shared/dialogs.h"
 #include "src/shared/error_container.h"
 #include "src/shared/fonts.h"
@@ -316,10 +317,7 @@ void QuizBattleView::build()
 {
     m_find->setIsEnabled(m_energy && *m_energy > 0);
     auto *layout = m_errorSlot->layout();
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(layout, LayoutRemoval::deleteNow);
     if (m_energyIsOut) {
         auto *box = new ErrorContainer(*m_energyIsOut, false, {}, m_errorSlot);
         box->setObjectName(QStringLiteral("energyIsOut"));

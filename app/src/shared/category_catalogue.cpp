@@ -4,6 +4,7 @@
 #include "src/classes/dio_client.h"
 #include "src/classes/json_kit.h"
 #include "src/shared/category_block.h"
+#include "src/shared/clear_layout.h"
 #include "src/shared/error_container.h"
 #include "src/shared/fade_in.h"
 #include "src/shared/scaffold_unifed.h"
@@ -108,13 +109,7 @@ void CategoryCatalogue::clearBody(ScaffoldUnifed *scaffold, QVBoxLayout *body)
 
     if (m_categoryBlock)
         body->removeWidget(m_categoryBlock);
-    while (QLayoutItem *item = body->takeAt(0)) {
-        if (QWidget *w = item->widget(); w && w != m_categoryBlock) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(body, LayoutRemoval::hideThenDeleteLater, m_categoryBlock);
 }
 
 QList<QWidget *> CategoryCatalogue::headBlocks(QWidget *body)

@@ -3,6 +3,7 @@
 #include "src/classes/dio_client.h"
 #include "src/classes/error_text.h"
 #include "src/classes/json_kit.h"
+#include "src/shared/clear_layout.h"
 #include "src/shared/error_container.h"
 #include "src/shared/html_content/html_content.h"
 #include "src/shared/loading_indicator.h"
@@ -47,10 +48,7 @@ void PageContent::rebuild()
 
 void PageContent::build()
 {
-    while (QLayoutItem *item = m_layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(m_layout, LayoutRemoval::deleteNow);
     if (m_loading) {
         m_layout->addWidget(new LoadingIndicator(), 0, Qt::AlignCenter);
     } else if (m_errorText) {

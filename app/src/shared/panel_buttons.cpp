@@ -1,6 +1,7 @@
 #include "src/shared/panel_buttons.h"
 
 #include "src/classes/picture_address.h"
+#include "src/shared/window_resize_watch.h"
 #include <cmath>
 
 #include "src/shared/fonts.h"
@@ -218,6 +219,7 @@ PanelButtonM::PanelButtonM(const QString &title, int columns, PanelButtonMOption
     m_keys->setActive(!m_options.route.isEmpty() || bool(m_options.onTap));
     connect(Theme::instance(), &Theme::changed, this, &PanelButtonM::applyTheme);
     applyTheme();
+    new WindowResizeWatch(this, [this] { updateWidth(); });
 }
 
 bool PanelButtonM::looksUsable() const
@@ -291,25 +293,6 @@ void PanelButtonM::updateWidth()
     setMaximumWidth(formulaWidth());
     setSizePolicy(QSizePolicy::Expanding, sizePolicy().verticalPolicy());
     updateGeometry();
-}
-
-void PanelButtonM::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (window() != m_watchedWindow) {
-        if (m_watchedWindow)
-            m_watchedWindow->removeEventFilter(this);
-        m_watchedWindow = window();
-        m_watchedWindow->installEventFilter(this);
-    }
-    updateWidth();
-}
-
-bool PanelButtonM::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_watchedWindow && event->type() == QEvent::Resize)
-        updateWidth();
-    return QWidget::eventFilter(watched, event);
 }
 
 void PanelButtonM::tap()

@@ -61,8 +61,6 @@ protected:
     void paintEvent(QPaintEvent *) override;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     void updateWidth();
@@ -77,7 +75,6 @@ private:
     TextLabel *m_titleLabel;
     NetworkImage *m_background = nullptr;
     bool m_down = false;
-    QWidget *m_watchedWindow = nullptr;
     KeyboardTap *m_keys;
 };
 

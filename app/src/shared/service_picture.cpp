@@ -1,12 +1,12 @@
 #include "src/shared/service_picture.h"
 
-#include "src/classes/picture_address.h"
 #include "src/classes/dio_client.h"
+#include "src/classes/picture_address.h"
 #include "src/shared/theme.h"
+#include "src/shared/window_resize_watch.h"
 #include "toolkit/network_image.h"
 #include "toolkit/spinner.h"
 
-#include <QEvent>
 #include <QLabel>
 
 namespace {
@@ -24,6 +24,8 @@ ServicePicture::ServicePicture(const QString &path, int spinnerMargin, QWidget *
     connect(m_image, &NetworkImage::loaded, this, [this] { updateGeometry(); });
     m_image->setUrl(m_url);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // The box is bounded by the window's size.
+    new WindowResizeWatch(this, [this] { updateGeometry(); });
 }
 
 bool ServicePicture::isLoaded() const
@@ -45,25 +47,6 @@ QSize ServicePicture::sizeHint() const
 {
     const QSize natural = isLoaded() ? m_image->sourceSize() : QSize(minSide, minSide);
     return boundedSize(natural, window() ? window()->size() : QSize(1280, 720));
-}
-
-void ServicePicture::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (window() != m_watchedWindow) {
-        if (m_watchedWindow)
-            m_watchedWindow->removeEventFilter(this);
-        m_watchedWindow = window();
-        m_watchedWindow->installEventFilter(this);
-        updateGeometry();
-    }
-}
-
-bool ServicePicture::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_watchedWindow && event->type() == QEvent::Resize)
-        updateGeometry();
-    return QWidget::eventFilter(watched, event);
 }
 
 void ServicePicture::resizeEvent(QResizeEvent *event)

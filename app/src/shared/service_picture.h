@@ -2,7 +2,6 @@
 // window less 200 each way, with a thin spinner while it loads.
 #pragma once
 
-#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
@@ -24,12 +23,9 @@ public:
     static QSize boundedSize(QSize natural, QSize window);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     QUrl m_url;
     NetworkImage *m_image;
-    QPointer<QWidget> m_watchedWindow;
 };

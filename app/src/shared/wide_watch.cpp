@@ -1,5 +1,7 @@
 #include "src/shared/wide_watch.h"
 
+#include "src/shared/wide_layout.h"
+
 #include <QEvent>
 
 WideWatch::WideWatch(QWidget *view, std::function<void()> onChange) : QObject(view), m_view(view), m_onChange(std::move(onChange))
@@ -10,7 +12,7 @@ WideWatch::WideWatch(QWidget *view, std::function<void()> onChange) : QObject(vi
 bool WideWatch::wide() const
 {
     const QWidget *w = m_view->window();
-    return (w ? w->width() : m_view->width()) >= 700;
+    return wide_layout::atLeast(w ? w->width() : m_view->width());
 }
 
 bool WideWatch::eventFilter(QObject *watched, QEvent *event)

@@ -3,6 +3,7 @@
 #include "src/classes/dio_client.h"
 #include "src/classes/error_text.h"
 #include "src/classes/json_kit.h"
+#include "src/shared/clear_layout.h"
 #include "src/shared/empty_folder.h"
 #include "src/shared/error_container.h"
 #include "src/shared/fade_in.h"
@@ -124,13 +125,7 @@ void StudyBlockIndexView::build()
     m_badge->setProgress(m_progress);
     m_nextButton->setVisible(m_nextBlock.has_value());
 
-    while (QLayoutItem *item = m_bodyLayout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_bodyLayout, LayoutRemoval::hideThenDeleteLater);
     if (m_errorText) {
         auto *box = new QWidget(m_body);
         auto *padded = new QVBoxLayout(box);

@@ -3,6 +3,7 @@
 #include "src/classes/classes.h"
 #include "src/classes/dio_client.h"
 #include "src/classes/error_text.h"
+#include "src/shared/clear_layout.h"
 #include "src/shared/dialogs.h"
 #include "src/shared/empty_folder.h"
 #include "src/shared/error_container.h"
@@ -88,13 +89,7 @@ void ExamsIndexView::sortChanged(const QString &order, const QString &field)
 
 void ExamsIndexView::build()
 {
-    while (QLayoutItem *item = m_bodyLayout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_bodyLayout, LayoutRemoval::hideThenDeleteLater);
 
     m_sortControl = new ExamsSortControl(
         m_isLoading, [this](const QString &order, const QString &field) { sortChanged(order, field); }, m_sortOrder, m_sortField,

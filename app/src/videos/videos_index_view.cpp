@@ -4,6 +4,7 @@
 #include "src/classes/dio_client.h"
 #include "src/classes/error_text.h"
 #include "src/shared/app_segmented_control.h"
+#include "src/shared/clear_layout.h"
 #include "src/shared/empty_folder.h"
 #include "src/shared/error_container.h"
 #include "src/shared/guest_notify.h"
@@ -11,12 +12,12 @@
 #include "src/shared/primary_button.h"
 #include "src/shared/refresh_page.h"
 #include "src/shared/scaffold_unifed.h"
+#include "src/shared/window_resize_watch.h"
 #include "src/videos/guest_watched_list.h"
 #include "src/videos/video_block_view.h"
 #include "toolkit/key_value_store.h"
 #include "toolkit/refresh_scroll_area.h"
 
-#include <QEvent>
 #include <QJsonArray>
 #include <QVBoxLayout>
 
@@ -96,6 +97,10 @@ VideosIndexView::VideosIndexView(QWidget *parent) : QWidget(parent)
     m_scaffold = page.scaffold;
     m_body = page.body;
     m_bodyLayout = page.bodyLayout;
+    new WindowResizeWatch(this, [this] {
+        if (m_grid)
+            m_grid->setColumns(columns());
+    });
 
     build();
     fetch();
@@ -172,26 +177,12 @@ QList<QWidget *> VideosIndexView::tiles() const
 
 void VideosIndexView::build()
 {
-    if (window() != m_watchedWindow) {
-        if (m_watchedWindow)
-            m_watchedWindow->removeEventFilter(this);
-        m_watchedWindow = window();
-        if (m_watchedWindow && m_watchedWindow != this)
-            m_watchedWindow->installEventFilter(this);
-    }
-
     // The segmented control lives across rebuilds so its highlight can slide.
     if (m_segments)
         m_bodyLayout->removeWidget(m_segments);
     m_grid = nullptr;
     m_moreButton = nullptr;
-    while (QLayoutItem *item = m_bodyLayout->takeAt(0)) {
-        if (QWidget *w = item->widget(); w && w != m_segments) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_bodyLayout, LayoutRemoval::hideThenDeleteLater, m_segments);
 
     if (!isLoggedIn()) {
         m_bodyLayout->addWidget(new GuestNotify(
@@ -253,9 +244,3 @@ void VideosIndexView::build()
     m_bodyLayout->addStretch();
 }
 
-bool VideosIndexView::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_watchedWindow && event->type() == QEvent::Resize && m_grid)
-        m_grid->setColumns(columns());
-    return QWidget::eventFilter(watched, event);
-}

@@ -41,9 +41,6 @@ public:
     ScaffoldUnifed *scaffold() const { return m_scaffold; }
     void selectSegment(int index);
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     void build();
     void rebuild();
@@ -64,6 +61,5 @@ private:
     QPointer<AppSegmentedControl> m_segments;
     QPointer<videos_index::TileGrid> m_grid;
     QPointer<PrimaryButton> m_moreButton;
-    QPointer<QWidget> m_watchedWindow;
     CoalescedRebuild m_rebuild{this, [this] { build(); }};
 };

@@ -3,6 +3,7 @@
 #include "src/classes/dio_client.h"
 #include "src/classes/json_kit.h"
 #include "src/shared/bottom_sheet_title.h"
+#include "src/shared/clear_layout.h"
 #include "src/shared/fonts.h"
 #include "src/shared/icon_button.h"
 #include "src/shared/primary_button.h"
@@ -95,11 +96,7 @@ ExamIssueCommentReactModal::ExamIssueCommentReactModal(qint64 issueId, qint64 co
 
 void ExamIssueCommentReactModal::build()
 {
-    while (QLayoutItem *item = m_rows->takeAt(0)) {
-        if (item->widget())
-            item->widget()->deleteLater();
-        delete item;
-    }
+    clearLayout(m_rows);
     m_likeRow = new ReactRow(QStringLiteral("Нравится"), kThumbUp, QColor::fromRgba(0xFF4CAF50), m_isLiked, m_isLiking,
                              m_isBusy, [this] { likeComment(); });
     m_likeRow->setObjectName(QStringLiteral("examCommentLike"));

@@ -2,6 +2,7 @@
 
 #include "src/classes/classes.h"
 #include "src/shared/bottom_sheet_title.h"
+#include "src/shared/clear_layout.h"
 #include "src/shared/dialogs.h"
 #include "src/shared/fonts.h"
 #include "src/shared/primary_button.h"
@@ -77,11 +78,7 @@ AppSwitch *ExamSettingsSheet::switchFor(const QString &key) const
 
 void ExamSettingsSheet::build()
 {
-    while (QLayoutItem *item = m_layout->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    clearLayout(m_layout);
     m_switches.clear();
     m_layout->addWidget(new BottomSheetTitle(QStringLiteral("Настройки тестирования")));
     const auto text = [] { return Theme::instance()->colors().text; };

@@ -9,6 +9,7 @@
 #include "src/shared/scaffold_unifed.h"
 #include "src/shared/surface.h"
 #include "src/shared/theme.h"
+#include "src/shared/wide_layout.h"
 #include "toolkit/key_value_store.h"
 #include "toolkit/refresh_scroll_area.h"
 
@@ -82,7 +83,7 @@ void NewsArticleView::build()
         card->column()->addWidget(body);
         auto *box = new QWidget;
         auto *boxLayout = new QVBoxLayout(box);
-        const bool wide = window() && window()->width() >= 700;
+        const bool wide = window() && wide_layout::atLeast(window()->width());
         boxLayout->setContentsMargins(0, wide ? 16 : 0, 0, wide ? 16 : 0);
         boxLayout->addWidget(card);
         children << box;

@@ -11,6 +11,7 @@
 #include "src/shared/surface.h"
 #include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
+#include "src/shared/wide_layout.h"
 #include "toolkit/key_value_store.h"
 #include "toolkit/navigation.h"
 #include "toolkit/refresh_scroll_area.h"
@@ -182,7 +183,7 @@ void NewsListView::build()
         const qint64 id = m_articles[i].id;
         card->column()->addWidget(new NewsRow(m_articles[i], [this, id] { openArticle(id); }));
     }
-    const bool wide = window() && window()->width() >= 700;
+    const bool wide = window() && wide_layout::atLeast(window()->width());
     children << centred(card, wide ? 16 : 0);
     if (showsLoadMore()) {
         PrimaryButtonOptions o;

@@ -3,6 +3,7 @@
 #include "src/classes/date_format.h"
 #include "src/shared/surface.h"
 #include "src/shared/theme.h"
+#include "src/shared/wide_layout.h"
 #include "toolkit/key_value_store.h"
 #include "toolkit/squircle.h"
 
@@ -49,7 +50,7 @@ NewsCard::NewsCard(QWidget *parent) : QWidget(parent), m_column(new QVBoxLayout(
 
 void NewsCard::addDivider() { m_column->addWidget(new CardDivider); }
 
-bool NewsCard::wide() const { return window() && window()->width() >= 700; }
+bool NewsCard::wide() const { return window() && wide_layout::atLeast(window()->width()); }
 
 void NewsCard::paintEvent(QPaintEvent *)
 {

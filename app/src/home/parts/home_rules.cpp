@@ -1,13 +1,15 @@
 #include "src/home/parts/home_rules.h"
 
+#include "src/shared/wide_layout.h"
+
 #include <algorithm>
 
 HomeLayout HomeLayout::forWidth(int w)
 {
     HomeLayout l;
     l.wide = w > 1200;
-    l.gridColumns = w > 700 ? 3 : 2;
-    l.showTitle = w > 700;
+    l.gridColumns = wide_layout::widerThan(w) ? 3 : 2;
+    l.showTitle = wide_layout::widerThan(w);
     l.columnWidth = std::min(w, kNarrowMax);
     l.sideMargin = w < kNarrowMax ? 20 : 0;
     return l;

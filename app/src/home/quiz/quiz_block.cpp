@@ -1,8 +1,9 @@
 #include "src/home/quiz/quiz_block.h"
 
-#include "src/classes/picture_address.h"
 #include "src/classes/classes.h"
 #include "src/classes/date_format.h"
+#include "src/classes/picture_address.h"
+#include "src/shared/clear_layout.h"
 #include "src/shared/fonts.h"
 #include "src/shared/icons.h"
 #include "src/shared/surface.h"
@@ -167,13 +168,7 @@ void QuizBlock::openIssue()
 
 void QuizBlock::build()
 {
-    while (QLayoutItem *item = m_layout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_layout, LayoutRemoval::hideThenDeleteLater);
     m_card = nullptr;
     m_pictureCard = false;
     if (!m_question) {

@@ -4,6 +4,7 @@
 #include "src/classes/error_text.h"
 #include "src/library/parts/chapter_card.h"
 #include "src/shared/alert_title.h"
+#include "src/shared/clear_layout.h"
 #include "src/shared/empty_folder.h"
 #include "src/shared/error_container.h"
 #include "src/shared/fonts.h"
@@ -128,11 +129,7 @@ PddRulesChapterModal::PddRulesChapterModal(const QString &key, QWidget *parent)
 
 void PddRulesChapterModal::build()
 {
-    while (QLayoutItem *item = m_layout->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    clearLayout(m_layout);
     for (QWidget *w : m_body->build())
         m_layout->addWidget(w);
     m_layout->addStretch();

@@ -4,6 +4,7 @@
 #include "src/classes/dio_client.h"
 #include "src/classes/error_text.h"
 #include "src/classes/json_kit.h"
+#include "src/shared/clear_layout.h"
 #include "src/shared/empty_folder.h"
 #include "src/shared/error_container.h"
 #include "src/shared/fonts.h"
@@ -184,13 +185,7 @@ void BookmarksView::build()
 {
     ++m_generation;
     m_restGeneration = -1;
-    while (QLayoutItem *item = m_bodyLayout->takeAt(0)) {
-        if (QWidget *w = item->widget()) {
-            w->hide();
-            w->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(m_bodyLayout, LayoutRemoval::hideThenDeleteLater);
 
     if (m_error)
         m_bodyLayout->addWidget(new ErrorContainer(*m_error, false, {}, m_body));

@@ -1,6 +1,7 @@
 #include "src/profile/parts/profile_city_selector.h"
 
 #include "src/shared/app_text_input_control.h"
+#include "src/shared/clear_layout.h"
 #include "src/shared/fonts.h"
 #include "src/shared/surface.h"
 #include "src/shared/theme.h"
@@ -103,11 +104,7 @@ void ProfileCitySelector::build()
     m_field->setEnabled(!m_isLoading);
     m_field->field()->setPlaceholderText(m_isLoading ? QStringLiteral("Загрузка") : QStringLiteral("Например: Вологда"));
     QLayout *flow = m_buttons->layout();
-    while (QLayoutItem *item = flow->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    clearLayout(flow);
     for (const QString &city : std::as_const(m_suggestions)) {
         auto *button = new QPushButton(city);
         button->setFlat(true);

@@ -4,6 +4,7 @@
 #include "src/classes/error_text.h"
 #include "src/profile/parts/profile_rows.h"
 #include "src/shared/app_text_input_control.h"
+#include "src/shared/clear_layout.h"
 #include "src/shared/dialogs.h"
 #include "src/shared/error_container.h"
 #include "src/shared/fonts.h"
@@ -147,11 +148,7 @@ void ProfileSetPasswordModal::savePassword()
 
 void ProfileSetPasswordModal::build()
 {
-    while (QLayoutItem *item = m_errorBox->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    clearLayout(m_errorBox);
     if (m_error) {
         auto *box = new QWidget;
         auto *boxLayout = new QVBoxLayout(box);

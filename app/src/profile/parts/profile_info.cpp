@@ -9,6 +9,7 @@
 #include "src/shared/surface.h"
 #include "src/shared/svg_picture.h"
 #include "src/shared/theme.h"
+#include "src/shared/wide_layout.h"
 #include "src/shared/window_resize_watch.h"
 
 #include <QEvent>
@@ -149,6 +150,6 @@ void ProfileInfo::openYa()
 
 void ProfileInfo::updateMargins()
 {
-    const int side = window()->width() < 700 ? 20 : 0;
+    const int side = wide_layout::atLeast(window()->width()) ? 0 : 20;
     m_row->setContentsMargins(side, 0, side, 0);
 }

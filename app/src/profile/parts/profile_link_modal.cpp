@@ -3,6 +3,7 @@
 #include "src/classes/dio_client.h"
 #include "src/classes/error_text.h"
 #include "src/profile/parts/profile_rows.h"
+#include "src/shared/clear_layout.h"
 #include "src/shared/dialogs.h"
 #include "src/shared/error_container.h"
 #include "src/shared/fonts.h"
@@ -57,11 +58,7 @@ void ProfileLinkModal::setError(const QString &error)
 
 void ProfileLinkModal::build()
 {
-    while (QLayoutItem *item = m_layout->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    clearLayout(m_layout);
     const auto text = [this] { return Theme::of(this)->colors().text; };
     if (m_error) {
         auto *box = new QWidget;

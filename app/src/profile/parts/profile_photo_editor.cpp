@@ -1,6 +1,7 @@
 #include "src/profile/parts/profile_photo_editor.h"
 
 #include "src/shared/avatar.h"
+#include "src/shared/clear_layout.h"
 #include "src/shared/dialogs.h"
 #include "src/shared/error_container.h"
 #include "src/shared/primary_button.h"
@@ -15,15 +16,6 @@
 namespace {
 const QColor kRed = QColor::fromRgba(0xFFEF5350);
 const QColor kBlue = QColor::fromRgba(0xFF0098B8);
-
-void clear(QLayout *layout)
-{
-    while (QLayoutItem *item = layout->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
-}
 } // namespace
 
 ProfileFormError::ProfileFormError(QWidget *parent) : QWidget(parent), m_layout(new QVBoxLayout(this))
@@ -33,7 +25,7 @@ ProfileFormError::ProfileFormError(QWidget *parent) : QWidget(parent), m_layout(
 
 void ProfileFormError::setError(const std::optional<QString> &error)
 {
-    clear(m_layout);
+    clearLayout(m_layout);
     if (!error)
         return;
     auto *box = new QWidget;
@@ -83,7 +75,7 @@ void ProfilePhotoEditor::showImage(const QString &image)
 {
     if (m_avatar && m_avatar->property("image").toString() == image)
         return;
-    clear(m_photo);
+    clearLayout(m_photo);
     m_placeholder = nullptr;
     m_avatar = new Avatar(image, 120);
     m_avatar->setProperty("image", image);

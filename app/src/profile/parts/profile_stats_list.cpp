@@ -2,10 +2,11 @@
 
 #include "src/profile/parts/profile_more_tiles.h"
 #include "src/profile/parts/profile_quiz.h"
-#include "src/profile/parts/profile_stat_tile.h"
 #include "src/profile/parts/profile_rows.h"
+#include "src/profile/parts/profile_stat_tile.h"
 #include "src/shared/icons.h"
 #include "src/shared/theme.h"
+#include "src/shared/wide_layout.h"
 #include "src/shared/window_resize_watch.h"
 
 #include <QEvent>
@@ -108,7 +109,7 @@ ProfileStatsList::ProfileStatsList(const Profile &profile, QWidget *parent) : QW
 
 void ProfileStatsList::updateShape()
 {
-    const bool wide = window()->width() >= 700;
+    const bool wide = wide_layout::atLeast(window()->width());
     m_wide = wide;
     m_topDivider->setVisible(!wide);
     m_layout->setContentsMargins(wide ? 1 : 0, wide ? 1 : 0, wide ? 1 : 0, wide ? 1 : 0);

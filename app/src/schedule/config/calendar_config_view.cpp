@@ -13,6 +13,7 @@
 #include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
 #include "src/shared/theme_buttons.h"
+#include "src/shared/wide_watch.h"
 #include "toolkit/refresh_scroll_area.h"
 #include "toolkit/router/router.h"
 #include "toolkit/spinner.h"
@@ -170,6 +171,7 @@ CalendarConfigView::CalendarConfigView(QWidget *parent) : QWidget(parent), m_reb
     back->setObjectName(QStringLiteral("backAction"));
     m_page->appBar()->setLeading(back);
     layout->addWidget(m_page);
+    m_wideWatch = new WideWatch(this, [this] { m_rebuild.request(); });
     build();
     fetch();
 }
@@ -324,8 +326,8 @@ void CalendarConfigView::build()
     if (QWidget *f = QApplication::focusWidget(); f && isAncestorOf(f))
         focused = f->objectName();
     m_spinner->setVisible(m_loading);
-    const bool wide = window()->width() >= 700;
-    m_builtWide = wide;
+    m_wideWatch->built();
+    const bool wide = m_wideWatch->builtWide();
     m_page->appBar()->setTitleSpacing(0);
     if (m_loading && !m_readSucceeded) {
         m_page->setChildren({new LoadingIndicator});
@@ -358,9 +360,3 @@ void CalendarConfigView::build()
             successor->setFocus(Qt::OtherFocusReason);
 }
 
-void CalendarConfigView::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    if ((window()->width() >= 700) != m_builtWide)
-        m_rebuild.request();
-}

@@ -12,6 +12,7 @@ class AppSwitch;
 class QVBoxLayout;
 class ScaffoldUnifed;
 class Spinner;
+class WideWatch;
 
 // One group: a card of rows with dividers.
 class CalendarConfigList : public QWidget
@@ -51,9 +52,6 @@ public:
     QList<CalendarConfigOption> getOptions();
     void toggleOption(const CalendarConfigOption &option, bool value);
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
     CalendarConfigActions actions();
     void afterDialog();
@@ -68,6 +66,6 @@ private:
     int m_readSerial = 0;
     ScaffoldUnifed *m_page;
     Spinner *m_spinner;
-    bool m_builtWide = false;
+    WideWatch *m_wideWatch;
     CoalescedRebuild m_rebuild;
 };

@@ -11,6 +11,7 @@
 #include "src/schedule/history/schedule_history_download_button.h"
 #include "src/schedule/history/schedule_history_overview.h"
 #include "src/shared/app_segmented_control.h"
+#include "src/shared/clear_layout.h"
 #include "src/shared/date_change_control.h"
 #include "src/shared/dialogs.h"
 #include "src/shared/empty_folder.h"
@@ -21,6 +22,7 @@
 #include "src/shared/surface.h"
 #include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
+#include "src/shared/wide_layout.h"
 #include "toolkit/clock.h"
 #include "toolkit/refresh_scroll_area.h"
 #include "toolkit/router/router.h"
@@ -356,7 +358,7 @@ void ScheduleHistory::clearRows()
 
 void ScheduleHistory::appendRows(const QList<ScheduleItem> &lessons)
 {
-    const bool narrow = window()->width() < 700;
+    const bool narrow = !wide_layout::atLeast(window()->width());
     if (!m_header && !m_rows.lessons.isEmpty()) {
         auto *header = new QWidget;
         header->setObjectName(QStringLiteral("historyHeader"));
@@ -467,11 +469,7 @@ QWidget *ScheduleHistory::rowFor(const ScheduleItem &item)
 
 void ScheduleHistory::updateBody()
 {
-    while (QLayoutItem *item = m_stateLayout->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    clearLayout(m_stateLayout);
     const bool empty = m_rows.lessons.isEmpty();
     if (empty && m_isLoading)
         m_stateLayout->addWidget(new LoadingIndicator);
@@ -483,7 +481,7 @@ void ScheduleHistory::updateBody()
     m_footer->setVisible(m_rows.hasMore());
     m_more->setIsLoading(m_isLoading);
     // Narrow windows: the controls keep 20 px from the sides and the list runs edge to edge.
-    const bool narrow = window()->width() < 700;
+    const bool narrow = !wide_layout::atLeast(window()->width());
     static_cast<RowsCard *>(m_card)->setRounded(!narrow);
     m_controls->layout()->setContentsMargins(narrow ? 20 : 0, 20, narrow ? 20 : 0, 0);
 }

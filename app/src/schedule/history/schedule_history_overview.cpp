@@ -4,6 +4,7 @@
 #include "src/classes/dio_client.h"
 #include "src/classes/error_text.h"
 #include "src/schedule/history/schedule_history_state.h"
+#include "src/shared/clear_layout.h"
 #include "src/shared/date_change_control.h"
 #include "src/shared/dialogs.h"
 #include "src/shared/error_container.h"
@@ -183,11 +184,7 @@ void ScheduleHistoryOverview::select(int monthIndex)
 
 void ScheduleHistoryOverview::build()
 {
-    while (QLayoutItem *item = m_body->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    clearLayout(m_body);
     m_stepper->setDate(m_year);
     if (m_error) {
         m_body->addSpacing(20);

@@ -13,6 +13,7 @@
 #include "src/shared/scaffold_unifed.h"
 #include "src/shared/surface.h"
 #include "src/shared/theme.h"
+#include "src/shared/wide_layout.h"
 #include "toolkit/clock.h"
 #include "toolkit/refresh_scroll_area.h"
 #include "toolkit/router/router.h"
@@ -105,7 +106,7 @@ void CalendarReportView::fetch()
 void CalendarReportView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const bool wide = width() >= 700;
+    const bool wide = wide_layout::atLeast(width());
     m_page->appBar()->setCenterTitle(!wide);
     if (wide != m_wide) {
         m_wide = wide;

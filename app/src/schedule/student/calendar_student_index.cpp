@@ -9,6 +9,7 @@
 #include "src/schedule/student/calendar_private.h"
 #include "src/schedule/student/schedule_student_driver_current.h"
 #include "src/shared/alert_title.h"
+#include "src/shared/clear_layout.h"
 #include "src/shared/dialogs.h"
 #include "src/shared/error_container.h"
 #include "src/shared/fonts.h"
@@ -439,11 +440,7 @@ void StudentSignupDialog::close()
 void StudentSignupDialog::rebuild()
 {
     auto *column = static_cast<QVBoxLayout *>(layout());
-    while (QLayoutItem *item = column->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    clearLayout(column);
     if (!m_page)
         return;
     const CalendarStudentIndexState &state = m_page->state();

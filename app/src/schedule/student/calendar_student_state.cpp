@@ -2,6 +2,7 @@
 
 #include "src/classes/date_format.h"
 #include "src/classes/json_kit.h"
+#include "src/shared/wide_layout.h"
 
 StudentLessonKind studentLessonKind(const ScheduleItem &lesson, qint64 userId)
 {
@@ -43,7 +44,7 @@ int studentGridColumns(int windowWidth)
         return 3;
     if (windowWidth < 570)
         return 4;
-    if (windowWidth < 700)
+    if (!wide_layout::atLeast(windowWidth))
         return 5;
     return 6;
 }

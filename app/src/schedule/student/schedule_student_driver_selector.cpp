@@ -8,6 +8,7 @@
 #include "src/schedule/events/parts/user_info_view.h"
 #include "src/schedule/student/schedule_student_driver_current.h"
 #include "src/shared/avatar.h"
+#include "src/shared/clear_layout.h"
 #include "src/shared/error_container.h"
 #include "src/shared/fonts.h"
 #include "src/shared/loading_indicator.h"
@@ -114,11 +115,7 @@ void ScheduleStudentDriverSelector::choose(int index)
 
 void ScheduleStudentDriverSelector::build()
 {
-    while (QLayoutItem *item = m_layout->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    clearLayout(m_layout);
     if (m_isLoading) {
         m_layout->addWidget(new LoadingIndicator);
         return;

@@ -6,13 +6,15 @@
 #include "src/profile/parts/profile_info.h"
 #include "src/profile/parts/profile_stats_list.h"
 #include "src/schedule/calendar/parts/calendar_bar_button.h"
+#include "src/shared/clear_layout.h"
 #include "src/shared/error_container.h"
 #include "src/shared/loading_indicator.h"
 #include "src/shared/scaffold_unifed.h"
+#include "src/shared/wide_layout.h"
+#include "src/shared/window_resize_watch.h"
 #include "toolkit/refresh_scroll_area.h"
 #include "toolkit/router/router.h"
 
-#include <QEvent>
 #include <QVBoxLayout>
 
 namespace {
@@ -39,6 +41,7 @@ SchoolAdminUserView::SchoolAdminUserView(const QString &userId, QWidget *parent)
     column->setSpacing(20);
     m_page = new ScaffoldUnifed({m_errorBox, m_content}, m_refresh, QStringLiteral("Профиль пользователя"), options);
     layout->addWidget(m_page);
+    new WindowResizeWatch(this, [this] { windowResized(); });
     build();
     fetch();
 }
@@ -91,11 +94,7 @@ void SchoolAdminUserView::build()
     const bool spinner = !m_profile && m_loading;
     if (m_profile == m_built && spinner == (m_spinner != nullptr))
         return;
-    while (QLayoutItem *item = column->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    clearLayout(column);
     m_spinner = nullptr;
     m_info = nullptr;
     m_stats = nullptr;
@@ -111,7 +110,7 @@ void SchoolAdminUserView::build()
         column->addWidget(m_stats);
     }
     column->addStretch();
-    const int margin = window() && window()->width() >= 700 ? 20 : 0;
+    const int margin = window() && wide_layout::atLeast(window()->width()) ? 20 : 0;
     column->setContentsMargins(margin, margin, margin, margin);
 }
 
@@ -126,28 +125,18 @@ void SchoolAdminUserView::updateBar()
         m_page->appBar()->setActions(m_edit ? QList<QWidget *>{m_edit} : QList<QWidget *>{});
     }
     if (m_edit)
-        m_edit->setCaptionShown(window() && window()->width() > 700);
+        m_edit->setCaptionShown(window() && wide_layout::widerThan(window()->width()));
 }
 
 void SchoolAdminUserView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (window() != m_watchedWindow) {
-        if (m_watchedWindow)
-            m_watchedWindow->removeEventFilter(this);
-        m_watchedWindow = window();
-        if (m_watchedWindow != this)
-            m_watchedWindow->installEventFilter(this);
-    }
     build();
 }
 
-bool SchoolAdminUserView::eventFilter(QObject *watched, QEvent *event)
+void SchoolAdminUserView::windowResized()
 {
-    if (watched == m_watchedWindow && event->type() == QEvent::Resize) {
-        updateBar();
-        const int margin = window()->width() >= 700 ? 20 : 0;
-        m_content->layout()->setContentsMargins(margin, margin, margin, margin);
-    }
-    return QWidget::eventFilter(watched, event);
+    updateBar();
+    const int margin = wide_layout::atLeast(window()->width()) ? 20 : 0;
+    m_content->layout()->setContentsMargins(margin, margin, margin, margin);
 }

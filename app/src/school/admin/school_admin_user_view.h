@@ -44,11 +44,11 @@ signals:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void build();
     void updateBar();
+    void windowResized();
 
     QString m_userId;
     bool m_loading = false;
@@ -65,6 +65,5 @@ private:
     ProfileStatsList *m_stats = nullptr;
     std::optional<Profile> m_built;
     CalendarBarButton *m_edit = nullptr;
-    QPointer<QWidget> m_watchedWindow;
     CoalescedRebuild m_rebuild;
 };

@@ -6,8 +6,8 @@
 #include "src/shared/app_bar_search_field.h"
 #include "src/shared/error_container.h"
 #include "src/shared/scaffold_unifed.h"
+#include "src/shared/search_debounce.h"
 #include "toolkit/refresh_scroll_area.h"
-#include "toolkit/timer_source.h"
 
 #include <QDebug>
 #include <QLineEdit>
@@ -35,11 +35,7 @@ SchoolAdminUsersSearch::SchoolAdminUsersSearch(QWidget *parent)
     m_page->setChildren({school_users::padded(m_error, 14), school_users::padded(m_list, 14)});
 
     // The wait belongs to the page: it never fires after the page has closed.
-    m_debounce = TimerSource::singleShot(1000, this);
-    connect(m_debounce, &SourceTimer::timeout, this, [this] {
-        if (!m_debounced.isEmpty())
-            fetch(true);
-    });
+    m_debounce = new SearchDebounce(this, [this] { fetch(true); });
     app_bar_search::onEdits(m_field, this, [this] { onSearchChanged(m_field->text()); });
     connect(m_field, &QLineEdit::returnPressed, this, [this] { fetch(true); });
     build();
@@ -49,8 +45,7 @@ SchoolAdminUsersSearch::SchoolAdminUsersSearch(QWidget *parent)
 void SchoolAdminUsersSearch::onSearchChanged(const QString &text)
 {
     qInfo().noquote() << QStringLiteral("_onSearchChanged ") + text;
-    m_debounced = text;
-    m_debounce->start();
+    m_debounce->edited(text);
 }
 
 void SchoolAdminUsersSearch::fetch(bool fullRefresh, bool keepCurrentCount)

@@ -13,7 +13,7 @@ class QLineEdit;
 class RefreshController;
 class ScaffoldUnifed;
 class SchoolUsersList;
-class SourceTimer;
+class SearchDebounce;
 
 class SchoolAdminUsersSearch : public QWidget
 {
@@ -48,8 +48,7 @@ private:
     bool m_rerun = false;   // a search for another text came while it ran
     RefreshController *m_refresh;
     QLineEdit *m_field;
-    SourceTimer *m_debounce;
-    QString m_debounced;
+    SearchDebounce *m_debounce;
     ScaffoldUnifed *m_page;
     QWidget *m_error;
     SchoolUsersList *m_list;

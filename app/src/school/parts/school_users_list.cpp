@@ -10,6 +10,7 @@
 #include "src/shared/primary_button.h"
 #include "src/shared/surface.h"
 #include "src/shared/theme.h"
+#include "src/shared/wide_layout.h"
 #include "toolkit/long_press.h"
 #include "toolkit/navigation.h"
 #include "toolkit/router/router.h"
@@ -51,7 +52,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        paintPageCard(this, window() && window()->width() >= 700, 14);
+        paintPageCard(this, window() && wide_layout::atLeast(window()->width()), 14);
     }
 };
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "src/classes/dio_client.h"
 #include "src/shared/alert_title.h"
+#include "src/shared/clear_layout.h"
 #include "src/shared/dialogs.h"
 #include "src/shared/fonts.h"
 #include "src/shared/html_content/html_content.h"
@@ -110,11 +111,7 @@ void PddContentModal::rebuild()
 
 void PddContentModal::build()
 {
-    while (QLayoutItem *item = m_body->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    clearLayout(m_body);
     if (m_loading) {
         auto *spinner = new Spinner(24, 1.5, [this] { return Theme::of(this)->colors().disabled; });
         m_body->addWidget(spinner, 0, Qt::AlignHCenter);

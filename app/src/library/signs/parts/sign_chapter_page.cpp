@@ -1,6 +1,7 @@
 #include "src/library/signs/parts/sign_chapter_page.h"
 
 #include "src/library/parts/chapter_card.h"
+#include "src/shared/clear_layout.h"
 #include "src/shared/scaffold_unifed.h"
 #include "toolkit/refresh_scroll_area.h"
 
@@ -44,11 +45,7 @@ SignChapterPopup::SignChapterPopup(SignChapterBody::Kind kind, const QString &ke
 
 void SignChapterPopup::build()
 {
-    while (QLayoutItem *item = m_layout->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    clearLayout(m_layout);
     for (QWidget *w : m_body->build())
         m_layout->addWidget(w);
     m_layout->addStretch();

@@ -4,6 +4,7 @@
 #include "src/shared/fonts.h"
 #include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
+#include "src/shared/wide_layout.h"
 #include "toolkit/clock.h"
 
 #include <QApplication>
@@ -242,7 +243,7 @@ void CalendarCells::buildRows()
     // The selected day is the grid's one Tab stop; a grid that held the focus gives it to the
     // day selected now.
     const bool hadFocus = m_grid && m_grid->isAncestorOf(QApplication::focusWidget());
-    const int spacing = (window() && window()->width() >= 700) ? 10 : 20;
+    const int spacing = (window() && wide_layout::atLeast(window()->width())) ? 10 : 20;
     m_monthHolder->layout()->setContentsMargins(spacing, spacing, spacing, spacing);
     m_width = qMax<qreal>(m_width, 8);
     if (m_grid) {

@@ -8,6 +8,7 @@
 #include "src/shared/icons.h"
 #include "src/shared/surface.h"
 #include "src/shared/theme.h"
+#include "src/shared/wide_layout.h"
 #include "toolkit/flow_layout.h"
 #include "toolkit/spinner.h"
 #include "toolkit/squircle.h"
@@ -152,7 +153,7 @@ int CalendarList::cardsPerRow(qreal width)
 {
     if (width > 1000)
         return 5;
-    if (width > 700)
+    if (wide_layout::widerThan(width))
         return 4;
     if (width > 500)
         return 3;

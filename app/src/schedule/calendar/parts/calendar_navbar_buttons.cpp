@@ -4,6 +4,7 @@
 #include "src/schedule/calendar/calendar_month.h"
 #include "src/schedule/calendar/dialogs/calendar_copy_dialog.h"
 #include "src/schedule/calendar/parts/calendar_bar_button.h"
+#include "src/shared/wide_layout.h"
 #include "toolkit/navigation.h"
 
 #include <QHBoxLayout>
@@ -31,7 +32,7 @@ CalendarNavbarButtons::CalendarNavbarButtons(const QDateTime &selectedDate, std:
 
 void CalendarNavbarButtons::build()
 {
-    const bool wide = window() && window()->width() > 700;
+    const bool wide = window() && wide_layout::widerThan(window()->width());
     m_copy->setCaptionShown(wide);
     m_settings->setCaptionShown(wide);
     m_settings->setVisible(calendarLevel() >= 3);

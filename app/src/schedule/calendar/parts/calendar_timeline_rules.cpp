@@ -1,6 +1,7 @@
 #include "src/schedule/calendar/parts/calendar_timeline_rules.h"
 
 #include "src/classes/classes.h"
+#include "src/shared/wide_layout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -110,14 +111,14 @@ HourWindow hourWindow(QList<ScheduleItem> events, const QString &dayStart, const
 
 qreal rowHeight(int windowWidth, int windowHeight, int rows)
 {
-    if (windowWidth < 700)
+    if (!wide_layout::atLeast(windowWidth))
         return 44;
     return qMax(kMinRowHeight, (windowHeight - 160 - 56) / qreal(qMax(1, rows)));
 }
 
 qreal minColumnWidth(int windowWidth, int zoomIndex)
 {
-    if (windowWidth < 700)
+    if (!wide_layout::atLeast(windowWidth))
         return 94;
     return zoomIndex == 1 ? 160 : 100;
 }

@@ -1,12 +1,13 @@
 #include "src/schedule/calendar/parts/calendar_title.h"
 
 #include "src/classes/classes.h"
-#include "src/schedule/calendar/calendar_month.h"
 #include "src/classes/date_format.h"
+#include "src/schedule/calendar/calendar_month.h"
 #include "src/shared/app_segmented_control.h"
 #include "src/shared/fonts.h"
 #include "src/shared/surface.h"
 #include "src/shared/theme.h"
+#include "src/shared/wide_layout.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -101,7 +102,7 @@ void CalendarTitle::update(int viewMode, const QDateTime &selectedDate, const QL
     m_count->setText(countText());
     m_count->setVisible(!m_events.isEmpty());
     m_controls->setVisible(calendarLevel() >= 1);
-    setZoomShown(m_viewMode == 0 && m_windowWidth > 700, !first);
+    setZoomShown(m_viewMode == 0 && wide_layout::widerThan(m_windowWidth), !first);
     QWidget::update();
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "src/classes/schedule_records.h"
+#include "src/shared/wide_layout.h"
 
 #include <QDateTime>
 #include <QWidget>
@@ -25,7 +26,7 @@ public:
 
     QString dateText() const;
     QString countText() const; // empty for a day without lessons
-    bool hasLeftLine() const { return m_windowWidth >= 700; }
+    bool hasLeftLine() const { return wide_layout::atLeast(m_windowWidth); }
     // Where the zoom control is (or is moving to): shown only in the time line above 700.
     bool zoomShown() const { return m_zoomShown; }
     AppSegmentedControl *zoomControl() const { return m_zoom; }

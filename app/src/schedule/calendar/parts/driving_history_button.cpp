@@ -2,6 +2,7 @@
 
 #include "src/classes/classes.h"
 #include "src/schedule/calendar/parts/calendar_bar_button.h"
+#include "src/shared/wide_layout.h"
 #include "toolkit/key_value_store.h"
 #include "toolkit/navigation.h"
 
@@ -48,5 +49,5 @@ void DrivingHistoryButton::build()
     // Without a session the button takes no room.
     setVisible(isLoggedIn());
     m_button->setBadge(m_count > 0 ? m_count : 0);
-    m_button->setCaptionShown(window() && window()->width() > 700);
+    m_button->setCaptionShown(window() && wide_layout::widerThan(window()->width()));
 }

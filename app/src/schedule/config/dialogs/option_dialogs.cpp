@@ -4,6 +4,7 @@
 #include "src/classes/error_text.h"
 #include "src/schedule/config/calendar_config_options.h"
 #include "src/shared/alert_title.h"
+#include "src/shared/clear_layout.h"
 #include "src/shared/dialogs.h"
 #include "src/shared/error_container.h"
 #include "src/shared/fonts.h"
@@ -90,11 +91,7 @@ OptionApplyFooter::OptionApplyFooter(int buttonHeight, std::function<void()> onA
 
 void OptionApplyFooter::showState(const std::optional<QString> &error, bool saving)
 {
-    while (QLayoutItem *item = m_errorBox->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    clearLayout(m_errorBox);
     if (error)
         m_errorBox->addWidget(new ErrorContainer(*error));
     m_apply->setIsLoading(saving);

@@ -4,6 +4,7 @@
 #include "src/classes/error_text.h"
 #include "src/schedule/config/dialogs/option_dialogs.h"
 #include "src/shared/app_segmented_control.h"
+#include "src/shared/clear_layout.h"
 #include "src/shared/error_container.h"
 #include "src/shared/fonts.h"
 #include "src/shared/icon_button.h"
@@ -191,11 +192,7 @@ void WorkdayConfig::build()
 {
     m_startText->setText(WorkdayTimes::text(m_times.start));
     m_endText->setText(WorkdayTimes::text(m_times.end));
-    while (QLayoutItem *item = m_lengthBox->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    clearLayout(m_lengthBox);
     if (!m_anyLength) {
         QList<AppSegmentedControlItem> items;
         int selected = 0;

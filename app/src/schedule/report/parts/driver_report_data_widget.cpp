@@ -1,10 +1,11 @@
 #include "src/schedule/report/parts/driver_report_data_widget.h"
 
-#include "src/classes/picture_address.h"
 #include "src/classes/classes.h"
 #include "src/classes/date_format.h"
 #include "src/classes/json_kit.h"
+#include "src/classes/picture_address.h"
 #include "src/shared/avatar.h"
+#include "src/shared/clear_layout.h"
 #include "src/shared/fonts.h"
 #include "src/shared/icons.h"
 #include "src/shared/surface.h"
@@ -160,11 +161,7 @@ void DriverReportDataWidget::toggle()
 
 void DriverReportDataWidget::build()
 {
-    while (QLayoutItem *item = m_rows->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    clearLayout(m_rows);
     auto *header = new TapArea;
     header->setOnTap([this] { toggle(); });
     header->setObjectName(QStringLiteral("reportCardHeader"));

@@ -6,6 +6,7 @@
 #include "src/schedule/calendar/event/components/event_signup_approve_dialog.h"
 #include "src/schedule/events/parts/user_info_view.h"
 #include "src/shared/avatar.h"
+#include "src/shared/clear_layout.h"
 #include "src/shared/fonts.h"
 #include "src/shared/loading_indicator.h"
 #include "src/shared/surface.h"
@@ -134,11 +135,7 @@ void EventSignupsBlock::openUserInfo(int index)
 
 void EventSignupsBlock::build()
 {
-    while (QLayoutItem *item = m_layout->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    clearLayout(m_layout);
     if (m_isLoading && m_signups.isEmpty()) {
         m_layout->addWidget(new LoadingIndicator(std::nullopt, QStringLiteral("Загрузка"), this), 0, Qt::AlignHCenter);
         return;

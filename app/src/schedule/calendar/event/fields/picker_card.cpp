@@ -1,6 +1,7 @@
 #include "src/schedule/calendar/event/fields/picker_card.h"
 
 #include "src/shared/avatar.h"
+#include "src/shared/clear_layout.h"
 #include "src/shared/fonts.h"
 #include "src/shared/icon_button.h"
 #include "src/shared/surface.h"
@@ -248,11 +249,7 @@ void PickerCard::setSearchMode(bool on, const QString &hint)
 void PickerCard::setRows(const QList<PickerRow> &rows)
 {
     m_rows = rows;
-    while (QLayoutItem *item = m_listLayout->takeAt(0)) {
-        if (QWidget *w = item->widget())
-            w->deleteLater();
-        delete item;
-    }
+    clearLayout(m_listLayout);
     for (int i = 0; i < rows.size(); ++i) {
         if (i > 0)
             m_listLayout->addWidget(new Divider(m_list));

@@ -3,14 +3,14 @@
 #include "src/classes/classes.h"
 #include "src/classes/dio_client.h"
 #include "src/schedule/events/parts/user_info_view.h"
-#include "toolkit/timer_source.h"
+#include "src/shared/search_debounce.h"
 
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
 SchoolUserPicker::SchoolUserPicker(const QString &caption, OnChanged onChanged, QWidget *parent)
-    : QWidget(parent), m_onChanged(std::move(onChanged)), m_timer(TimerSource::singleShot(1000, this))
+    : QWidget(parent), m_onChanged(std::move(onChanged)), m_debounce(new SearchDebounce(this, [this] { fetch(); }))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -21,18 +21,13 @@ SchoolUserPicker::SchoolUserPicker(const QString &caption, OnChanged onChanged, 
     connect(field, &QLineEdit::textChanged, this, [this](const QString &t) { onSearchChanged(t); });
     connect(field, &QLineEdit::cursorPositionChanged, this, [this, field] { onSearchChanged(field->text()); });
     connect(field, &QLineEdit::selectionChanged, this, [this, field] { onSearchChanged(field->text()); });
-    connect(m_timer, &SourceTimer::timeout, this, [this] {
-        if (!m_pendingText.isEmpty())
-            fetch();
-    });
     connect(m_card, &PickerCard::headerTapped, this, [this] { toggleList(); });
     connect(m_card, &PickerCard::searchTapped, this, [this] { toggleSearch(); });
 }
 
 void SchoolUserPicker::onSearchChanged(const QString &text)
 {
-    m_pendingText = text;
-    m_timer->start(1000);
+    m_debounce->edited(text);
 }
 
 void SchoolUserPicker::load(const QString &path, const http::Query &query, const QString &key, std::function<void()> onLoaded)

@@ -11,7 +11,7 @@
 #include <functional>
 #include <optional>
 
-class SourceTimer;
+class SearchDebounce;
 
 class SchoolUserPicker : public QWidget
 {
@@ -51,7 +51,6 @@ protected:
     PickerCard *m_card;
 
 private:
-    SourceTimer *m_timer;
-    QString m_pendingText;
+    SearchDebounce *m_debounce;
     int m_request = 0;
 };
