@@ -5,9 +5,9 @@
 #include "src/profile/parts/profile_city_selector.h"
 #include "src/profile/parts/profile_email_info_modal.h"
 #include "src/profile/parts/profile_photo_editor.h"
-#include "src/profile/parts/profile_rows.h"
 #include "src/shared/app_text_input_control.h"
 #include "src/shared/dialogs.h"
+#include "src/shared/divider.h"
 #include "src/shared/fonts.h"
 #include "src/shared/icon_button.h"
 #include "src/shared/primary_button.h"
@@ -50,7 +50,7 @@ ProfileEdit::ProfileEdit(QWidget *parent)
 
     m_photo = new ProfilePhotoEditor([this] { selectImage(); }, [this] { deletePhoto(); });
     column->addWidget(m_photo);
-    column->addWidget(new ProfileDivider);
+    column->addWidget(new Divider);
 
     const auto caption = [this](const QString &text) {
         return new TextLabel(text, fonts::text(14, 600), [this] { return Theme::of(this)->colors().text; });

@@ -3,11 +3,11 @@
 #include "src/classes/classes.h"
 #include "src/classes/dio_client.h"
 #include "src/classes/json_kit.h"
-#include "src/profile/parts/profile_rows.h"
 #include "src/shared/alert_title.h"
 #include "src/shared/avatar.h"
 #include "src/shared/clear_layout.h"
 #include "src/shared/dialogs.h"
+#include "src/shared/divider.h"
 #include "src/shared/empty_folder.h"
 #include "src/shared/fonts.h"
 #include "src/shared/icons.h"
@@ -172,11 +172,11 @@ void ProfileQuizBattles::build()
     }
     for (int i = 0; i < m_battles.size(); ++i) {
         if (i > 0)
-            m_bodyLayout->addWidget(new ProfileDivider({}, m_body));
+            m_bodyLayout->addWidget(new Divider({}, m_body));
         m_bodyLayout->addWidget(row(m_battles.at(i), m_body));
     }
     if (m_battles.size() < m_total) {
-        m_bodyLayout->addWidget(new ProfileDivider({}, m_body));
+        m_bodyLayout->addWidget(new Divider({}, m_body));
         PrimaryButtonOptions o;
         o.title = QStringLiteral("Загрузить еще");
         o.height = 48;
@@ -198,9 +198,9 @@ void ProfileQuizBattles::showInfo(const QuizBattleResultDB &battle)
     v->setSpacing(4);
     v->addWidget(new AlertTitle(QStringLiteral("Сведения об игре"), {}, false, content));
     v->addWidget(personRow(battle.winner, battle.winnerPoints, true, content));
-    v->addWidget(new ProfileDivider({}, content));
+    v->addWidget(new Divider({}, content));
     v->addWidget(personRow(battle.loser, battle.loserPoints, false, content));
-    v->addWidget(new ProfileDivider({}, content));
+    v->addWidget(new Divider({}, content));
     if (isWon) {
         auto *outcome = new QHBoxLayout;
         outcome->addStretch(1);

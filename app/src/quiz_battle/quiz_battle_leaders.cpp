@@ -4,11 +4,11 @@
 #include "src/classes/json_kit.h"
 #include "src/classes/picture_address.h"
 #include "src/home/parts/school_block.h"
-#include "src/profile/parts/profile_rows.h"
 #include "src/shared/app_segmented_control.h"
 #include "src/shared/avatar.h"
 #include "src/shared/clear_layout.h"
 #include "src/shared/dialogs.h"
+#include "src/shared/divider.h"
 #include "src/shared/error_container.h"
 #include "src/shared/fonts.h"
 #include "src/shared/icon_button.h"
@@ -284,7 +284,7 @@ QWidget *QuizBattleLeaders::table(const QuizBattleLeadersData &data, QWidget *pa
             lv->addWidget(row->user ? userLine(*row, list) : schoolButton(*row, list));
         v->addWidget(list);
     }
-    v->addWidget(new ProfileDivider({}, box));
+    v->addWidget(new Divider({}, box));
     v->addSpacing(10);
     return box;
 }
@@ -311,7 +311,7 @@ void QuizBattleLeaders::build()
             const int height = section == 0 ? (users ? 150 : 180) : 40;
             for (int i = 0; i < bars; ++i)
                 v->addWidget(new TextShimmerPlaceholder(dark, height, 0, box));
-            v->addWidget(new ProfileDivider({}, box));
+            v->addWidget(new Divider({}, box));
             m_bodyLayout->addWidget(box);
         }
         return;
@@ -337,10 +337,10 @@ void QuizBattleLeaders::showInfo()
     };
     heading(QStringLiteral("Пользователи"));
     para(QStringLiteral("В этом разделе отображаются отдельные пользователи, которые выиграли наибольшее число Викторин у своих соперников за отведенный срок."));
-    v->addWidget(new ProfileDivider({}, content));
+    v->addWidget(new Divider({}, content));
     heading(QStringLiteral("Автошколы"));
     para(QStringLiteral("Автошколы пользователей, побеждающих в Викторине, тоже получают победы и очки своих учеников и так же учавствуют в рейтинге. Чем больше учеников автошколы побеждает в Викторине – тем больше очков она получит и тем выше она будет в рейтинге"));
-    v->addWidget(new ProfileDivider({}, content));
+    v->addWidget(new Divider({}, content));
     para(QStringLiteral("Временные промежутки (сегодня, вчера) расчитываются по Московскому времени"));
     VeloraDialogOptions options;
     options.alignment = Qt::AlignCenter;

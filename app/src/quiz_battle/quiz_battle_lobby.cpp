@@ -1,7 +1,6 @@
 #include "src/quiz_battle/quiz_battle_lobby.h"
 
 #include "src/classes/dio_client.h"
-#include "src/profile/parts/profile_rows.h"
 #include "src/quiz_battle/battle_channel.h"
 #include "src/quiz_battle/parts/battle_card_stack.h"
 #include "src/quiz_battle/parts/battle_statement_card.h"
@@ -11,6 +10,7 @@
 #include "src/shared/avatar.h"
 #include "src/shared/clear_layout.h"
 #include "src/shared/dialogs.h"
+#include "src/shared/divider.h"
 #include "src/shared/fonts.h"
 #include "src/shared/html_content/html_content.h"
 #include "src/shared/icon_button.h"
@@ -565,7 +565,7 @@ void QuizBattleLobby::issueTapped(int index)
     auto *title = new TextLabel(issue.title, fonts::text(16, 500), [content] { return Theme::of(content)->colors().text; }, content);
     title->setWordWrap(true);
     v->addWidget(title);
-    v->addWidget(new ProfileDivider({}, content));
+    v->addWidget(new Divider({}, content));
     auto *label = new TextLabel(QStringLiteral("Правильный ответ:"), fonts::text(14), [content] { return Theme::of(content)->colors().textMuted; }, content);
     label->setAlignment(Qt::AlignCenter);
     v->addWidget(label);
@@ -580,7 +580,7 @@ void QuizBattleLobby::issueTapped(int index)
     answerLabel->setObjectName(QStringLiteral("correctAnswer"));
     answerLabel->setAlignment(Qt::AlignCenter);
     v->addWidget(answerLabel);
-    v->addWidget(new ProfileDivider({}, content));
+    v->addWidget(new Divider({}, content));
     auto *box = new CommentBox(content);
     auto *bv = new QVBoxLayout(box);
     bv->setContentsMargins(12, 10, 12, 10);

@@ -1,5 +1,6 @@
 #include "src/shared/alert_title.h"
 
+#include "src/shared/divider.h"
 #include "src/shared/fonts.h"
 #include "src/shared/icon_button.h"
 #include "src/shared/surface.h"
@@ -9,25 +10,6 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
-
-namespace {
-class Divider : public QWidget
-{
-public:
-    explicit Divider(QWidget *parent = nullptr) : QWidget(parent)
-    {
-        setFixedHeight(1);
-        Theme::watch(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), Theme::instance()->colors().divider);
-    }
-};
-} // namespace
 
 QFont AlertTitle::titleFont(int size) { return fonts::montserrat(size, 600); }
 

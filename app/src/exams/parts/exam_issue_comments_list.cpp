@@ -10,6 +10,7 @@
 #include "src/shared/avatar.h"
 #include "src/shared/bottom_sheet_title.h"
 #include "src/shared/dialogs.h"
+#include "src/shared/divider.h"
 #include "src/shared/empty_folder.h"
 #include "src/shared/error_container.h"
 #include "src/shared/fonts.h"
@@ -42,19 +43,6 @@ constexpr char32_t kUp = 0xE5D8;
 constexpr char32_t kDown = 0xE5DB;
 constexpr char32_t kNeutral = 0xE15B;
 constexpr char32_t kStar = 0xE838;
-
-class Divider : public QWidget
-{
-public:
-    Divider() { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), Theme::instance()->colors().divider);
-    }
-};
 
 // A tappable comment row.
 class CommentTile : public QWidget

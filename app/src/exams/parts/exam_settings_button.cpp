@@ -4,6 +4,7 @@
 #include "src/shared/bottom_sheet_title.h"
 #include "src/shared/clear_layout.h"
 #include "src/shared/dialogs.h"
+#include "src/shared/divider.h"
 #include "src/shared/fonts.h"
 #include "src/shared/primary_button.h"
 #include "src/shared/surface.h"
@@ -33,19 +34,6 @@ const Row kRows[] = {
     {"enableAutoNext", "Автопереход", "После правильного ответа переходить к следующему вопросу автоматически", true},
     {"enableConfirmationMode", "Подтверждение ответа", "Требовать подтверждения выбора ответа отдельной кнопкой", false},
     {"enableHapticFeedback", "Вибрация при ответе", nullptr, false},
-};
-
-class Divider : public QWidget
-{
-public:
-    Divider() { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), Theme::instance()->colors().divider);
-    }
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "src/home/news/news_parts.h"
 
 #include "src/classes/date_format.h"
+#include "src/shared/divider.h"
 #include "src/shared/surface.h"
 #include "src/shared/theme.h"
 #include "src/shared/wide_layout.h"
@@ -28,17 +29,6 @@ void storeUnread(const QJsonValue &unread)
 
 } // namespace news_parts
 
-namespace {
-class CardDivider : public QWidget
-{
-public:
-    CardDivider() { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Theme::instance()->colors().divider); }
-};
-} // namespace
-
 NewsCard::NewsCard(QWidget *parent) : QWidget(parent), m_column(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("newsCard"));
@@ -48,7 +38,7 @@ NewsCard::NewsCard(QWidget *parent) : QWidget(parent), m_column(new QVBoxLayout(
     Theme::watch(this);
 }
 
-void NewsCard::addDivider() { m_column->addWidget(new CardDivider); }
+void NewsCard::addDivider() { m_column->addWidget(new Divider); }
 
 bool NewsCard::wide() const { return window() && wide_layout::atLeast(window()->width()); }
 

@@ -3,6 +3,7 @@
 #include "src/classes/classes.h"
 #include "src/home/parts/home_tile.h"
 #include "src/shared/dialogs.h"
+#include "src/shared/divider.h"
 #include "src/shared/fonts.h"
 #include "src/shared/icons.h"
 #include "src/shared/page_content.h"
@@ -69,18 +70,6 @@ protected:
 private:
     QString m_title;
     std::function<void()> m_onTap;
-};
-
-class Divider : public QWidget
-{
-public:
-    Divider() { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(rect(), Theme::instance()->colors().divider);
-    }
 };
 
 void openServicePage(QWidget *from, const QString &path, const QString &title)

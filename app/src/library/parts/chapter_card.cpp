@@ -1,5 +1,6 @@
 #include "src/library/parts/chapter_card.h"
 
+#include "src/shared/divider.h"
 #include "src/shared/theme.h"
 
 #include <QKeyEvent>
@@ -12,21 +13,6 @@ namespace {
 constexpr int wideColumn = 700;
 constexpr qreal cardRadius = 12;
 
-class Divider : public QWidget
-{
-public:
-    Divider()
-    {
-        setFixedHeight(1);
-        Theme::watch(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(rect(), Theme::of(this)->colors().divider);
-    }
-};
 } // namespace
 
 ChapterCard::ChapterCard(bool framed, QWidget *parent)

@@ -6,6 +6,7 @@
 #include "src/messages/parts/chat_message.h"
 #include "src/schedule/events/parts/user_info_view.h"
 #include "src/shared/avatar.h"
+#include "src/shared/divider.h"
 #include "src/shared/fonts.h"
 #include "src/shared/surface.h"
 #include "src/shared/tap_area.h"
@@ -30,19 +31,6 @@ qint64 intOr(const QJsonObject &json, const QString &key)
     return v.isDouble() ? qint64(v.toDouble()) : 0;
 }
 
-
-class Divider : public QWidget
-{
-public:
-    Divider() { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), Theme::instance()->colors().divider);
-    }
-};
 
 class UnreadBadge : public QWidget
 {

@@ -6,6 +6,7 @@
 #include "src/shared/app_text_input_control.h"
 #include "src/shared/clear_layout.h"
 #include "src/shared/dialogs.h"
+#include "src/shared/divider.h"
 #include "src/shared/error_container.h"
 #include "src/shared/fonts.h"
 #include "src/shared/primary_button.h"
@@ -50,7 +51,7 @@ ProfileEmailInfoModal::ProfileEmailInfoModal(std::optional<QString> userId, cons
     const QString copied = m_email;
     new LongPress(m_login, [copied] { QGuiApplication::clipboard()->setText(copied); });
     layout->addWidget(m_login);
-    layout->addWidget(new ProfileDivider);
+    layout->addWidget(new Divider);
 
     m_password = new ProfileModalEntry(nullptr, QStringLiteral("Изменить пароль"),
                                        [this] { return Theme::of(this)->colors().text; }, Icons::outlined(kPassword),
@@ -97,7 +98,7 @@ ProfileSetPasswordModal::ProfileSetPasswordModal(std::optional<QString> userId, 
     column->addWidget(
         new AppTextInputControl(m_passwordConfirmationController, QStringLiteral("..."), TextInputType::text, true));
     layout->addWidget(fields);
-    layout->addWidget(new ProfileDivider);
+    layout->addWidget(new Divider);
     auto *errorHolder = new QWidget;
     m_errorBox = new QVBoxLayout(errorHolder);
     m_errorBox->setContentsMargins(0, 0, 0, 0);
@@ -155,7 +156,7 @@ void ProfileSetPasswordModal::build()
         boxLayout->setContentsMargins(16, 12, 16, 12);
         boxLayout->addWidget(new ErrorContainer(*m_error));
         m_errorBox->addWidget(box);
-        m_errorBox->addWidget(new ProfileDivider);
+        m_errorBox->addWidget(new Divider);
     }
     m_save->setIsLoading(m_isLoading);
 }

@@ -5,6 +5,7 @@
 #include "src/profile/parts/profile_rows.h"
 #include "src/shared/clear_layout.h"
 #include "src/shared/dialogs.h"
+#include "src/shared/divider.h"
 #include "src/shared/error_container.h"
 #include "src/shared/fonts.h"
 #include "src/shared/loading_indicator.h"
@@ -66,7 +67,7 @@ void ProfileLinkModal::build()
         boxLayout->setContentsMargins(16, 12, 16, 12);
         boxLayout->addWidget(new ErrorContainer(*m_error));
         m_layout->addWidget(box);
-        m_layout->addWidget(new ProfileDivider);
+        m_layout->addWidget(new Divider);
     }
     if (!m_linkedUserId) {
         m_layout->addWidget(new ProfileModalEntry(serviceIcon(), m_texts.connect, text, Icons::rounded(kLink),
@@ -74,7 +75,7 @@ void ProfileLinkModal::build()
     } else {
         for (QWidget *entry : linkedEntries())
             m_layout->addWidget(entry);
-        m_layout->addWidget(new ProfileDivider);
+        m_layout->addWidget(new Divider);
         m_layout->addWidget(new ProfileModalEntry(nullptr, m_texts.unlink, [] { return kRed; },
                                                   Icons::rounded(kUnlink), [this] { confirmUnconnect(); }));
     }

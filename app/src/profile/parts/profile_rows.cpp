@@ -99,23 +99,6 @@ void ProfileTapRow::focusOutEvent(QFocusEvent *event)
     QWidget::focusOutEvent(event);
 }
 
-ProfileDivider::ProfileDivider(std::function<QColor()> color, QWidget *parent) : QWidget(parent), m_color(std::move(color))
-{
-    setFixedHeight(1);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    Theme::watch(this);
-}
-
-QColor ProfileDivider::color() const
-{
-    return m_color ? m_color() : Theme::of(this)->colors().divider;
-}
-
-void ProfileDivider::paintEvent(QPaintEvent *)
-{
-    QPainter(this).fillRect(rect(), color());
-}
-
 ProfileModalEntry::ProfileModalEntry(QWidget *leading, const QString &title, std::function<QColor()> color,
                                      IconData trailing, std::function<void()> onTap, QWidget *parent)
     : ProfileTapRow(std::move(onTap), parent)

@@ -1,5 +1,5 @@
-// Rows the profile's cards, sheets and dialogs are made of: a pressable row, a thin divider and
-// the dialog entry (leading picture, text, trailing icon).
+// Rows the profile's cards, sheets and dialogs are made of: a pressable row and the dialog
+// entry (leading picture, text, trailing icon).
 #pragma once
 
 #include "src/shared/icons.h"
@@ -34,21 +34,6 @@ private:
     bool m_keyboardFocus = false;
     bool m_hover = false;
     bool m_down = false;
-};
-
-// A one-pixel line in the theme's divider colour, or in `color` when given.
-class ProfileDivider : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit ProfileDivider(std::function<QColor()> color = {}, QWidget *parent = nullptr);
-    QColor color() const;
-
-protected:
-    void paintEvent(QPaintEvent *) override;
-
-private:
-    std::function<QColor()> m_color;
 };
 
 // One entry of a dialog list: an optional leading picture, the title and an icon at its end.

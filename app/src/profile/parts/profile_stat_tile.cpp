@@ -2,6 +2,7 @@
 
 #include "src/shared/alert_title.h"
 #include "src/shared/dialogs.h"
+#include "src/shared/divider.h"
 #include "src/shared/fonts.h"
 #include "src/shared/primary_button.h"
 #include "src/shared/surface.h"
@@ -135,7 +136,7 @@ OverlayRoute *showProfileStatSheet(const QWidget *context, const QString &title,
     layout->addWidget(new AlertTitle(title));
     for (int i = 0; i < rows.size(); ++i) {
         if (i > 0)
-            layout->addWidget(new ProfileDivider);
+            layout->addWidget(new Divider);
         layout->addWidget(rows.at(i));
     }
     layout->addStretch();

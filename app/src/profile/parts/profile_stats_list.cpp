@@ -4,6 +4,7 @@
 #include "src/profile/parts/profile_quiz.h"
 #include "src/profile/parts/profile_rows.h"
 #include "src/profile/parts/profile_stat_tile.h"
+#include "src/shared/divider.h"
 #include "src/shared/icons.h"
 #include "src/shared/theme.h"
 #include "src/shared/wide_layout.h"
@@ -92,7 +93,7 @@ ProfileStatsList::ProfileStatsList(const Profile &profile, QWidget *parent) : QW
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
-    m_topDivider = new ProfileDivider;
+    m_topDivider = new Divider;
     m_layout->addWidget(m_topDivider);
     // In this order: level, answers, exams, driving, question of the day, quiz battles, comments.
     m_tiles << new ProfileLevel(profile) << new ProfileAnswers(profile) << new ProfileExams(profile)
@@ -100,7 +101,7 @@ ProfileStatsList::ProfileStatsList(const Profile &profile, QWidget *parent) : QW
             << new ProfileComments(profile);
     for (int i = 0; i < m_tiles.size(); ++i) {
         if (i > 0)
-            m_layout->addWidget(new ProfileDivider);
+            m_layout->addWidget(new Divider);
         m_layout->addWidget(m_tiles.at(i));
     }
     profileFadeIn(this, 50);

@@ -1,12 +1,12 @@
 #include "src/quiz_battle/parts/quiz_user_panel.h"
 
-#include "src/classes/picture_address.h"
 #include "src/classes/classes.h"
-#include "src/profile/parts/profile_rows.h"
+#include "src/classes/picture_address.h"
 #include "src/quiz_battle/parts/confetti_sample.h"
 #include "src/schedule/events/parts/user_info_view.h"
 #include "src/shared/avatar.h"
 #include "src/shared/dialogs.h"
+#include "src/shared/divider.h"
 #include "src/shared/fonts.h"
 #include "src/shared/icons.h"
 #include "src/shared/shimmer_placeholders.h"
@@ -116,9 +116,9 @@ private:
 };
 
 // The panel's lines are half as strong as the theme's divider.
-ProfileDivider *faintDivider(QWidget *parent)
+Divider *faintDivider(QWidget *parent)
 {
-    return new ProfileDivider([parent] {
+    return new Divider([parent] {
         QColor c = Theme::of(parent)->colors().divider;
         c.setAlphaF(c.alphaF() * 0.5);
         return c;

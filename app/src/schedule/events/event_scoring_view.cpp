@@ -3,11 +3,11 @@
 #include "src/classes/classes.h"
 #include "src/classes/dio_client.h"
 #include "src/classes/error_text.h"
-#include "src/schedule/events/parts/lesson_divider.h"
 #include "src/schedule/events/schedule_event_rules.h"
 #include "src/shared/alert_title.h"
 #include "src/shared/app_text_input_control.h"
 #include "src/shared/dialogs.h"
+#include "src/shared/divider.h"
 #include "src/shared/error_container.h"
 #include "src/shared/fonts.h"
 #include "src/shared/icons.h"
@@ -70,14 +70,14 @@ EventScoringView::EventScoringView(qint64 eventId, std::function<void()> onScore
     }
     starRow->addStretch(1);
     body->addLayout(starRow);
-    body->addWidget(new LessonDivider);
+    body->addWidget(new Divider);
     body->addWidget(caption(QStringLiteral("Ваш отзыв о занятии (необязательно)")));
     m_notes = new AppTextInputControl(m_notesController, QStringLiteral("Напр.: на площадке, Иванов"), TextInputType::name);
     m_notes->setObjectName(QStringLiteral("scoreNotes"));
     m_notes->setFixedHeight(70);
     m_notes->field()->setMaxLength(100);
     body->addWidget(m_notes);
-    body->addWidget(new LessonDivider);
+    body->addWidget(new Divider);
     m_errorBox = new ErrorContainer(QString());
     m_errorBox->setObjectName(QStringLiteral("scoreError"));
     body->addWidget(m_errorBox);

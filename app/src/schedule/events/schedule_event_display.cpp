@@ -3,12 +3,12 @@
 #include "src/classes/classes.h"
 #include "src/profile/classes/profile.h"
 #include "src/schedule/events/event_scoring_view.h"
-#include "src/schedule/events/parts/lesson_divider.h"
 #include "src/schedule/events/parts/user_info_view.h"
 #include "src/schedule/events/schedule_event_rules.h"
 #include "src/schedule/events/schedule_event_slots.h"
 #include "src/shared/avatar.h"
 #include "src/shared/dialogs.h"
+#include "src/shared/divider.h"
 #include "src/shared/fonts.h"
 #include "src/shared/icons.h"
 #include "src/shared/primary_button.h"
@@ -224,7 +224,7 @@ void ScheduleEventDisplay::build()
         if (!row)
             return;
         if (!first)
-            column->addWidget(new LessonDivider);
+            column->addWidget(new Divider);
         first = false;
         column->addWidget(row);
     };

@@ -14,6 +14,7 @@
 #include "src/shared/clear_layout.h"
 #include "src/shared/date_change_control.h"
 #include "src/shared/dialogs.h"
+#include "src/shared/divider.h"
 #include "src/shared/empty_folder.h"
 #include "src/shared/fonts.h"
 #include "src/shared/loading_indicator.h"
@@ -75,25 +76,12 @@ private:
     bool m_rounded = true;
 };
 
-// Painted rather than filled: an opaque widget per row would join every repaint's clipping work.
-class ThinDivider : public QWidget
+QWidget *thinDivider()
 {
-public:
-    ThinDivider()
-    {
-        setObjectName(QStringLiteral("historyDivider"));
-        setFixedHeight(1);
-    }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), Theme::instance()->colors().divider);
-    }
-};
-
-QWidget *thinDivider() { return new ThinDivider; }
+    auto *line = new Divider;
+    line->setObjectName(QStringLiteral("historyDivider"));
+    return line;
+}
 
 // The framed 80 by 48 button that opens the overview.
 class OverviewButton : public TapArea

@@ -5,9 +5,9 @@
 #include "src/classes/json_kit.h"
 #include "src/profile/parts/profile_email_info_modal.h"
 #include "src/profile/parts/profile_photo_editor.h"
-#include "src/profile/parts/profile_rows.h"
 #include "src/shared/app_text_input_control.h"
 #include "src/shared/dialogs.h"
+#include "src/shared/divider.h"
 #include "src/shared/error_container.h"
 #include "src/shared/fonts.h"
 #include "src/shared/icon_button.h"
@@ -61,7 +61,7 @@ SchoolAdminUserEdit::SchoolAdminUserEdit(const QString &userId, QWidget *parent)
     column->setSpacing(12);
     m_photo = new ProfilePhotoEditor([this] { selectImage(); }, [this] { deletePhoto(); });
     column->addWidget(m_photo);
-    column->addWidget(new ProfileDivider);
+    column->addWidget(new Divider);
 
     const auto caption = [this](const QString &text) {
         return new TextLabel(text, fonts::text(14, 600), [this] { return Theme::of(this)->colors().text; });
@@ -98,7 +98,7 @@ SchoolAdminUserEdit::SchoolAdminUserEdit(const QString &userId, QWidget *parent)
     m_switch = new AppSwitch(false, [this](bool on) { m_drivingDisabled = on; });
     row->addWidget(m_switch, 0, Qt::AlignVCenter);
     column->addWidget(switchRow);
-    column->addWidget(new ProfileDivider);
+    column->addWidget(new Divider);
 
     m_formError = new ProfileFormError;
     column->addWidget(m_formError);

@@ -2,6 +2,7 @@
 
 #include "src/school/parts/school_banner.h"
 #include "src/shared/dialogs.h"
+#include "src/shared/divider.h"
 #include "src/shared/fonts.h"
 #include "src/shared/icon_button.h"
 #include "src/shared/icons.h"
@@ -32,15 +33,6 @@ constexpr char32_t kPhone = 0xE0B0;     // call
 constexpr char32_t kMail = 0xE0BE;      // email
 constexpr char32_t kPlace = 0xE55F;     // place
 constexpr char32_t kWeb = 0xE894;       // language
-
-class Divider : public QWidget
-{
-public:
-    Divider() { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Theme::instance()->colors().divider); }
-};
 
 // A caption above a value, with a leading icon; tappable when it has an address.
 class InfoRow : public QWidget

@@ -3,6 +3,7 @@
 #include "src/classes/json_kit.h"
 #include "src/schedule/events/parts/user_info_view.h"
 #include "src/shared/avatar.h"
+#include "src/shared/divider.h"
 #include "src/shared/empty_folder.h"
 #include "src/shared/fonts.h"
 #include "src/shared/icons.h"
@@ -29,15 +30,6 @@
 namespace {
 constexpr char32_t kChevron = 0xE5CC;
 constexpr int kSlideMs = 200;
-
-class Divider : public QWidget
-{
-public:
-    Divider() { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), Theme::instance()->colors().divider); }
-};
 
 class Card : public QWidget
 {

@@ -2,6 +2,7 @@
 
 #include "src/shared/avatar.h"
 #include "src/shared/clear_layout.h"
+#include "src/shared/divider.h"
 #include "src/shared/fonts.h"
 #include "src/shared/icon_button.h"
 #include "src/shared/surface.h"
@@ -51,19 +52,6 @@ private:
     IconData m_icon;
     int m_size;
     QColor m_color;
-};
-
-class Divider : public QWidget
-{
-public:
-    explicit Divider(QWidget *parent = nullptr) : QWidget(parent) { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), Theme::instance()->colors().divider);
-    }
 };
 
 class Badge : public QWidget

@@ -7,6 +7,7 @@
 #include "src/schedule/calendar/event/fields/event_driver_selector.h"
 #include "src/schedule/calendar/event/fields/event_save_button.h"
 #include "src/schedule/calendar/event/fields/event_student_selector.h"
+#include "src/shared/divider.h"
 #include "src/shared/fonts.h"
 #include "src/shared/surface.h"
 #include "src/shared/theme.h"
@@ -16,21 +17,6 @@
 #include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
-
-namespace {
-class Divider : public QWidget
-{
-public:
-    Divider() { setFixedHeight(1); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter p(this);
-        p.fillRect(rect(), Theme::instance()->colors().divider);
-    }
-};
-} // namespace
 
 namespace event_form {
 

@@ -1,10 +1,10 @@
 #include "src/schedule/calendar/event/modals/event_show_modal.h"
 
-#include "src/schedule/events/parts/lesson_divider.h"
 #include "src/schedule/events/schedule_event_display.h"
 #include "src/schedule/events/schedule_event_slots.h"
 #include "src/shared/alert_title.h"
 #include "src/shared/dialogs.h"
+#include "src/shared/divider.h"
 #include "src/shared/icon_button.h"
 #include "src/shared/theme.h"
 #include "toolkit/fitting_scroll_area.h"
@@ -68,11 +68,11 @@ EventShowModal::EventShowModal(std::function<void()> onUpdated, std::function<vo
                 self->signupDecided(QStringLiteral("Заявка принята!"));
         });
         if (title || block)
-            column->addWidget(new LessonDivider);
+            column->addWidget(new Divider);
         if (title)
             column->addWidget(title);
         if (title && block)
-            column->addWidget(new LessonDivider);
+            column->addWidget(new Divider);
         if (block)
             column->addWidget(block);
     }
