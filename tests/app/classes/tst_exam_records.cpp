@@ -1,3 +1,4 @@
+#include "support/records_fixture.h"
 #include "support/test_main.h"
 
 #include "src/classes/classes.h"
@@ -6,31 +7,15 @@
 
 #include <QJsonDocument>
 
-namespace {
+using records_fixture::fixture;
+using records_fixture::failingKey;
 
-QJsonObject fixture(const QString &name)
-{
-    QFile file(QStringLiteral(VELORA_TESTS_DIR "/app/classes/fixtures/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(name));
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
+namespace {
 
 QJsonObject without(QJsonObject json, const QString &key)
 {
     json.remove(key);
     return json;
-}
-
-template <typename F>
-QString failingKey(F &&decode)
-{
-    try {
-        decode();
-    } catch (const FormatException &e) {
-        return e.key();
-    }
-    return QStringLiteral("<decoded>");
 }
 
 } // namespace

@@ -1,29 +1,14 @@
+#include "support/records_fixture.h"
 #include "support/test_main.h"
 
 #include "src/classes/classes.h"
 
 #include <QJsonDocument>
 
+using records_fixture::fixture;
+using records_fixture::failingKey;
+
 namespace {
-
-QJsonObject fixture(const QString &name)
-{
-    QFile file(QStringLiteral(VELORA_TESTS_DIR "/app/classes/fixtures/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(name));
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
-
-template <typename F>
-QString failingKey(F &&decode)
-{
-    try {
-        decode();
-    } catch (const FormatException &e) {
-        return e.key();
-    }
-    return QStringLiteral("<decoded>");
-}
 
 QStringList nums(const QList<Sign> &signs)
 {

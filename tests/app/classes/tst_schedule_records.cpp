@@ -1,6 +1,9 @@
+#include "support/records_fixture.h"
 #include "support/test_main.h"
 
 #include "src/classes/classes.h"
+
+using records_fixture::failingKey;
 
 namespace {
 
@@ -10,17 +13,6 @@ QJsonObject lesson(const QJsonObject &extra = {})
     for (auto it = extra.begin(); it != extra.end(); ++it)
         json.insert(it.key(), it.value());
     return json;
-}
-
-template <typename F>
-QString failingKey(F &&decode)
-{
-    try {
-        decode();
-    } catch (const FormatException &e) {
-        return e.key();
-    }
-    return QStringLiteral("<decoded>");
 }
 
 } // namespace

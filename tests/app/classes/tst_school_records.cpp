@@ -1,3 +1,4 @@
+#include "support/records_fixture.h"
 #include "support/test_main.h"
 
 #include "src/classes/classes.h"
@@ -6,28 +7,8 @@
 
 #include <QJsonDocument>
 
-namespace {
-
-QJsonObject fixture(const QString &name)
-{
-    QFile file(QStringLiteral(VELORA_TESTS_DIR "/app/classes/fixtures/") + name);
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(name));
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
-
-template <typename F>
-QString failingKey(F &&decode)
-{
-    try {
-        decode();
-    } catch (const FormatException &e) {
-        return e.key();
-    }
-    return QStringLiteral("<decoded>");
-}
-
-} // namespace
+using records_fixture::fixture;
+using records_fixture::failingKey;
 
 class SchoolRecordsTest : public QObject
 {

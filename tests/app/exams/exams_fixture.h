@@ -1,6 +1,7 @@
 // What the exam runner tests share: sample questions and answers, the app on a path.
 #pragma once
 
+#include "support/app_window.h"
 #include "src/exams/exam_runner.h"
 #include "src/exams/exam_view.h"
 #include "src/main_with_tabs/velora_app.h"
@@ -70,7 +71,7 @@ class ExamsFixture : public QObject
 {
 protected:
     FakeService m_service; // first: points the client at itself before any request
-    std::unique_ptr<VeloraApp> m_app;
+    AppWindow m_app;
 
     static void settle()
     {
@@ -79,9 +80,7 @@ protected:
     }
     void open(const QString &path)
     {
-        m_app = std::make_unique<VeloraApp>(nullptr, "/testings");
-        m_app->resize(1000, 800);
-        m_app->show();
+        m_app.open("/testings", {1000, 800});
         settle();
         m_app->router()->push(path);
         settle();

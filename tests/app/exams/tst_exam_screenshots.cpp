@@ -1,3 +1,4 @@
+#include "support/app_window.h"
 #include "support/test_main.h"
 
 #include "src/exams/exam_runner.h"
@@ -56,31 +57,29 @@ private slots:
         store_fixture::reset();
         signIn();
         Theme::instance()->setMode(dark ? Theme::Mode::Dark : Theme::Mode::Light);
-        VeloraApp app(nullptr, "/testings");
-        app.resize(1000, 800);
-        app.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&app));
-        app.router()->push("/start/101");
-        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<ExamView *>(app.router()->currentPage()), 3000);
-        auto *view = qobject_cast<ExamView *>(app.router()->currentPage());
+        AppWindow app;
+        app.open("/testings", {1000, 800}, AppWindow::Settle::exposed);
+        app->router()->push("/start/101");
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<ExamView *>(app->router()->currentPage()), 3000);
+        auto *view = qobject_cast<ExamView *>(app->router()->currentPage());
         QTRY_VERIFY_WITH_TIMEOUT(!view->runner()->issues().isEmpty(), 5000);
         QTest::qWait(800);
-        save(&app, "first-question", dark);
+        save(app.get(), "first-question", dark);
 
         view->runner()->onAnswer(0);
         QTest::qWait(600);
-        save(&app, "answered", dark);
+        save(app.get(), "answered", dark);
 
         QVERIFY(view->settingsButton());
         view->settingsButton()->openModal();
         QTest::qWait(600);
-        save(&app, "settings", dark);
-        Overlay::of(&app)->popTopRoute();
+        save(app.get(), "settings", dark);
+        Overlay::of(app.get())->popTopRoute();
         QTest::qWait(400);
 
-        app.router()->push("/start/404");
+        app->router()->push("/start/404");
         QTest::qWait(1200);
-        save(&app, "not-found", dark);
+        save(app.get(), "not-found", dark);
     }
 };
 

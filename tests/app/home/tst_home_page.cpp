@@ -1,3 +1,5 @@
+#include "support/app_window.h"
+#include "support/records_fixture.h"
 #include "support/test_main.h"
 
 #include "src/global_keys.h"
@@ -24,14 +26,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-namespace {
+using records_fixture::fixture;
 
-QJsonObject fixture(const QString &name)
-{
-    QFile file(QStringLiteral(VELORA_TESTS_DIR "/app/classes/fixtures/") + name);
-    file.open(QIODevice::ReadOnly);
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
+namespace {
 
 QJsonObject homeAnswer()
 {
@@ -163,16 +160,15 @@ private slots:
         store().write("token", "t");
         store().write("profile", R"({"id":5,"name":"Ученик","image":"","permission_level":0})");
         m_service.onJson("GET", "/api/mobile/v2/home", homeAnswer());
-        VeloraApp app;
-        app.resize(900, 700);
-        app.show();
-        auto *tabs = app.findChild<HomePageTabs *>();
+        AppWindow app;
+        app.open(QStringLiteral("/"), {900, 700});
+        auto *tabs = app->findChild<HomePageTabs *>();
         QTRY_COMPARE(tabs->homeBadge(), 4);
         // Returning to "/home" loads it again.
         const int before = int(m_service.requestsTo("/api/mobile/v2/home").size());
-        app.router()->push("/library");
+        app->router()->push("/library");
         QTRY_VERIFY(!homeIndexKey.currentState()->isLoading());
-        app.router()->push("/home");
+        app->router()->push("/home");
         QTRY_COMPARE(m_service.requestsTo("/api/mobile/v2/home").size(), before + 1);
     }
 
@@ -322,9 +318,8 @@ private slots:
         };
         m_service.onJson("GET", "/api/mobile/v2/home", answer);
         m_service.onJson("GET", "/api/mobile/v2/schedule/tracks/5001", QJsonObject{{"status", "error"}});
-        VeloraApp app;
-        app.resize(900, 700);
-        app.show();
+        AppWindow app;
+        app.open(QStringLiteral("/"), {900, 700});
         QTRY_VERIFY(homeIndexKey.currentState() && homeIndexKey.currentState()->drivingBlock()->hasCards());
         HomePage *page = homeIndexKey.currentState();
         QTRY_VERIFY(page->blocks().contains(page->drivingBlock()));
@@ -332,7 +327,7 @@ private slots:
         const int before = int(m_service.requestsTo("/api/mobile/v2/home").size());
         page->drivingBlock()->cards().first()->tap();
         // The lesson dialog opens over the home page; a change made in it reloads the page.
-        OverlayRoute *dialog = Overlay::of(&app)->topRoute();
+        OverlayRoute *dialog = Overlay::of(app.get())->topRoute();
         QVERIFY(dialog);
         auto *modal = dialog->findChild<EventShowModal *>();
         QVERIFY(modal);

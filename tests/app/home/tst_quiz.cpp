@@ -1,3 +1,4 @@
+#include "support/app_window.h"
 #include "support/test_main.h"
 
 #include "src/exams/parts/exam_issue_view_v2.h"
@@ -88,7 +89,7 @@ class TestQuiz : public QObject
     Q_OBJECT
     FakeService m_service;
     std::unique_ptr<QWidget> m_window;
-    std::unique_ptr<VeloraApp> m_app;
+    AppWindow m_app;
 
     QWidget *window()
     {
@@ -310,9 +311,7 @@ private slots:
                                                               {"progress_study_percent", QJsonValue::Null},
                                                               {"progress_exams_percent", QJsonValue::Null}}},
                                      {"notify", QJsonObject()}});
-        m_app = std::make_unique<VeloraApp>(nullptr, "/home");
-        m_app->resize(1000, 800);
-        m_app->show();
+        m_app.open("/home", {1000, 800});
         QTRY_VERIFY(m_app->findChild<QuizBlock *>() && m_app->findChild<QuizBlock *>()->card());
         QuizBlock *block = m_app->findChild<QuizBlock *>();
         QCOMPARE(labelText(block, "quizResult"), QStringLiteral("4 варианта ответа"));
@@ -331,9 +330,7 @@ private slots:
         QTRY_COMPARE(labelText(m_app->findChild<QuizBlock *>(), "quizResult"), QStringLiteral("Ответ неверный"));
 
         m_app.reset();
-        m_app = std::make_unique<VeloraApp>(nullptr, "/home");
-        m_app->resize(1000, 800);
-        m_app->show();
+        m_app.open("/home", {1000, 800});
         QTRY_COMPARE(labelText(m_app->findChild<QuizBlock *>(), "quizResult"), QStringLiteral("Ответ неверный"));
         QCOMPARE(m_service.requestsTo("/api/mobile/v2/quiz").size(), 0);
     }
@@ -346,9 +343,7 @@ private slots:
                                                   {"progress_exams_percent", QJsonValue::Null}}},
                          {"notify", QJsonObject()}};
         m_service.onJson("GET", "/api/mobile/v2/home", home);
-        m_app = std::make_unique<VeloraApp>(nullptr, "/home");
-        m_app->resize(1000, 800);
-        m_app->show();
+        m_app.open("/home", {1000, 800});
         QTRY_VERIFY(m_app->findChild<QuizBlock *>());
         home["quiz"] = QJsonValue::Null;
         m_service.onJson("GET", "/api/mobile/v2/home", home);

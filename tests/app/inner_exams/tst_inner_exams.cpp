@@ -1,3 +1,4 @@
+#include "support/app_window.h"
 #include "support/test_main.h"
 
 #include "../testings/catalogue_fixture.h"
@@ -53,13 +54,11 @@ class InnerExamsTest : public QObject
 {
     Q_OBJECT
     FakeService m_service;
-    std::unique_ptr<VeloraApp> m_app;
+    AppWindow m_app;
 
     InnerExamsIndexView *open(int width = 1280)
     {
-        m_app = std::make_unique<VeloraApp>(nullptr, QStringLiteral("/home/inner_exams"));
-        m_app->resize(width, 900);
-        m_app->show();
+        m_app.open(QStringLiteral("/home/inner_exams"), {width, 900});
         return qobject_cast<InnerExamsIndexView *>(m_app->router()->currentPage());
     }
     int listRequests(const QString &tab) const { return int(m_service.requestsTo("/api/mobile/v2/inner_exams/" + tab).size()); }

@@ -1,3 +1,4 @@
+#include "support/app_window.h"
 #include "support/test_main.h"
 
 #include "src/library/library_index_view.h"
@@ -46,17 +47,12 @@ class TestLibraryIndex : public QObject
 {
     Q_OBJECT
     FakeService *m_service = nullptr;
-    std::unique_ptr<VeloraApp> m_app;
+    AppWindow m_app;
 
     template <typename T>
     T *openPage(const QString &path, int width = 1000)
     {
-        m_app = std::make_unique<VeloraApp>(nullptr, path);
-        m_app->resize(width, 800);
-        m_app->show();
-        if (!QTest::qWaitForWindowExposed(m_app.get()))
-            return nullptr;
-        QCoreApplication::processEvents();
+        m_app.open(path, {width, 800}, AppWindow::Settle::exposed);
         return qobject_cast<T *>(m_app->router()->currentPage());
     }
 

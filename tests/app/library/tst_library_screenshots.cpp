@@ -1,3 +1,4 @@
+#include "support/app_window.h"
 #include "support/test_main.h"
 
 #include "src/main_with_tabs/velora_app.h"
@@ -47,12 +48,10 @@ private slots:
     {
         QFETCH(bool, dark);
         Theme::instance()->setMode(dark ? Theme::Mode::Dark : Theme::Mode::Light);
-        VeloraApp app(nullptr, "/library");
-        app.resize(1000, 800);
-        app.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&app));
+        AppWindow app;
+        app.open("/library", {1000, 800}, AppWindow::Settle::exposed);
         QTest::qWait(300);
-        save(&app, "hub", dark);
+        save(app.get(), "hub", dark);
 
         const QList<std::pair<QString, QString>> pages{
             {"/library/rules", "rules"},
@@ -62,33 +61,33 @@ private slots:
             {"/library/signs-and-marks/marks/1", "marks-chapter"},
         };
         for (const auto &[path, name] : pages) {
-            app.router()->push(path);
+            app->router()->push(path);
             QTest::qWait(800);
-            QCOMPARE(app.router()->currentPath(), path);
-            save(&app, name, dark);
+            QCOMPARE(app->router()->currentPath(), path);
+            save(app.get(), name, dark);
         }
 
         // A sign chip of the marking chapter opens its pop-up over the page.
         HtmlContent *text = nullptr;
-        for (HtmlContent *candidate : app.router()->currentPage()->findChildren<HtmlContent *>())
+        for (HtmlContent *candidate : app->router()->currentPage()->findChildren<HtmlContent *>())
             for (const html::Piece &p : candidate->paragraphs().value(0))
                 if (p.kind == html::PieceKind::SignChip && !text)
                     text = candidate;
         QVERIFY(text);
         PddContentModal::open(text, "2.5", html::chipTarget(html::PieceKind::SignChip, false), true);
         QTest::qWait(1200);
-        QVERIFY(Overlay::of(&app)->topRoute()->findChild<PddContentModal *>());
-        save(&app, "sign-pop-up", dark);
-        Overlay::of(&app)->popTopRoute();
+        QVERIFY(Overlay::of(app.get())->topRoute()->findChild<PddContentModal *>());
+        save(app.get(), "sign-pop-up", dark);
+        Overlay::of(app.get())->popTopRoute();
         QTest::qWait(400);
 
-        PddContentModal::open(&app, "6", html::chipTarget(html::PieceKind::RuleChip, false), true);
+        PddContentModal::open(app.get(), "6", html::chipTarget(html::PieceKind::RuleChip, false), true);
         QTest::qWait(800);
-        auto tiles = Overlay::of(&app)->topRoute()->findChildren<ExpandableTile *>();
+        auto tiles = Overlay::of(app.get())->topRoute()->findChildren<ExpandableTile *>();
         QVERIFY(tiles.size() > 2);
         tiles.at(1)->setExpanded(true);
         QTest::qWait(500);
-        save(&app, "rule-pop-up", dark);
+        save(app.get(), "rule-pop-up", dark);
     }
 };
 

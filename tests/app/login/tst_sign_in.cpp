@@ -1,3 +1,4 @@
+#include "support/app_window.h"
 #include "support/test_main.h"
 
 #include "src/login/blocked_view.h"
@@ -92,14 +93,11 @@ class SignInTest : public QObject
 {
     Q_OBJECT
     FakeService m_service;
-    std::unique_ptr<VeloraApp> m_app;
+    AppWindow m_app;
 
     LoginView *openLogin()
     {
-        m_app = std::make_unique<VeloraApp>(nullptr, QStringLiteral("/login"));
-        m_app->resize(1000, 760);
-        m_app->show();
-        QCoreApplication::processEvents();
+        m_app.open(QStringLiteral("/login"), {1000, 760}, AppWindow::Settle::exposed);
         auto *view = qobject_cast<LoginView *>(m_app->router()->currentPage());
         return view;
     }
@@ -112,9 +110,7 @@ class SignInTest : public QObject
         m_service.onResponse("GET", "/api/mobile/v2/home", FakeResponse::error(403, "user_blocked"));
         m_service.onResponse("GET", "/api/mobile/v2/school", FakeResponse::error(403, "user_blocked"));
         TimerSource::useManual();
-        m_app = std::make_unique<VeloraApp>(nullptr, QStringLiteral("/home/school"));
-        m_app->resize(1000, 760);
-        m_app->show();
+        m_app.open(QStringLiteral("/home/school"), {1000, 760});
         if (signInNotice)
             showSnackbar(m_app.get(), snack::success(), snack::successIcon(), QStringLiteral("Успешный вход по email!"));
         const auto refused = [this](const char *path) {
@@ -261,11 +257,7 @@ private slots:
     void aGuestSignsInFromTheHomePageByKeysAlone()
     {
         m_service.onJson("GET", "/api/mobile/v2/home", QJsonObject{});
-        m_app = std::make_unique<VeloraApp>(nullptr, QStringLiteral("/"));
-        m_app->resize(1000, 760);
-        m_app->show();
-        m_app->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_app.get()));
+        m_app.open(QStringLiteral("/"), {1000, 760}, AppWindow::Settle::active);
         settle();
         const auto press = [](int key) {
             QWidget *target = QApplication::focusWidget();
@@ -425,9 +417,7 @@ private slots:
         m_service.onResponse("GET", "/api/mobile/v2/home", FakeResponse::error(403, "user_blocked"));
         m_service.onJson("POST", "/api/mobile/v2/profile/unlink",
                          QJsonObject{{"status", "success"}, {"token", "t-free"}, {"profile", learner()}});
-        m_app = std::make_unique<VeloraApp>(nullptr, QStringLiteral("/"));
-        m_app->resize(1000, 760);
-        m_app->show();
+        m_app.open(QStringLiteral("/"), {1000, 760});
         QTRY_COMPARE(m_app->router()->currentPath(), QStringLiteral("/blocked"));
         auto *blocked = qobject_cast<BlockedView *>(m_app->router()->currentPage());
         QVERIFY(blocked);
@@ -474,9 +464,7 @@ private slots:
         store().write("token", QStringLiteral("t-102"));
         store().write("profile", QString::fromUtf8(QJsonDocument(learner()).toJson()));
         m_service.onJson("POST", "/api/mobile/v2/profile/delete", QJsonObject{{"status", "success"}});
-        m_app = std::make_unique<VeloraApp>(nullptr, QStringLiteral("/delete_account"));
-        m_app->resize(1000, 760);
-        m_app->show();
+        m_app.open(QStringLiteral("/delete_account"), {1000, 760});
         settle();
         QCOMPARE(m_app->router()->tabState()->tabPaths().size(), 5);
         auto *view = qobject_cast<DeleteAccountView *>(m_app->router()->currentPage());

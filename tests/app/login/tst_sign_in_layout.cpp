@@ -1,3 +1,4 @@
+#include "support/app_window.h"
 #include "support/test_main.h"
 
 #include "src/login/email_login_modal.h"
@@ -134,16 +135,15 @@ private slots:
         m_service.on("POST", kAuth, [answer](const FakeRequest &) {
             return FakeResponse::json(answer == "exists" ? QJsonObject{{"exists", true}} : QJsonObject{{"confirmed", false}});
         });
-        VeloraApp app(nullptr, QStringLiteral("/login"));
-        app.resize(900, 760);
-        app.show();
+        AppWindow app;
+        app.open(QStringLiteral("/login"), {900, 760});
         QCoreApplication::processEvents();
-        auto *view = qobject_cast<LoginView *>(app.router()->currentPage());
+        auto *view = qobject_cast<LoginView *>(app->router()->currentPage());
         QVERIFY(view);
         QTest::keyClicks(view->addressField(), kLongAddress);
         QTest::keyClick(view->addressField(), Qt::Key_Return);
-        QTRY_VERIFY(app.findChild<EmailLoginModal *>());
-        auto *modal = app.findChild<EmailLoginModal *>();
+        QTRY_VERIFY(app->findChild<EmailLoginModal *>());
+        auto *modal = app->findChild<EmailLoginModal *>();
         QTRY_VERIFY(!modal->isLoading());
         QTRY_VERIFY(!labelsWith(modal, kLongAddress).isEmpty());
         QWidget *dialogBody = modal;
@@ -154,8 +154,8 @@ private slots:
                     forgot = b;
             QVERIFY(forgot);
             forgot->press();
-            QTRY_VERIFY(app.findChild<EmailResetPassword *>());
-            dialogBody = app.findChild<EmailResetPassword *>();
+            QTRY_VERIFY(app->findChild<EmailResetPassword *>());
+            dialogBody = app->findChild<EmailResetPassword *>();
         }
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();

@@ -1,3 +1,4 @@
+#include "support/app_window.h"
 #include "support/test_main.h"
 
 #include "src/main_with_tabs/exit_confirmation.h"
@@ -25,15 +26,11 @@ class TestDesktopKeys : public QObject
     Q_OBJECT
 
     FakeService m_service; // the pages load from it (unanswered paths get 404)
-    std::unique_ptr<VeloraApp> m_app;
+    AppWindow m_app;
 
     void start(const QString &path = "/")
     {
-        m_app = std::make_unique<VeloraApp>(nullptr, path);
-        m_app->resize(1000, 700);
-        m_app->show();
-        m_app->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_app.get()));
+        m_app.open(path, {1000, 700}, AppWindow::Settle::active);
         settle();
     }
     static void settle()

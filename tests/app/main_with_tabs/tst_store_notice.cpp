@@ -1,3 +1,4 @@
+#include "support/app_window.h"
 #include "support/fake_service.h"
 #include "support/store_fixture.h"
 #include "support/test_main.h"
@@ -19,10 +20,8 @@ private slots:
 
     void anUnwritableStoreFolderIsToldOnceInTheWindow()
     {
-        VeloraApp app(nullptr, QStringLiteral("/"));
-        app.resize(1000, 700);
-        app.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&app));
+        AppWindow app;
+        app.open(QStringLiteral("/"), {1000, 700}, AppWindow::Settle::exposed);
         const QString folder = store_fixture::storeFolder();
         QVERIFY(QDir(folder).removeRecursively());
         QFile blocker(folder); // a file where the folder was: saves fail even for root
@@ -33,8 +32,8 @@ private slots:
             KeyValueStore::get(QStringLiteral("default")).write(QStringLiteral("notify_news"), i);
             KeyValueStore::get(QStringLiteral("GuestStorage")).write(QStringLiteral("osv_videos_watched"), QString::number(i));
         }
-        QTRY_COMPARE(app.findChildren<QLabel *>(QStringLiteral("snackText")).size(), 1);
-        const QString text = app.findChild<QLabel *>(QStringLiteral("snackText"))->text();
+        QTRY_COMPARE(app->findChildren<QLabel *>(QStringLiteral("snackText")).size(), 1);
+        const QString text = app->findChild<QLabel *>(QStringLiteral("snackText"))->text();
         QVERIFY2(text.contains(QDir::toNativeSeparators(QFileInfo(folder + "/x").absolutePath())), qPrintable(text));
         QVERIFY(text.startsWith(QStringLiteral("Данные не сохраняются")));
 

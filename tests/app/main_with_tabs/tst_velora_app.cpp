@@ -1,3 +1,4 @@
+#include "support/app_window.h"
 #include "support/test_main.h"
 
 #include "src/exams/exam_view.h"
@@ -74,13 +75,11 @@ class TestVeloraApp : public QObject
     Q_OBJECT
 
     FakeService m_service; // the home page loads from it (unanswered paths get 404)
-    std::unique_ptr<VeloraApp> m_app;
+    AppWindow m_app;
 
     VeloraApp *start(int width = 1000, const QString &path = "/")
     {
-        m_app = std::make_unique<VeloraApp>(nullptr, path);
-        m_app->resize(width, 700);
-        m_app->show();
+        m_app.open(path, {width, 700});
         settle();
         return m_app.get();
     }

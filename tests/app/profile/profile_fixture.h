@@ -2,6 +2,7 @@
 // signed-in profile and helpers to find texts, dialogs and snack bars.
 #pragma once
 
+#include "support/app_window.h"
 #include "src/main_with_tabs/velora_app.h"
 #include "src/shared/primary_button.h"
 #include "support/fake_external_sign_in.h"
@@ -89,14 +90,12 @@ class ProfileFixture : public QObject
 {
 protected:
     FakeService m_service; // first: points the client at itself before any request
-    std::unique_ptr<VeloraApp> m_app;
+    AppWindow m_app;
 
     Router *router() { return m_app->router(); }
     void open(const QString &path, int width = 1000)
     {
-        m_app = std::make_unique<VeloraApp>(nullptr, path);
-        m_app->resize(width, 800);
-        m_app->show();
+        m_app.open(path, {width, 800});
         settle();
     }
     template <typename T>

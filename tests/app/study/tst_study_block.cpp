@@ -1,3 +1,4 @@
+#include "support/app_window.h"
 #include "support/test_main.h"
 
 #include "../testings/catalogue_fixture.h"
@@ -71,13 +72,11 @@ class StudyBlockTest : public QObject
 {
     Q_OBJECT
     FakeService m_service;
-    std::unique_ptr<VeloraApp> m_app;
+    AppWindow m_app;
 
     StudyBlockIndexView *open(const QString &path = "/study/23/3")
     {
-        m_app = std::make_unique<VeloraApp>(nullptr, path);
-        m_app->resize(1280, 900);
-        m_app->show();
+        m_app.open(path, {1280, 900});
         return qobject_cast<StudyBlockIndexView *>(m_app->router()->currentPage());
     }
     Router *router() const { return m_app->router(); }

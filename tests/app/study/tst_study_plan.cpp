@@ -1,3 +1,4 @@
+#include "support/app_window.h"
 #include "support/test_main.h"
 
 #include "../testings/catalogue_fixture.h"
@@ -66,13 +67,11 @@ class StudyPlanTest : public QObject
 {
     Q_OBJECT
     FakeService m_service;
-    std::unique_ptr<VeloraApp> m_app;
+    AppWindow m_app;
 
     StudyIndexView *open()
     {
-        m_app = std::make_unique<VeloraApp>(nullptr, QStringLiteral("/study"));
-        m_app->resize(1280, 900);
-        m_app->show();
+        m_app.open(QStringLiteral("/study"), {1280, 900});
         return studyIndexKey.currentState();
     }
 

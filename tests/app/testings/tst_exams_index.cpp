@@ -1,3 +1,4 @@
+#include "support/app_window.h"
 #include "support/test_main.h"
 
 #include "catalogue_fixture.h"
@@ -43,14 +44,12 @@ class ExamsIndexTest : public QObject
     Q_OBJECT
     FakeService m_service;
 
-    std::unique_ptr<VeloraApp> m_app;
+    AppWindow m_app;
 
     // The real frame: the list in the tests tab, tests on the root stack above it.
     Router *open(const QString &path = "/testings/23/themes")
     {
-        m_app = std::make_unique<VeloraApp>(nullptr, path);
-        m_app->resize(1280, 900);
-        m_app->show();
+        m_app.open(path, {1280, 900});
         return m_app->router();
     }
     static ExamsIndexView *view(Router *) { return examsIndexKey.currentState(); }

@@ -1,3 +1,4 @@
+#include "support/app_window.h"
 #include "support/test_main.h"
 
 #include "catalogue_fixture.h"
@@ -39,14 +40,12 @@ class TestingsIndexTest : public QObject
     Q_OBJECT
     FakeService m_service;
 
-    std::unique_ptr<VeloraApp> m_app;
+    AppWindow m_app;
 
     // The real frame: the tab opens on "/testings" and tests go on the root stack above it.
     Router *open()
     {
-        m_app = std::make_unique<VeloraApp>(nullptr, QStringLiteral("/testings"));
-        m_app->resize(1280, 900);
-        m_app->show();
+        m_app.open(QStringLiteral("/testings"), {1280, 900});
         return m_app->router();
     }
     static TestingsIndexView *view(Router *) { return testingsIndexKey.currentState(); }

@@ -222,6 +222,34 @@ private slots:
         QCOMPARE(m_service->lastRequest().rawQuery, sent);
     }
 
+    // A "+" read raw would be a space to the service: the version "1.3.5+26" must arrive whole.
+    void queryValuesArePercentEncoded_data()
+    {
+        QTest::addColumn<http::Query>("query");
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<QString>("read");
+        QTest::newRow("plus") << http::Query{{"v", "1.3.5+26"}} << "v=1.3.5%2B26" << "1.3.5+26";
+        QTest::newRow("space") << http::Query{{"q", "a b"}} << "q=a%20b" << "a b";
+        QTest::newRow("separators") << http::Query{{"q", "a&b=c?d#e"}} << "q=a%26b%3Dc%3Fd%23e" << "a&b=c?d#e";
+        QTest::newRow("percent") << http::Query{{"q", "100%"}} << "q=100%25" << "100%";
+        QTest::newRow("cyrillic") << http::Query{{"q", "Ив"}} << "q=%D0%98%D0%B2" << "Ив";
+        QTest::newRow("key") << http::Query{{"a+b", "1"}} << "a%2Bb=1" << QString();
+    }
+    void queryValuesArePercentEncoded()
+    {
+        QFETCH(http::Query, query);
+        QFETCH(QString, sent);
+        QFETCH(QString, read);
+        m_service->onJson("GET", "/search", QJsonObject{});
+        Outcome out;
+        track(m_client->get(url("/search"), query), &m_owner, out);
+        QTRY_VERIFY(out.done);
+        const FakeRequest r = m_service->lastRequest();
+        QCOMPARE(r.rawQuery, sent);
+        if (!read.isNull())
+            QCOMPARE(r.queryValue(query.first().first), read);
+    }
+
     void answersAreJsonWhateverTheirType_data()
     {
         QTest::addColumn<QByteArray>("body");

@@ -1,3 +1,4 @@
+#include "support/app_window.h"
 #include "support/test_main.h"
 
 #include "src/home/news/news_article_view.h"
@@ -128,23 +129,22 @@ private slots:
         store().write("token", "t");
         store().write("profile", R"({"id":5,"name":"Ученик","image":"","permission_level":0})");
         m_service.onJson("GET", "/api/mobile/v2/home", QJsonObject{{"progress", QJsonObject{}}});
-        VeloraApp app;
-        app.resize(900, 700);
-        app.show();
-        app.router()->push("/home/news");
-        QTRY_VERIFY(app.findChild<NewsListView *>());
-        auto *list = app.findChild<NewsListView *>();
+        AppWindow app;
+        app.open(QStringLiteral("/"), {900, 700});
+        app->router()->push("/home/news");
+        QTRY_VERIFY(app->findChild<NewsListView *>());
+        auto *list = app->findChild<NewsListView *>();
         waitIdle(*list);
         list->loadMore();
         waitIdle(*list);
         QCOMPARE(list->articles().size(), 20);
         QVERIFY(list->articles()[2].isNew);
         list->openArticle(3);
-        QTRY_COMPARE(app.router()->currentPath(), QString("/home/news/3"));
+        QTRY_COMPARE(app->router()->currentPath(), QString("/home/news/3"));
         QTRY_COMPARE(store().read("news").toInt(), 24);
         // The tab frame follows the key.
-        QTRY_VERIFY(app.findChild<HomePageTabs *>());
-        app.router()->pop();
+        QTRY_VERIFY(app->findChild<HomePageTabs *>());
+        app->router()->pop();
         QTRY_COMPARE(m_service.requestsTo("/api/mobile/v2/news").size(), 3);
         const FakeRequest last = m_service.requestsTo("/api/mobile/v2/news").last();
         QCOMPARE(last.queryValue("limit"), QString("20"));

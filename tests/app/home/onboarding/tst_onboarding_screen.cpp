@@ -1,3 +1,4 @@
+#include "support/app_window.h"
 #include "support/test_main.h"
 
 #include "src/home/onboarding/onboarding_screen.h"
@@ -176,31 +177,29 @@ private slots:
 
     void signingInLeavesTheOnboardingBelowTheLoginPage()
     {
-        VeloraApp app;
-        app.resize(900, 700);
-        app.show();
-        app.router()->push("/library");
-        app.router()->push("/onboarding");
-        QTRY_VERIFY(app.router()->currentPage() && app.router()->currentPage()->findChild<OnboardingScreen *>()
-                    || qobject_cast<OnboardingScreen *>(app.router()->currentPage()));
-        auto *screen = app.findChild<OnboardingScreen *>();
+        AppWindow app;
+        app.open(QStringLiteral("/"), {900, 700});
+        app->router()->push("/library");
+        app->router()->push("/onboarding");
+        QTRY_VERIFY(app->router()->currentPage() && app->router()->currentPage()->findChild<OnboardingScreen *>()
+                    || qobject_cast<OnboardingScreen *>(app->router()->currentPage()));
+        auto *screen = app->findChild<OnboardingScreen *>();
         QVERIFY(screen);
         screen->findChild<PrimaryButton *>("onboardingSignIn")->press();
-        QTRY_COMPARE(app.router()->currentPath(), QString("/login"));
-        QVERIFY(!app.router()->rootStackPaths().contains("/onboarding"));
-        app.router()->pop();
-        QTRY_COMPARE(app.router()->currentPath(), QString("/library"));
+        QTRY_COMPARE(app->router()->currentPath(), QString("/login"));
+        QVERIFY(!app->router()->rootStackPaths().contains("/onboarding"));
+        app->router()->pop();
+        QTRY_COMPARE(app->router()->currentPath(), QString("/library"));
     }
 
     void continuingAsAGuestCloses()
     {
-        VeloraApp app;
-        app.resize(900, 700);
-        app.show();
-        app.router()->push("/onboarding");
-        QTRY_VERIFY(app.findChild<OnboardingScreen *>());
-        app.findChild<OnboardingScreen *>()->findChild<PrimaryButton *>("onboardingGuest")->press();
-        QTRY_COMPARE(app.router()->currentPath(), QString("/home"));
+        AppWindow app;
+        app.open(QStringLiteral("/"), {900, 700});
+        app->router()->push("/onboarding");
+        QTRY_VERIFY(app->findChild<OnboardingScreen *>());
+        app->findChild<OnboardingScreen *>()->findChild<PrimaryButton *>("onboardingGuest")->press();
+        QTRY_COMPARE(app->router()->currentPath(), QString("/home"));
     }
 };
 

@@ -1,6 +1,7 @@
 // What the staff calendar tests share: the fake service, a signed-in user, lessons, the app.
 #pragma once
 
+#include "support/app_window.h"
 #include "support/time_zone.h"
 #include "src/classes/dio_client.h"
 #include "src/main_with_tabs/velora_app.h"
@@ -71,7 +72,7 @@ class CalendarFixture : public QObject
 {
 protected:
     FakeService m_service; // first: points the client at itself before any request
-    std::unique_ptr<VeloraApp> m_app;
+    AppWindow m_app;
     const QString kMonthPath = QStringLiteral("/api/mobile/v2/schedule");
 
     Router *router() { return m_app->router(); }
@@ -89,9 +90,7 @@ protected:
     // Opens "/schedule/calendar" at `width` and waits for the first month load to end.
     CalendarIndexView *openCalendar(int width = 1280, int height = 720)
     {
-        m_app = std::make_unique<VeloraApp>(nullptr, QStringLiteral("/schedule/calendar"));
-        m_app->resize(width, height);
-        m_app->show();
+        m_app.open(QStringLiteral("/schedule/calendar"), {width, height});
         settle();
         auto *view = qobject_cast<CalendarIndexView *>(router()->currentPage());
         if (view)

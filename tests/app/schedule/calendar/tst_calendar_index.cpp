@@ -1,4 +1,5 @@
 // The staff calendar screen: the month load, its failures, the layout, the title and the bar.
+#include "support/app_window.h"
 #include "support/test_main.h"
 
 #include "calendar_fixture.h"
@@ -220,8 +221,7 @@ private slots:
     {
         signIn(1);
         m_service.onResponse("GET", kMonthPath, FakeResponse::error(403, "forbidden"));
-        m_app = std::make_unique<VeloraApp>(nullptr, QStringLiteral("/schedule/calendar"));
-        m_app->show();
+        m_app.open(QStringLiteral("/schedule/calendar"));
         settle();
         QPointer<CalendarIndexView> view = qobject_cast<CalendarIndexView *>(router()->currentPage());
         QVERIFY(view);
@@ -373,8 +373,7 @@ private slots:
     {
         signIn(1);
         m_service.onResponse("GET", kMonthPath, FakeResponse::json(month({})).delayed(200));
-        m_app = std::make_unique<VeloraApp>(nullptr, QStringLiteral("/schedule/calendar"));
-        m_app->show();
+        m_app.open(QStringLiteral("/schedule/calendar"));
         settle();
         QTRY_VERIFY(!monthRequests().isEmpty());
         m_app.reset(); // nothing may touch the closed view when the answer arrives

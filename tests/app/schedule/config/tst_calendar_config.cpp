@@ -1,3 +1,4 @@
+#include "support/app_window.h"
 #include "support/test_main.h"
 
 #include "src/main_with_tabs/velora_app.h"
@@ -49,13 +50,11 @@ class CalendarConfigTest : public QObject
 {
     Q_OBJECT
     FakeService m_service;
-    std::unique_ptr<VeloraApp> m_app;
+    AppWindow m_app;
 
     CalendarConfigView *openPage()
     {
-        m_app = std::make_unique<VeloraApp>(nullptr, QStringLiteral("/schedule/config"));
-        m_app->resize(1000, 800);
-        m_app->show();
+        m_app.open(QStringLiteral("/schedule/config"), {1000, 800});
         auto *view = qobject_cast<CalendarConfigView *>(m_app->router()->currentPage());
         if (view)
             (void)QTest::qWaitFor([view] { return !view->isLoading(); }, 5000);

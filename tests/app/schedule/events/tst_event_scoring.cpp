@@ -1,4 +1,5 @@
 // Scoring a lesson: choosing stars, the review, sending, refusals, and the page after it.
+#include "support/app_window.h"
 #include "support/test_main.h"
 
 #include "../calendar/event/event_fixture.h"
@@ -170,9 +171,7 @@ private slots:
         });
         m_service.onJson("POST", kScorePath,
                          QJsonObject{{"status", "success"}, {"notify", QJsonObject{{"notify_schedule_student_to_score_count", 0}}}});
-        m_app = std::make_unique<VeloraApp>(nullptr, QStringLiteral("/schedule/calendar/history/5001"));
-        m_app->resize(1000, 800);
-        m_app->show();
+        m_app.open(QStringLiteral("/schedule/calendar/history/5001"), {1000, 800});
         auto *page = qobject_cast<ScheduleEventView *>(router()->currentPage());
         QVERIFY(page);
         QTRY_VERIFY(page->display());

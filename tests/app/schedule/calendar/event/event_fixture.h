@@ -2,6 +2,7 @@
 // and the checks on the dialogs they open.
 #pragma once
 
+#include "support/app_window.h"
 #include "../calendar_fixture.h"
 #include "src/schedule/events/schedule_event_view.h"
 #include "src/shared/alert_title.h"
@@ -43,9 +44,7 @@ protected:
     // Opens lesson `id`'s page at `width` and waits for its first load to bring the lesson.
     ScheduleEventView *openLessonPage(qint64 id, int width = 1000)
     {
-        m_app = std::make_unique<VeloraApp>(nullptr, QStringLiteral("/schedule/calendar/%1").arg(id));
-        m_app->resize(width, 800);
-        m_app->show();
+        m_app.open(QStringLiteral("/schedule/calendar/%1").arg(id), {width, 800});
         settle();
         auto *page = qobject_cast<ScheduleEventView *>(router()->currentPage());
         if (page)

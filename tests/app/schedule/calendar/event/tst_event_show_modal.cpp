@@ -1,5 +1,6 @@
 // The lesson view dialog over the calendar and the home page: opening the page, closing after
 // a cancellation or a score.
+#include "support/app_window.h"
 #include "support/test_main.h"
 
 #include "../calendar_fixture.h"
@@ -97,9 +98,7 @@ private slots:
         signIn(0, 102, "Анна Соколова");
         m_service.onJson("POST", "/api/mobile/v2/schedule/5001/score",
                          QJsonObject{{"status", "success"}, {"notify", QJsonObject{{"notify_schedule_student_to_score_count", 0}}}});
-        m_app = std::make_unique<VeloraApp>(nullptr, QStringLiteral("/"));
-        m_app->resize(1000, 800);
-        m_app->show();
+        m_app.open(QStringLiteral("/"), {1000, 800});
         settle();
         int updates = 0, cancels = 0;
         const ScheduleItem past =
@@ -124,9 +123,7 @@ private slots:
 
     void fromTheHomePageThereIsNoOpenButtonAndATapBesideCloses()
     {
-        m_app = std::make_unique<VeloraApp>(nullptr, QStringLiteral("/"));
-        m_app->resize(1000, 800);
-        m_app->show();
+        m_app.open(QStringLiteral("/"), {1000, 800});
         settle();
         const ScheduleItem next = ScheduleItem::fromJson(lesson(5001, "2024-03-07 10:00", 60));
         OverlayRoute *dialog = EventShowModal::open(m_app.get(), {}, {}, {}, next, false, true);

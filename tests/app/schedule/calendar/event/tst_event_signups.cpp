@@ -1,4 +1,5 @@
 // The applications for a lesson: the heading, the list, accepting one and rejecting them all.
+#include "support/app_window.h"
 #include "support/test_main.h"
 
 #include "event_fixture.h"
@@ -235,9 +236,7 @@ private slots:
     void longPressInTheDialogLeavesForTheChat()
     {
         serveTwo();
-        m_app = std::make_unique<VeloraApp>(nullptr, QStringLiteral("/"));
-        m_app->resize(1000, 800);
-        m_app->show();
+        m_app.open(QStringLiteral("/"), {1000, 800});
         settle();
         auto *holder = new QWidget;
         new QVBoxLayout(holder);

@@ -1,3 +1,4 @@
+#include "support/app_window.h"
 #include "support/test_main.h"
 
 #include "src/main_with_tabs/velora_app.h"
@@ -40,13 +41,11 @@ class TestUserInfoView : public QObject
 {
     Q_OBJECT
     FakeService m_service;
-    std::unique_ptr<VeloraApp> m_app;
+    AppWindow m_app;
 
     QWidget *open(const ScheduleUser &user, UserInfoOptions options = {})
     {
-        m_app = std::make_unique<VeloraApp>();
-        m_app->resize(900, 700);
-        m_app->show();
+        m_app.open(QStringLiteral("/"), {900, 700});
         showUserInfo(user, m_app->router()->currentPage(), std::move(options));
         QCoreApplication::processEvents();
         return m_app->findChild<QWidget *>("userInfoDialog");
