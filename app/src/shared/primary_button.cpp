@@ -163,8 +163,9 @@ void PrimaryButton::paintEvent(QPaintEvent *)
         p.setPen(QPen(*m_options.borderColor, 1));
         p.drawPath(squircle::path(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_options.defaultRadius));
     }
-    if (hasFocus() && isUsable()) {
-        p.setPen(QPen(QColor(m_options.fill ? Qt::white : m_options.color), 1, Qt::DotLine));
+    // A dimmed button stays a Tab stop, so it shows its focus too, in its dimmed title's colour.
+    if (hasFocus()) {
+        p.setPen(QPen(isUsable() ? QColor(m_options.fill ? Qt::white : m_options.color) : foreground(false), 1, Qt::DotLine));
         p.drawPath(squircle::path(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5), m_options.defaultRadius));
     }
 

@@ -10,6 +10,7 @@
 #include "toolkit/overlay.h"
 
 #include <QLabel>
+#include <QLineEdit>
 
 class PrimaryButtonTest : public QObject
 {
@@ -190,6 +191,43 @@ private slots:
         QCOMPARE(centre.alpha(), background.alpha());
         if (background.alpha() == 255)
             QCOMPARE(centre.rgb(), background.rgb());
+    }
+
+    // A dimmed button is still a Tab stop: Tab onto it must show where the focus is.
+    void focusShowsInEveryState_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("fill");
+        QTest::addColumn<bool>("usable");
+        QTest::newRow("filled usable") << false << true << true;
+        QTest::newRow("filled disabled light") << false << true << false;
+        QTest::newRow("filled disabled dark") << true << true << false;
+        QTest::newRow("unfilled") << false << false << true;
+    }
+
+    void focusShowsInEveryState()
+    {
+        QFETCH(bool, dark);
+        QFETCH(bool, fill);
+        QFETCH(bool, usable);
+        Theme::instance()->setMode(dark ? Theme::Mode::Dark : Theme::Mode::Light);
+        auto *before = new QLineEdit(m_window);
+        before->setGeometry(20, 100, 200, 30);
+        before->show();
+        PrimaryButtonOptions o;
+        o.title = QStringLiteral("Подтвердить");
+        o.fill = fill;
+        o.isEnabled = usable;
+        PrimaryButton *b = button(o);
+        QWidget::setTabOrder(before, b);
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window));
+        before->setFocus();
+        QTRY_VERIFY(before->hasFocus());
+        const QImage without = b->grab().toImage();
+        QTest::keyClick(before, Qt::Key_Tab);
+        QVERIFY(b->hasFocus());
+        QVERIFY(b->grab().toImage() != without);
     }
 
     void iconWithoutTitleHasNoGap()
