@@ -14,6 +14,8 @@
 #include "src/shared/date_change_control.h"
 #include "src/shared/icon_button.h"
 #include "src/profile/classes/profile.h"
+#include "src/profile/parts/profile_info.h"
+#include "src/profile/parts/profile_rows.h"
 #include "src/shared/loading_indicator.h"
 #include "src/shared/primary_button.h"
 #include "src/shared/shimmer_placeholders.h"
@@ -172,7 +174,7 @@ const Expected kExpectedFailures[] = {
     // The staff's road.
     {"contrast", "^/schedule/report$|^/schedule/calendar/history$|^/schedule/calendar$", "text contrast 1\\.[3-5]:1",
      "staff's road: lesson boxes and lists are unreadable (shaded text under the history's and report's rows)"},
-    {"contrast", "^(lesson count|cancel hours|simultaneous sign-ups) dialog$", "text contrast 1\\.[35]:1",
+    {"contrast", "^(lesson count|cancel hours|simultaneous sign-ups|fast sign-up limits) dialog$", "text contrast 1\\.[35]:1",
      "staff's road: the settings page's number dialogs write their notes in the disabled colour"},
     // Keyboard and desktop.
     {"focus", ".", "^(RefreshScrollArea|QScrollArea|FittingScrollArea|ZoomPanView)(#\\w+)? looks the same",
@@ -292,12 +294,7 @@ private:
             const bool byText = !byName && (sweep::shownText(w) == what || (bar && bar->caption() == what));
             if (!byName && !byText)
                 continue;
-            for (QWidget *p = w->parentWidget(); p; p = p->parentWidget())
-                if (auto *area = qobject_cast<QScrollArea *>(p)) {
-                    area->ensureWidgetVisible(w);
-                    break;
-                }
-            QCoreApplication::processEvents();
+            reveal(w);
             const QPoint spot = w->mapTo(m_window, w->rect().center());
             QWidget *hit = m_window->childAt(spot);
             if (w->visibleRegion().isEmpty() || (hit && hit != w && !w->isAncestorOf(hit) && !hit->isAncestorOf(w)))
@@ -309,6 +306,24 @@ private:
     }
 
 public:
+
+    // Scrolls `widget` into view of the nearest scroll area around it (checks may have scrolled).
+    void reveal(QWidget *widget)
+    {
+        for (QWidget *p = widget->parentWidget(); p; p = p->parentWidget())
+            if (auto *area = qobject_cast<QScrollArea *>(p)) {
+                area->ensureWidgetVisible(widget);
+                break;
+            }
+        QCoreApplication::processEvents();
+    }
+
+    // Whether the scope shows a widget named `what` ("#name"), scrolled into view or not.
+    bool has(const QString &what) const
+    {
+        const QWidget *found = scope()->findChild<QWidget *>(what.mid(1));
+        return found && found->isVisible();
+    }
 
     template <typename T>
     T *find(int index = 0) const
@@ -402,6 +417,26 @@ void openLessonPage(Steps &s)
         }
 }
 
+// The limits of fast sign-up show once fast sign-up is on: its switch goes on first, if off.
+void fastSignupLimits(Steps &s)
+{
+    if (!s.has("#configRow_custom_fast_signups_count"))
+        s.tap("#calendar_fast_signup");
+    s.tap("Настроить лимиты быстрой записи");
+}
+
+// The profile's account badges open the linking dialogs: VK ID's first, then Yandex's.
+Opener accountBadge(int index)
+{
+    return [index](Steps &s) {
+        if (auto *info = s.find<ProfileInfo>())
+            if (QWidget *badge = info->findChildren<ProfileTapRow *>().value(index)) {
+                s.reveal(badge);
+                s.click(badge);
+            }
+    };
+}
+
 // The dialogs and sheets that screens open from their buttons: a new one is one line here.
 // A flow ends on a page, not in a dialog: the checks look at that page, and back leaves it.
 enum class Ends { InDialog, OnPage };
@@ -462,6 +497,11 @@ const DialogCase kDialogs[] = {
     {"profile driving sheet", "/home/profile", Learner, tap("Вождение")},
     {"password dialog", "/home/profile/edit", SignedIn, tap("#keyAction")},
     {"battle leaders help", "/quiz_battle/leaders", Learner, tap("#leadersInfo")},
+    // Tomorrow's lesson of a learner (the dev service's lesson 4991), still to be cancelled.
+    {"lesson cancel dialog", "/schedule/calendar/4991", Staff, tap("#eventCancelButton")},
+    {"fast sign-up limits dialog", "/schedule/config", Administrator, fastSignupLimits},
+    {"VK ID account dialog", "/home/profile", SignedIn, accountBadge(0)},
+    {"Yandex account dialog", "/home/profile", SignedIn, accountBadge(1)},
     {"users list after a user is saved", "/home/school/users", Admins,
      [](Steps &s) {
          s.tap("#schoolUserRow");
