@@ -169,8 +169,8 @@ const Expected kExpectedFailures[] = {
     {"focus", ".", "^PrimaryButton(#(leaveButton|stayButton|examIssueBookmarkButton|examIssueCommentsButton))?( «[^»]*»)? looks the same",
      "learner's road: unfilled buttons draw their focus in their transparent colour"},
     {"focus", "^/start/", "^ExamAnswerTile#examAnswer\\d+ looks the same",
-     "learner's road (desk): at 720 px the runner's card is covered at its foot and the card beneath shows "
-     "through, so an answer's focus ring is not seen"},
+     "learner's road (desk): at 720 px the card beneath shows through the top card, and its answers, hidden "
+     "under the top card, take focus unseen"},
     // The staff's road.
     {"contrast", "^/schedule/report$|^/schedule/calendar/history$|^/schedule/calendar$", "text contrast 1\\.[3-5]:1",
      "staff's road: lesson boxes and lists are unreadable (shaded text under the history's and report's rows)"},
