@@ -76,7 +76,7 @@ private slots:
         open();
         QTRY_VERIFY(page()->energy().has_value());
         QTRY_VERIFY(!page()->counter()->loading());
-        QCOMPARE(find()->options().isEnabled, enabled);
+        QTRY_COMPARE(find()->options().isEnabled, enabled); // set by the rebuild queued at the answer
         QCoreApplication::processEvents();
         auto *error = page()->findChild<ErrorContainer *>("energyIsOut");
         QCOMPARE(error != nullptr, !box.isEmpty());

@@ -253,10 +253,13 @@ private slots:
         const QRect stepper(overview->stepper()->mapTo(overview, QPoint()), overview->stepper()->size());
         QCOMPARE(stepper.width(), 220);
         QVERIFY(qAbs(stepper.left() - (overview->width() - stepper.right() - 1)) <= 1);
-        for (TapArea *cell : cells) {
-            const QRect r(cell->mapTo(overview, QPoint()), cell->size());
-            QVERIFY(r.left() >= stepper.left() && r.right() <= stepper.right());
-        }
+        const auto insideTheColumn = [&] {
+            return std::all_of(cells.begin(), cells.end(), [&](TapArea *cell) {
+                const QRect r(cell->mapTo(overview, QPoint()), cell->size());
+                return r.left() >= stepper.left() && r.right() <= stepper.right();
+            });
+        };
+        QTRY_VERIFY(insideTheColumn()); // the grid's layout may run after its cells are made
         overview->stepper()->updateValue(-1, false); // 2023
         QTRY_VERIFY(!overview->isLoading());
         QTRY_COMPARE(m_service.requestsTo("/api/mobile/v2/schedule/overview").last().queryValue("year"), QStringLiteral("2023"));
