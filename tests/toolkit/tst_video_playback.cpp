@@ -7,7 +7,66 @@
 #include "toolkit/video/video_player_view.h"
 
 #include <QVideoFrame>
+#include <cstdlib>
+#include <vector>
 #include <QVideoSink>
+
+namespace {
+
+// A controller playing `url` in a view in a shown window.
+struct Playing
+{
+    Playing(const QUrl &url, FakeStreamExtractor *extractor)
+        : controller(QStringLiteral("clip"), VideoOptions{}), view(new VideoPlayerView(&controller, {}, &host))
+    {
+        extractor->streams = FakeStreamExtractor::streamsAt(url, {360});
+        host.resize(640, 360);
+        view->resize(640, 360);
+        host.show();
+    }
+    ~Playing() { delete view; }
+
+    // Prepares and waits until half a second has played.
+    bool start()
+    {
+        int result = -1;
+        controller.prepare([&](bool ok) { result = ok; });
+        if (!QTest::qWaitFor([&] { return result != -1; }, 15000) || result != 1)
+            return false;
+        return QTest::qWaitFor([&] { return controller.position() > 500 && sink() && sink()->videoFrame().isValid(); }, 10000);
+    }
+    QVideoSink *sink() const { return view ? view->findChild<QVideoSink *>() : nullptr; }
+
+    QWidget host;
+    VideoController controller;
+    VideoPlayerView *view;
+};
+
+int litPixels(const QImage &image)
+{
+    int lit = 0;
+    for (int y = 0; y < image.height(); y += 4)
+        for (int x = 0; x < image.width(); x += 4)
+            if (image.pixelColor(x, y).lightness() > 60)
+                ++lit;
+    return lit;
+}
+
+// Small blocks taken and given back many times: a block freed twice or written after its free
+// turns up here, in the allocator's own checks, rather than somewhere later.
+void churnTheHeap()
+{
+    for (int round = 0; round < 50; ++round) {
+        std::vector<void *> blocks;
+        for (int i = 0; i < 64; ++i)
+            blocks.push_back(std::malloc(size_t(16 + (i % 16) * 16)));
+        for (void *b : blocks)
+            std::free(b);
+        QCoreApplication::processEvents();
+    }
+}
+
+} // namespace
 
 class VideoPlaybackTest : public QObject
 {
@@ -27,32 +86,51 @@ private slots:
     void realBackendPlaysTheClipOverHttps()
     {
         FakeStreamExtractor extractor;
-        extractor.streams = FakeStreamExtractor::streamsAt(clipUrl(), {360});
         ScopedExtractor scoped(&extractor);
-
-        QWidget host;
-        host.resize(640, 360);
-        VideoController controller(QStringLiteral("clip"), VideoOptions{});
-        VideoPlayerView view(&controller, {}, &host);
-        view.resize(640, 360);
-        host.show();
-        int result = -1;
-        controller.prepare([&](bool ok) { result = ok; });
-        QTRY_VERIFY_WITH_TIMEOUT(result != -1, 15000);
-        QCOMPARE(result, 1);
-        QTRY_VERIFY_WITH_TIMEOUT(controller.position() > 500, 10000);
-        QVERIFY(controller.isPlaying());
-        QVERIFY(!controller.hasError());
+        Playing playing(clipUrl(), &extractor);
+        QVERIFY(playing.start());
+        QVERIFY(playing.controller.isPlaying());
+        QVERIFY(!playing.controller.hasError());
         QVERIFY(!m_service.requestsTo("/media/clip.webm").isEmpty());
 
         // the picture reaches the view: the test source's colour bars, not a black frame
-        auto *sink = view.findChild<QVideoSink *>();
-        QVERIFY(sink);
-        const QImage frame = sink->videoFrame().toImage();
+        QVERIFY(playing.sink());
+        const QImage frame = playing.sink()->videoFrame().toImage();
         QVERIFY(!frame.isNull());
         QCOMPARE(frame.size(), QSize(320, 180));
         const QColor topLeft = frame.pixelColor(10, 10);
         QVERIFY2(topLeft.lightness() > 100, qPrintable(topLeft.name()));
+    }
+
+    // What a closing page does to its player: the picture and the frame behind it go at once.
+    void disposedPlayerKeepsNoFrame()
+    {
+        FakeStreamExtractor extractor;
+        ScopedExtractor scoped(&extractor);
+        Playing playing(clipUrl(), &extractor);
+        QVERIFY(playing.start());
+        QWidget *surface = qobject_cast<QWidget *>(playing.sink()->parent());
+        QVERIFY(surface);
+        QVERIFY2(litPixels(surface->grab().toImage()) > 0, "the playing clip is on the surface");
+
+        playing.controller.dispose();
+        QVERIFY(!playing.sink()->videoFrame().isValid());
+        QCOMPARE(litPixels(surface->grab().toImage()), 0);
+    }
+
+    // The view (and the surface with it) goes while the player still plays, as when a page's
+    // widgets go before its controller: the player's teardown must not reach the gone surface.
+    void viewGoesBeforeThePlayer()
+    {
+        FakeStreamExtractor extractor;
+        ScopedExtractor scoped(&extractor);
+        Playing playing(clipUrl(), &extractor);
+        QVERIFY(playing.start());
+        delete playing.view;
+        playing.view = nullptr;
+        churnTheHeap();
+        playing.controller.dispose();
+        churnTheHeap();
     }
 
     void missingStreamFailsPreparation()

@@ -70,6 +70,8 @@ public:
     virtual void play() = 0;
     virtual void pause() = 0;
     virtual void stop() = 0;
+    // Stops and lets go of the source, its pipeline and the picture shown.
+    virtual void release() = 0;
     virtual bool isPlaying() const = 0;
     virtual qint64 position() const = 0;
     virtual qint64 duration() const = 0;

@@ -25,7 +25,20 @@ public:
             update();
         });
     }
+    ~FrameSurface() override
+    {
+        // The sink outlives this body (a child goes in ~QWidget) and its teardown still reports
+        // a last, empty frame: it must not land in the frame member, gone by then.
+        m_sink->disconnect(this);
+    }
     QVideoSink *sink() const { return m_sink; }
+    // Nothing left to paint, and no frame (with the decoder's buffer behind it) kept.
+    void clear()
+    {
+        m_sink->setVideoFrame(QVideoFrame());
+        m_frame = QVideoFrame();
+        update();
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -100,6 +113,15 @@ public:
     void play() override { m_player.play(); }
     void pause() override { m_player.pause(); }
     void stop() override { m_player.stop(); }
+    void release() override
+    {
+        m_loadPending = false;
+        m_player.stop();
+        // An empty source takes the pipeline down: decoders, buffers and the connection.
+        m_player.setSource(QUrl());
+        if (m_surface)
+            m_surface->clear();
+    }
     bool isPlaying() const override { return m_player.playbackState() == QMediaPlayer::PlayingState; }
     qint64 position() const override { return m_player.position(); }
     qint64 duration() const override { return m_player.duration(); }

@@ -75,6 +75,11 @@ void MultimediaVideoBackend::stop()
     if (d->player)
         d->player->stop();
 }
+void MultimediaVideoBackend::release()
+{
+    if (d->player)
+        d->player->release();
+}
 bool MultimediaVideoBackend::isPlaying() const { return d->player && d->player->isPlaying(); }
 qint64 MultimediaVideoBackend::position() const { return d->player ? d->player->position() : 0; }
 qint64 MultimediaVideoBackend::duration() const { return d->player ? d->player->duration() : 0; }

@@ -20,6 +20,8 @@ public:
     virtual void play() = 0;
     virtual void pause() = 0;
     virtual void stop() = 0;
+    // Stops for good: the source, the pipeline behind it and the frame shown go.
+    virtual void release() { stop(); }
     virtual bool isPlaying() const = 0;
     virtual qint64 position() const = 0; // ms
     virtual qint64 duration() const = 0; // ms, 0 while unknown
@@ -55,6 +57,7 @@ public:
     void play() override;
     void pause() override;
     void stop() override;
+    void release() override;
     bool isPlaying() const override;
     qint64 position() const override;
     qint64 duration() const override;

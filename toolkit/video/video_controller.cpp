@@ -135,7 +135,7 @@ void VideoController::dispose()
     m_waiting.clear();
     setState(State::Disposed);
     m_backend->disconnect(this);
-    m_backend->stop();
+    m_backend->release();
     if (m_options.keepScreenAwake)
         screen::setKeepAwake(false);
     if (!m_published.isEmpty())
