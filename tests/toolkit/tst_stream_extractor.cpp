@@ -1,6 +1,7 @@
 #include "support/test_main.h"
 
 #include "support/fake_service.h"
+#include "support/log_capture.h"
 #include "toolkit/video/stream_extractor.h"
 #include "toolkit/video/video_stream.h"
 
@@ -268,6 +269,7 @@ private slots:
         answer("HANG");
         YtDlpExtractor extractor;
         bool called = false;
+        LogCapture log;
         {
             QObject context;
             extractor.extract(QStringLiteral("abc"), &context, [&](const ExtractionResult &) { called = true; });
@@ -275,6 +277,8 @@ private slots:
         }
         QTest::qWait(100);
         QVERIFY(!called);
+        // the program is ended quietly, not left for QProcess to kill with a warning
+        QCOMPARE(log.linesStartingWith(QStringLiteral("QProcess:")), QStringList());
     }
 };
 

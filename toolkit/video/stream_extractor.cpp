@@ -135,8 +135,15 @@ void YtDlpExtractor::extract(const QString &videoId, QObject *context, Done done
     }
 
     auto *process = new QProcess(context);
-    // A page closed mid-way: the process dies with it and reports nothing.
-    QObject::connect(context, &QObject::destroyed, process, [process] { process->disconnect(); });
+    // A page closed mid-way: the process ends with it and reports nothing. Ended here, before
+    // the page's children go, QProcess has no running program to warn about.
+    QObject::connect(context, &QObject::destroyed, process, [process] {
+        process->disconnect();
+        if (process->state() != QProcess::NotRunning) {
+            process->kill();
+            process->waitForFinished();
+        }
+    });
     process->setProgram(settings::ytDlpPath());
     process->setArguments(arguments(address));
     process->setStandardInputFile(QProcess::nullDevice());
