@@ -207,8 +207,6 @@ const Expected kExpectedFailures[] = {
     {"cut", ".", "^TextLabel «Загрузка»: text cut", "none: the loading caption is a few pixels taller than its place for a moment"},
     {"cut", "^/home/school$", "QWidget#schoolMarker lies partly outside TileMapView#tileMap",
      "none: the map's marker is placed by its geographic point and may stand over the map's edge; the map should clip it"},
-    {"console", "^/videos/|^/bookmarks/|^/schedule/calendar$", "^QProcess: Destroyed while process \\(\"/usr/bin/yt-dlp\"\\)",
-     "house-keeping: leaving a video page ends the address lookup by destroying its running process"},
     {"open", "^lesson create dialog$", "does not open", "none: on days whose last hour is booked the opener finds no empty hour"},
 };
 
