@@ -97,8 +97,10 @@ void TapArea::setEnabledTap(bool enabled)
 
 void TapArea::tap()
 {
-    if (m_enabled && m_onTap)
-        m_onTap();
+    if (m_enabled && m_onTap) {
+        auto action = m_onTap; // the action may delete this surface
+        action();
+    }
 }
 
 void TapArea::paintEvent(QPaintEvent *)

@@ -23,6 +23,9 @@ public:
     void setPressedOverlay(const QColor &overlay) { m_overlay = overlay; }
     void setEnabledTap(bool enabled);
     bool isTapEnabled() const { return m_enabled; }
+    // For surfaces that paint themselves: the left button is down on it, the mouse is over it.
+    bool isPressed() const { return m_pressed; }
+    bool isHovered() const { return m_hovered; }
     // Runs the tap as a click would.
     void tap();
 

@@ -129,8 +129,10 @@ private:
 } // namespace
 
 VideoBlockView::VideoBlockView(std::shared_ptr<OsvVideo> video, QWidget *parent)
-    : QWidget(parent), m_video(std::move(video))
+    : TapArea(parent), m_video(std::move(video))
 {
+    setFocusPolicy(Qt::NoFocus);
+    setOnTap([this] { open(); });
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -160,19 +162,6 @@ void VideoBlockView::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     m_image->setGeometry(rect());
     m_front->setGeometry(rect());
-}
-
-void VideoBlockView::mousePressEvent(QMouseEvent *event)
-{
-    m_down = event->button() == Qt::LeftButton;
-}
-
-void VideoBlockView::mouseReleaseEvent(QMouseEvent *event)
-{
-    const bool tap = m_down && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
-    m_down = false;
-    if (tap)
-        open();
 }
 
 void VideoBlockView::open()

@@ -2,13 +2,14 @@
 #pragma once
 
 #include "src/classes/library_records.h"
+#include "src/shared/tap_area.h"
 
 #include <QWidget>
 #include <memory>
 
 class NetworkImage;
 
-class VideoBlockView : public QWidget
+class VideoBlockView : public TapArea
 {
     Q_OBJECT
 public:
@@ -28,12 +29,9 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     std::shared_ptr<OsvVideo> m_video;
     NetworkImage *m_image = nullptr;
     QWidget *m_front = nullptr; // the dark layer, the title and the banner
-    bool m_down = false;
 };

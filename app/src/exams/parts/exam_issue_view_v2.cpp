@@ -129,8 +129,9 @@ QPair<QColor, QColor> answerColors(AnswerLook look, bool dark)
     return {QColor(Qt::white), black87};
 }
 
-ExamAnswerTile::ExamAnswerTile(int index, QWidget *parent) : QWidget(parent), m_index(index)
+ExamAnswerTile::ExamAnswerTile(int index, QWidget *parent) : TapArea(parent), m_index(index)
 {
+    setEnabledTap(false);
     setObjectName(QStringLiteral("examAnswer%1").arg(index));
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(20, 20, 20, 20);
@@ -192,9 +193,8 @@ void ExamAnswerTile::set(const QString &text, AnswerLook look, bool tappable, co
                          std::optional<QPair<qint64, qint64>> share, bool lightBar)
 {
     m_look = look;
-    m_tappable = tappable;
     m_lightBar = lightBar;
-    setCursor(tappable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setEnabledTap(tappable);
     m_keys->setActive(tappable);
     m_text->setText(text);
     m_text->setColor([this] { return colors().second; });
@@ -218,20 +218,14 @@ void ExamAnswerTile::set(const QString &text, AnswerLook look, bool tappable, co
     update();
 }
 
-void ExamAnswerTile::tap()
-{
-    if (m_tappable && m_onTap)
-        m_onTap();
-}
-
 void ExamAnswerTile::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     const auto [background, text] = colors();
     p.fillRect(rect(), background);
-    if (m_down && m_tappable)
+    if (isPressed() && isTapEnabled())
         p.fillRect(rect(), QColor(0, 0, 0, 20));
-    else if (m_tappable && m_keys->hovered())
+    else if (isTapEnabled() && m_keys->hovered())
         p.fillRect(rect(), KeyboardTap::hoverTint(this));
     p.fillRect(QRect(0, height() - 2, width(), 2), QColor(0, 0, 0, Theme::instance()->isDark() ? 60 : 28));
     p.setPen(QPen(Theme::instance()->isDark() ? QColor(255, 255, 255, 25) : QColor(0, 0, 0, 30), 1));
@@ -244,22 +238,6 @@ void ExamAnswerTile::paintEvent(QPaintEvent *)
     }
 }
 
-void ExamAnswerTile::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && m_tappable) {
-        m_down = true;
-        update();
-    }
-}
-
-void ExamAnswerTile::mouseReleaseEvent(QMouseEvent *event)
-{
-    const bool was = m_down;
-    m_down = false;
-    update();
-    if (was && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
-        tap();
-}
 
 ExamIssueViewV2::ExamIssueViewV2(ExamIssueViewValues values, std::function<void(int)> onAnswer,
                                  std::function<void(bool)> onBookmarkChange, QWidget *parent)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "src/classes/exam_records.h"
+#include "src/shared/tap_area.h"
 
 #include <QColor>
 #include <QPair>
@@ -38,7 +39,7 @@ struct ExamIssueViewValues
 };
 
 // One answer: a full-width button with its text, verdict and share row.
-class ExamAnswerTile : public QWidget
+class ExamAnswerTile : public TapArea
 {
     Q_OBJECT
 public:
@@ -46,33 +47,26 @@ public:
     int index() const { return m_index; }
     AnswerLook look() const { return m_look; }
     QPair<QColor, QColor> colors() const;
-    bool isTappable() const { return m_tappable; }
+    bool isTappable() const { return isTapEnabled(); }
     QString text() const;
     QString verdict() const; // empty when none
     QString shareText() const; // empty when no share row
     double shareFraction() const { return m_share; }
-    void tap(); // a press and release on the button
 
     void set(const QString &text, AnswerLook look, bool tappable, const QString &verdict, std::optional<QPair<qint64, qint64>> share,
              bool lightBar);
-    void setOnTap(std::function<void()> onTap) { m_onTap = std::move(onTap); }
     // The page's keys (Enter for its button, moves, digits): true when the page took the key.
     void setKeyHandler(std::function<bool(QKeyEvent *)> handler) { m_keyHandler = std::move(handler); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     int m_index;
     AnswerLook m_look = AnswerLook::Plain;
-    bool m_tappable = false;
-    bool m_down = false;
     bool m_lightBar = false;
     double m_share = 0;
-    std::function<void()> m_onTap;
     std::function<bool(QKeyEvent *)> m_keyHandler;
     KeyboardTap *m_keys;
     TextLabel *m_text;

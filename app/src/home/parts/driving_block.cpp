@@ -135,11 +135,11 @@ DrivingBlockValues DrivingBlockValues::fromStore()
 DrivingCard::DrivingCard(const QColor &background, qreal elevation, QWidget *leading, const QString &title,
                          const QString &subtitle, std::function<void()> onTap, std::function<void()> onLongPress,
                          QWidget *parent)
-    : QWidget(parent), m_background(background), m_elevation(elevation), m_leading(leading), m_title(title),
-      m_subtitle(subtitle), m_onTap(std::move(onTap)), m_onLongPress(std::move(onLongPress))
+    : TapArea(parent), m_background(background), m_elevation(elevation), m_leading(leading), m_title(title),
+      m_subtitle(subtitle), m_onLongPress(std::move(onLongPress))
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    setCursor(Qt::PointingHandCursor);
+    setOnTap(std::move(onTap));
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
@@ -148,12 +148,6 @@ DrivingCard::DrivingCard(const QColor &background, qreal elevation, QWidget *lea
     new LongPress(this, [this] { longPress(); });
     setAccessibleName(m_title);
     m_keys = new KeyboardTap(this, [this] { tap(); });
-}
-
-void DrivingCard::tap()
-{
-    if (m_onTap)
-        m_onTap();
 }
 
 void DrivingCard::longPress()
@@ -211,7 +205,7 @@ void DrivingCard::paintEvent(QPaintEvent *)
     for (int i = 1; i <= int(m_elevation * 1.5); ++i)
         p.fillPath(squircle::path(r.translated(0, i), 12), QColor(0, 0, 0, 16));
     p.fillPath(path, m_background);
-    if (m_down)
+    if (isPressed())
         p.fillPath(path, QColor(0, 0, 0, 24));
     else if (m_keys->hovered())
         p.fillPath(path, QColor(0, 0, 0, 12));
@@ -239,21 +233,6 @@ void DrivingCard::paintEvent(QPaintEvent *)
     p.setPen(muted);
     p.drawText(QRect(x, y, textWidth(width()), QFontMetrics(textFont).lineSpacing()), Qt::AlignLeft | Qt::AlignVCenter,
                QFontMetrics(textFont).elidedText(m_subtitle, Qt::ElideRight, textWidth(width())));
-}
-
-void DrivingCard::mousePressEvent(QMouseEvent *event)
-{
-    m_down = event->button() == Qt::LeftButton;
-    update();
-}
-
-void DrivingCard::mouseReleaseEvent(QMouseEvent *event)
-{
-    const bool wasDown = m_down;
-    m_down = false;
-    update();
-    if (wasDown && rect().contains(event->position().toPoint()))
-        tap();
 }
 
 DrivingBlock::DrivingBlock(std::function<void()> refresh, const DrivingBlockValues &values, QWidget *parent)

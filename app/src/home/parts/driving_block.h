@@ -2,6 +2,7 @@
 #pragma once
 
 #include "src/classes/schedule_records.h"
+#include "src/shared/tap_area.h"
 
 #include <QJsonObject>
 #include <QWidget>
@@ -29,7 +30,7 @@ struct DrivingBlockValues
 // One card of the block, for tests: what it reads and what a tap and a long press do.
 class KeyboardTap;
 
-class DrivingCard : public QWidget
+class DrivingCard : public TapArea
 {
     Q_OBJECT
 public:
@@ -39,7 +40,6 @@ public:
     QString title() const { return m_title; }
     QString subtitle() const { return m_subtitle; }
     QWidget *leading() const { return m_leading; }
-    void tap();
     void longPress();
     QSize sizeHint() const override;
     bool hasHeightForWidth() const override { return true; }
@@ -47,8 +47,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *) override;
 
 private:
@@ -59,9 +57,7 @@ private:
     QWidget *m_leading;
     QString m_title;
     QString m_subtitle;
-    std::function<void()> m_onTap;
     std::function<void()> m_onLongPress;
-    bool m_down = false;
     KeyboardTap *m_keys;
 };
 

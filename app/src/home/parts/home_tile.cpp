@@ -9,8 +9,6 @@
 #include "toolkit/squircle.h"
 #include "toolkit/timer_source.h"
 
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVariantAnimation>
 
@@ -27,13 +25,12 @@ void homePush(const QWidget *from, const QString &path)
 }
 
 HomeTile::HomeTile(const HomeTileData &data, int index, QWidget *parent)
-    : QWidget(parent), m_data(data), m_fade(new QVariantAnimation(this))
+    : TapArea(parent), m_data(data), m_fade(new QVariantAnimation(this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
+    setOnTap([this] { open(); });
     setAccessibleName(QString(m_data.title).replace(QLatin1Char('\n'), QLatin1Char(' ')));
-    Theme::watch(this);
     m_fade->setDuration(kFadeMs);
     m_fade->setStartValue(0.0);
     m_fade->setEndValue(1.0);
@@ -65,7 +62,7 @@ void HomeTile::refresh()
     update();
 }
 
-void HomeTile::tap()
+void HomeTile::open()
 {
     // One timer per prefix, started now, so the parent pages open under the tile's page.
     for (const QString &path : tilePushPaths(m_data.route))
@@ -88,7 +85,7 @@ void HomeTile::paintEvent(QPaintEvent *)
             p.fillPath(squircle::path(r.translated(0, i), 16), QColor(0, 0, 0, 14));
     }
     p.fillPath(path, dark ? QColor::fromRgba(0xFF2C2933) : QColor(Qt::white));
-    if (m_down)
+    if (isPressed())
         p.fillPath(path, QColor(0, 0, 0, 20));
     if (hasFocus()) {
         p.setPen(QPen(kPrimary, 1.5));
@@ -113,26 +110,3 @@ void HomeTile::paintEvent(QPaintEvent *)
     }
 }
 
-void HomeTile::mousePressEvent(QMouseEvent *event)
-{
-    m_down = event->button() == Qt::LeftButton;
-    update();
-}
-
-void HomeTile::mouseReleaseEvent(QMouseEvent *event)
-{
-    const bool wasDown = m_down;
-    m_down = false;
-    update();
-    if (wasDown && rect().contains(event->position().toPoint()))
-        tap();
-}
-
-void HomeTile::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
-        tap();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}

@@ -2,12 +2,13 @@
 #pragma once
 
 #include "src/home/parts/home_rules.h"
+#include "src/shared/tap_area.h"
 
 #include <QWidget>
 
 class QVariantAnimation;
 
-class HomeTile : public QWidget
+class HomeTile : public TapArea
 {
     Q_OBJECT
 public:
@@ -15,7 +16,6 @@ public:
 
     // Reads the progress and category values from the store again.
     void refresh();
-    void tap();
 
     QString progressText() const { return m_progressText; } // "46%", or empty without a progress key
     qint64 categoryId() const { return m_categoryId; }      // the category whose icon is shown
@@ -26,18 +26,16 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void open();
+
     HomeTileData m_data;
     QString m_progressText;
     qint64 m_categoryId = 0;
     char32_t m_categoryIcon = 0;
     bool m_fadeStarted = false;
     qreal m_opacity = 0;
-    bool m_down = false;
     QVariantAnimation *m_fade;
 };
 

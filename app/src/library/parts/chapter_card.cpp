@@ -68,59 +68,16 @@ void ChapterColumn::resizeEvent(QResizeEvent *event)
         m_layout->setContentsMargins(0, space, 0, space);
 }
 
-ChapterRow::ChapterRow(QWidget *parent) : QWidget(parent)
+ChapterRow::ChapterRow(QWidget *parent) : TapArea(parent)
 {
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    Theme::watch(this);
+    setOnTap([this] { emit clicked(); });
 }
 
 void ChapterRow::paintEvent(QPaintEvent *)
 {
-    if (!m_hover && !m_down && !hasFocus())
+    if (!isHovered() && !isPressed() && !hasFocus())
         return;
     QColor wash = Theme::of(this)->colors().text;
-    wash.setAlphaF(m_down ? 0.10 : 0.05);
+    wash.setAlphaF(isPressed() ? 0.10 : 0.05);
     QPainter(this).fillRect(rect(), wash);
-}
-
-void ChapterRow::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton) {
-        m_down = true;
-        update();
-    }
-}
-
-void ChapterRow::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    const bool inside = rect().contains(event->position().toPoint());
-    m_down = false;
-    update();
-    if (inside)
-        emit clicked();
-}
-
-void ChapterRow::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space)
-        emit clicked();
-    else
-        QWidget::keyPressEvent(event);
-}
-
-void ChapterRow::enterEvent(QEnterEvent *event)
-{
-    m_hover = true;
-    update();
-    QWidget::enterEvent(event);
-}
-
-void ChapterRow::leaveEvent(QEvent *event)
-{
-    m_hover = false;
-    update();
-    QWidget::leaveEvent(event);
 }

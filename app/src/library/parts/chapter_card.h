@@ -2,6 +2,8 @@
 // wide windows, edge to edge and square on narrow ones.
 #pragma once
 
+#include "src/shared/tap_area.h"
+
 #include <QWidget>
 
 class QVBoxLayout;
@@ -43,7 +45,7 @@ private:
 };
 
 // A pressable row of a chapter list.
-class ChapterRow : public QWidget
+class ChapterRow : public TapArea
 {
     Q_OBJECT
 public:
@@ -54,13 +56,4 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
-
-private:
-    bool m_hover = false;
-    bool m_down = false;
 };

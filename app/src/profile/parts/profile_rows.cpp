@@ -10,78 +10,27 @@
 #include <QHBoxLayout>
 #include <QPropertyAnimation>
 #include <QFocusEvent>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 
-ProfileTapRow::ProfileTapRow(std::function<void()> onTap, QWidget *parent) : QWidget(parent)
+ProfileTapRow::ProfileTapRow(std::function<void()> onTap, QWidget *parent) : TapArea(parent)
 {
-    Theme::watch(this);
     setOnTap(std::move(onTap));
 }
 
 void ProfileTapRow::setOnTap(std::function<void()> onTap)
 {
-    m_onTap = std::move(onTap);
-    setCursor(m_onTap ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    setFocusPolicy(m_onTap ? Qt::StrongFocus : Qt::NoFocus);
-}
-
-void ProfileTapRow::tap()
-{
-    if (m_onTap) {
-        auto action = m_onTap; // the action may delete this row
-        action();
-    }
+    const bool tappable = bool(onTap);
+    TapArea::setOnTap(std::move(onTap));
+    setEnabledTap(tappable);
 }
 
 void ProfileTapRow::paintEvent(QPaintEvent *)
 {
-    if (!m_onTap || (!m_hover && !m_down && !m_keyboardFocus))
+    if (!isTapEnabled() || (!isHovered() && !isPressed() && !m_keyboardFocus))
         return;
     QColor wash = Theme::of(this)->colors().text;
-    wash.setAlphaF(m_down ? 0.10 : 0.05);
+    wash.setAlphaF(isPressed() ? 0.10 : 0.05);
     QPainter(this).fillRect(rect(), wash);
-}
-
-void ProfileTapRow::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton && m_onTap) {
-        m_down = true;
-        update();
-    }
-}
-
-void ProfileTapRow::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton || !m_down)
-        return;
-    m_down = false;
-    update();
-    if (rect().contains(event->position().toPoint()))
-        tap();
-}
-
-void ProfileTapRow::keyPressEvent(QKeyEvent *event)
-{
-    if (m_onTap && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space))
-        tap();
-    else
-        QWidget::keyPressEvent(event);
-}
-
-void ProfileTapRow::enterEvent(QEnterEvent *event)
-{
-    m_hover = true;
-    update();
-    QWidget::enterEvent(event);
-}
-
-void ProfileTapRow::leaveEvent(QEvent *event)
-{
-    m_hover = false;
-    update();
-    QWidget::leaveEvent(event);
 }
 
 void ProfileTapRow::focusInEvent(QFocusEvent *event)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "src/shared/icons.h"
+#include "src/shared/tap_area.h"
 
 #include <QWidget>
 #include <functional>
@@ -10,30 +11,22 @@
 class TextLabel;
 
 // A row that reacts to a click (or Enter) when it has an action.
-class ProfileTapRow : public QWidget
+class ProfileTapRow : public TapArea
 {
     Q_OBJECT
 public:
     explicit ProfileTapRow(std::function<void()> onTap = {}, QWidget *parent = nullptr);
+    // Without an action the row is plain: no hand cursor, no focus.
     void setOnTap(std::function<void()> onTap);
-    bool isTappable() const { return bool(m_onTap); }
-    void tap();
+    bool isTappable() const { return isTapEnabled(); }
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void enterEvent(QEnterEvent *event) override;
-    void leaveEvent(QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
-    std::function<void()> m_onTap;
     bool m_keyboardFocus = false;
-    bool m_hover = false;
-    bool m_down = false;
 };
 
 // One entry of a dialog list: an optional leading picture, the title and an icon at its end.

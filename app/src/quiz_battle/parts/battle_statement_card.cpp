@@ -40,19 +40,16 @@ QWidget *statementPicture(const ExamIssue &issue, QWidget *parent)
     return image;
 }
 
-class BattleStatementCard::Half : public QWidget
+class BattleStatementCard::Half : public TapArea
 {
 public:
     Half(bool isTrue, std::function<void()> onTap, QWidget *parent)
-        : QWidget(parent), m_isTrue(isTrue), m_onTap(std::move(onTap)), m_color(isTrue ? kGreen400 : kRed400)
+        : TapArea(parent), m_isTrue(isTrue), m_color(isTrue ? kGreen400 : kRed400)
     {
         setObjectName(isTrue ? QStringLiteral("halfTrue") : QStringLiteral("halfFalse"));
         setMinimumHeight(52);
-        setCursor(Qt::PointingHandCursor);
-        m_keys = new KeyboardTap(this, [this] {
-            if (m_onTap)
-                m_onTap();
-        });
+        setOnTap(std::move(onTap));
+        m_keys = new KeyboardTap(this, [this] { tap(); });
     }
     KeyboardTap *keys() const { return m_keys; }
     void set(const QColor &color, bool highlighted)
@@ -63,9 +60,9 @@ public:
         m_highlighted = highlighted;
         update();
     }
-    QColor color() const { return m_pressed ? QColor(Qt::white) : m_color; }
+    QColor color() const { return isPressed() ? QColor(Qt::white) : m_color; }
     bool highlighted() const { return m_highlighted; }
-    bool pressed() const { return m_pressed; }
+    bool pressed() const { return isPressed(); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -73,7 +70,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const QColor base = m_isTrue ? kGreen400 : kRed400;
-        if (m_highlighted || m_pressed)
+        if (m_highlighted || isPressed())
             p.fillRect(rect(), base);
         const QString text = m_isTrue ? QStringLiteral("Верно") : QStringLiteral("Неверно");
         const IconData icon = Icons::outlined(m_isTrue ? 0xE5C4 : 0xE5C8);
@@ -98,29 +95,11 @@ protected:
             KeyboardTap::paintFocusRing(p, this, ring);
         }
     }
-    void mousePressEvent(QMouseEvent *event) override
-    {
-        if (event->button() != Qt::LeftButton)
-            return;
-        m_pressed = true;
-        update();
-    }
-    void mouseReleaseEvent(QMouseEvent *event) override
-    {
-        if (!m_pressed)
-            return;
-        m_pressed = false;
-        update();
-        if (rect().contains(event->position().toPoint()) && m_onTap)
-            m_onTap();
-    }
 
 private:
     bool m_isTrue;
-    std::function<void()> m_onTap;
     QColor m_color;
     bool m_highlighted = false;
-    bool m_pressed = false;
     KeyboardTap *m_keys;
 };
 

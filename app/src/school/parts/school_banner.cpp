@@ -147,12 +147,13 @@ bool SchoolBanner::present(const std::optional<QString> &picture) { return pictu
 
 SchoolBanner::SchoolBanner(const DrivingSchool &school, int titleMaxLines, QWidget *figures, std::function<void()> onTap,
                            QWidget *parent, Arrangement arrangement)
-    : QWidget(parent), m_onTap(std::move(onTap)), m_figures(figures)
+    : TapArea(parent), m_figures(figures)
 {
     setObjectName(QStringLiteral("schoolBanner"));
     setAttribute(Qt::WA_TranslucentBackground);
-    if (m_onTap)
-        setCursor(Qt::PointingHandCursor);
+    const bool tappable = bool(onTap);
+    setOnTap(std::move(onTap));
+    setEnabledTap(tappable);
     setAccessibleName(school.title);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     if (present(school.background)) {
@@ -189,7 +190,7 @@ SchoolBanner::SchoolBanner(const DrivingSchool &school, int titleMaxLines, QWidg
     outer->addWidget(m_front);
     setMinimumHeight(88);
     m_keys = new KeyboardTap(this, [this] { tap(); });
-    m_keys->setActive(bool(m_onTap));
+    m_keys->setActive(tappable);
 }
 
 void SchoolBanner::setSquare(bool square)
@@ -198,12 +199,6 @@ void SchoolBanner::setSquare(bool square)
     static_cast<Front *>(m_front)->square = square;
     update();
     m_front->update();
-}
-
-void SchoolBanner::tap()
-{
-    if (m_onTap)
-        m_onTap();
 }
 
 void SchoolBanner::resizeEvent(QResizeEvent *)
@@ -226,25 +221,10 @@ void SchoolBanner::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const QPainterPath shape = shapeOf(QRectF(rect()), m_square);
     p.fillPath(shape, kPrimary);
-    if (m_down)
+    if (isPressed())
         p.fillPath(shape, QColor(0, 0, 0, 30));
     else if (m_keys->isActive() && m_keys->hovered())
         p.fillPath(shape, QColor(0, 0, 0, 15));
-}
-
-void SchoolBanner::mousePressEvent(QMouseEvent *event)
-{
-    m_down = m_onTap && event->button() == Qt::LeftButton;
-    update();
-}
-
-void SchoolBanner::mouseReleaseEvent(QMouseEvent *event)
-{
-    const bool was = m_down;
-    m_down = false;
-    update();
-    if (was && rect().contains(event->position().toPoint()))
-        tap();
 }
 
 QWidget *schoolFigure(char32_t icon, const QColor &iconColor, qint64 value)

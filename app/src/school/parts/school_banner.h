@@ -3,6 +3,7 @@
 #pragma once
 
 #include "src/classes/school_records.h"
+#include "src/shared/tap_area.h"
 
 #include <QWidget>
 #include <functional>
@@ -37,7 +38,7 @@ private:
 
 class KeyboardTap;
 
-class SchoolBanner : public QWidget
+class SchoolBanner : public TapArea
 {
     Q_OBJECT
 public:
@@ -49,7 +50,6 @@ public:
     bool hasBackground() const { return m_background != nullptr; }
     ClampedText *title() const { return m_title; }
     QWidget *figures() const { return m_figures; }
-    void tap();
 
     // "logo" and "background" that are absent or empty count as absent.
     static bool present(const std::optional<QString> &picture);
@@ -59,17 +59,13 @@ public:
 protected:
     void paintEvent(QPaintEvent *) override;
     void resizeEvent(QResizeEvent *) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
-    std::function<void()> m_onTap;
     bool m_hasLogo = false;
     NetworkImage *m_background = nullptr;
     QWidget *m_front;
     ClampedText *m_title;
     QWidget *m_figures;
-    bool m_down = false;
     KeyboardTap *m_keys = nullptr;
     bool m_square = false;
 };

@@ -19,9 +19,10 @@ int badgeWidth(int count)
 
 CalendarBarButton::CalendarBarButton(IconData icon, const QString &caption, std::function<void()> onPressed,
                                      QWidget *parent)
-    : QWidget(parent), m_icon(icon), m_caption(caption), m_onPressed(std::move(onPressed))
+    : TapArea(parent), m_icon(icon), m_caption(caption), m_onPressed(std::move(onPressed))
 {
-    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+    setOnTap([this] { press(); });
     setFixedHeight(40);
     setFixedWidth(sizeHint().width());
 }
@@ -64,7 +65,7 @@ void CalendarBarButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    if (m_down) {
+    if (isPressed()) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(255, 255, 255, 40));
         p.drawRoundedRect(rect(), 8, 8);
@@ -90,22 +91,4 @@ void CalendarBarButton::paintEvent(QPaintEvent *)
         p.setFont(fonts::montserrat(14, 600));
         p.drawText(QRect(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, m_caption);
     }
-}
-
-void CalendarBarButton::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton) {
-        m_down = true;
-        update();
-    }
-}
-
-void CalendarBarButton::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton || !m_down)
-        return;
-    m_down = false;
-    update();
-    if (rect().contains(event->position().toPoint()))
-        press();
 }

@@ -2,11 +2,12 @@
 #pragma once
 
 #include "src/shared/icons.h"
+#include "src/shared/tap_area.h"
 
 #include <QWidget>
 #include <functional>
 
-class CalendarBarButton : public QWidget
+class CalendarBarButton : public TapArea
 {
     Q_OBJECT
 public:
@@ -23,8 +24,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
 
 private:
     IconData m_icon;
@@ -32,5 +31,4 @@ private:
     std::function<void()> m_onPressed;
     bool m_captionShown = false;
     int m_badge = 0;
-    bool m_down = false;
 };
