@@ -834,8 +834,10 @@ private slots:
         QVERIFY(bubbles(v) < 100);
 
         RefreshScrollArea *area = v->page()->scrollArea();
-        QWidget *days = v->findChild<QWidget *>("chatDays");
         const auto checkPlaced = [&] {
+            // Looked up each time: a rebuild may make the column anew.
+            QWidget *days = nullptr;
+            QTRY_VERIFY((days = v->findChild<QWidget *>("chatDays")));
             QList<QWidget *> rows;
             for (QWidget *row : days->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
                 if (row->isVisible())
