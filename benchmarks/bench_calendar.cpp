@@ -1,5 +1,9 @@
 // The staff calendar: decoding and applying a month of 1,000 lessons, and painting the month grid.
+#include "src/main_with_tabs/velora_app.h"
+#include "src/schedule/calendar/calendar_index_view.h"
 #include "src/schedule/calendar/calendar_month.h"
+#include "src/shared/date_change_control.h"
+#include "toolkit/router/router.h"
 #include "src/schedule/calendar/parts/calendar_cells.h"
 #include "src/schedule/calendar/parts/calendar_timeline.h"
 #include "toolkit/key_value_store.h"
@@ -10,6 +14,8 @@
 #include "toolkit/clock.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QHash>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -172,6 +178,117 @@ void BM_LearnerPickerFiveHundred(benchmark::State &state)
     }
 }
 BENCHMARK(BM_LearnerPickerFiveHundred)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// A month of 600 lessons, 20 a day, for the year and month asked.
+QByteArray busyMonth(int year, int month)
+{
+    QJsonArray schedule;
+    const QDate first(year, month, 1);
+    for (int i = 0; i < 600; ++i) {
+        const QDateTime start(first.addDays(i % first.daysInMonth()), QTime(8 + (i / 31) % 12, (i % 2) * 30));
+        schedule.append(QJsonObject{{"id", i + 1}, {"title", "Город"}, {"is_private", i % 7 == 0},
+                                    {"scheduled_start", start.toString("yyyy-MM-dd HH:mm:ss")},
+                                    {"scheduled_end", start.addSecs(5400).toString("yyyy-MM-dd HH:mm:ss")},
+                                    {"signups_count", i % 5 == 0 ? 2 : 0},
+                                    {"student", i % 3 == 0 ? QJsonValue(person(1000 + i, "Анна Соколова")) : QJsonValue()},
+                                    {"driver", person(i % 20, QStringLiteral("Инструктор %1").arg(i % 20))},
+                                    {"car", QJsonObject{{"id", 1}, {"title", "Kia Rio"}}}, {"max_tracks", 20}});
+    }
+    return QJsonDocument(QJsonObject{{"status", "success"}, {"schedule", schedule}, {"custom_duration", "90"},
+                                     {"custom_day_start", "8:00"}, {"custom_day_end", "20:00"}})
+        .toJson(QJsonDocument::Compact);
+}
+
+// The first paint of a day cell of `month`: with its counts, or any.
+struct CellPaint : QObject
+{
+    QElapsedTimer *clock;
+    QDate month;
+    qint64 grid = -1;
+    qint64 counts = -1;
+    explicit CellPaint(QElapsedTimer *clock) : clock(clock) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint)
+            return false;
+        auto *cell = qobject_cast<CalendarCell *>(watched);
+        if (!cell || cell->date().month() != month.month() || cell->date().year() != month.year())
+            return false;
+        if (grid < 0)
+            grid = clock->nsecsElapsed();
+        const calendar_grid::DayCounts c = cell->counts();
+        if (counts < 0 && c.learnerCount + c.signupCount + c.freeCount > 0)
+            counts = clock->nsecsElapsed();
+        return false;
+    }
+};
+
+// The staff calendar's next month, from the tap to its grid and to its counts painted, the answer
+// coming over loopback TLS. Arg 1: two steps in a row, the first one's load cancelled by the
+// second as soon as its grid is painted; timed from the first. "connections" counts the connections the service saw per step.
+void BM_MonthSwitchToCountsPainted(benchmark::State &state)
+{
+    static FakeService service;
+    static QHash<int, QByteArray> months;
+    const auto serve = [] {
+        service.on("GET", "/api/mobile/v2/schedule", [](const FakeRequest &r) {
+            const int key = r.queryValue("year").toInt() * 100 + r.queryValue("month").toInt();
+            QByteArray &body = months[key];
+            if (body.isEmpty())
+                body = busyMonth(key / 100, key % 100);
+            return FakeResponse::bytes(body, "application/json");
+        });
+    };
+    serve();
+    signInAdministrator();
+    const bool twice = state.range(0) == 1;
+    VeloraApp app(nullptr, QStringLiteral("/schedule/calendar"));
+    app.resize(1280, 800);
+    app.show();
+    auto *view = qobject_cast<CalendarIndexView *>(app.router()->currentPage());
+    while (!view || view->isLoading()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        view = qobject_cast<CalendarIndexView *>(app.router()->currentPage());
+    }
+    QCoreApplication::processEvents();
+    service.clear(); // the steps' connections only
+    serve();
+    QElapsedTimer clock;
+    CellPaint paint(&clock);
+    qApp->installEventFilter(&paint);
+    qint64 gridTotal = 0;
+    qint64 steps = 0;
+    for (auto _ : state) {
+        // Forth and back over the months after March, so that each step loads a month anew.
+        const int step = (steps % 8) < 4 ? 1 : -1;
+        paint.grid = paint.counts = -1;
+        clock.start();
+        view->cells()->monthControl()->updateValue(step, false);
+        if (twice) { // the second step lands once the first one's grid is up
+            while (paint.grid < 0 && clock.elapsed() < 10000) {
+                paint.month = view->selectedDate().date();
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            }
+            paint.grid = -1;
+            view->cells()->monthControl()->updateValue(step, false);
+        }
+        paint.month = view->selectedDate().date();
+        while (paint.counts < 0 && clock.elapsed() < 10000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        state.SetIterationTime(paint.counts / 1e9);
+        gridTotal += paint.grid;
+        ++steps;
+        state.PauseTiming();
+        while (view->isLoading() || !FakeService::waitForClientsToSettle(0))
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        state.ResumeTiming();
+    }
+    qApp->removeEventFilter(&paint);
+    state.counters["grid_ms"] = steps ? gridTotal / 1e6 / double(steps) : 0;
+    state.counters["connections"] = steps ? double(service.connectionCount()) / double(steps) : 0;
+}
+BENCHMARK(BM_MonthSwitchToCountsPainted)->Arg(0)->Arg(1)->UseManualTime()->Iterations(16)->Repetitions(5)
+    ->Unit(benchmark::kMillisecond)->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "src/home/home_page.h"
 #include "src/home/parts/home_tile.h"
 #include "src/home/parts/quiz_battle_block.h"
+#include "src/main_with_tabs/velora_app.h"
 #include "support/fake_service.h"
 #include "support/test_main.h"
 #include "toolkit/key_value_store.h"
@@ -110,6 +111,89 @@ void BM_HomeAnswerToPaintedPage(benchmark::State &state)
     state.counters["max_ms"] = samples.isEmpty() ? 0 : samples.last();
 }
 BENCHMARK(BM_HomeAnswerToPaintedPage)->Iterations(30)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+// A signed-in learner's start, from the window's creation: when the home answer leaves the
+// service, when the first tile is painted with something to see, when the last tile is painted
+// whole, and when the window's last frame of the entrances went out (no frame for 500 ms after).
+void BM_LearnerStartToSettled(benchmark::State &state)
+{
+    static QElapsedTimer clock;
+    static qint64 answered = -1;
+    FakeService &service = bench::service();
+    service.on("GET", "/api/mobile/v2/home", [](const FakeRequest &) {
+        if (answered < 0)
+            answered = clock.nsecsElapsed();
+        return FakeResponse::json(homeAnswer());
+    });
+    struct Frames : QObject {
+        QWidget *window = nullptr;
+        qint64 firstTile = -1, allTiles = -1, lastFrame = -1;
+        int frames = 0;
+        bool eventFilter(QObject *watched, QEvent *event) override
+        {
+            if (event->type() == QEvent::UpdateRequest && watched == window) {
+                ++frames;
+                lastFrame = clock.nsecsElapsed();
+            } else if (event->type() == QEvent::Paint) {
+                auto *tile = qobject_cast<HomeTile *>(watched);
+                if (tile && tile->opacity() > 0 && firstTile < 0)
+                    firstTile = clock.nsecsElapsed();
+                if (tile && tile->opacity() >= 1 && allTiles < 0) {
+                    const QList<HomeTile *> tiles = window->findChildren<HomeTile *>();
+                    if (std::all_of(tiles.begin(), tiles.end(), [](HomeTile *t) { return t->opacity() >= 1; }))
+                        allTiles = clock.nsecsElapsed();
+                }
+            }
+            return false;
+        }
+    };
+    std::vector<double> answer, first, all, settled, frames;
+    for (auto _ : state) {
+        bench::signInLearner();
+        answered = -1;
+        Frames watch;
+        clock.start();
+        auto *app = new VeloraApp(nullptr, QStringLiteral("/"));
+        watch.window = app;
+        qApp->installEventFilter(&watch);
+        app->resize(1280, 800);
+        app->show();
+        QElapsedTimer quiet;
+        quiet.start();
+        qint64 seen = -1;
+        while (clock.elapsed() < 6000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (watch.lastFrame != seen) {
+                seen = watch.lastFrame;
+                quiet.restart();
+            } else if (quiet.elapsed() > 500 && watch.allTiles >= 0) {
+                break;
+            }
+        }
+        qApp->removeEventFilter(&watch);
+        state.SetIterationTime(watch.lastFrame / 1e9);
+        answer.push_back(answered / 1e6);
+        first.push_back(watch.firstTile / 1e6);
+        all.push_back(watch.allTiles / 1e6);
+        settled.push_back(watch.lastFrame / 1e6);
+        frames.push_back(watch.frames);
+        state.PauseTiming();
+        delete app;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        FakeService::waitForClientsToSettle();
+        state.ResumeTiming();
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0 : v[v.size() / 2];
+    };
+    state.counters["answer_ms"] = median(answer);
+    state.counters["first_tile_ms"] = median(first);
+    state.counters["all_tiles_ms"] = median(all);
+    state.counters["settled_ms"] = median(settled);
+    state.counters["frames"] = median(frames);
+}
+BENCHMARK(BM_LearnerStartToSettled)->Iterations(7)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // One frame of the play card's move at the size it has in a 1280-pixel window (the wide layout's
 // 400-pixel column), frames spread over the whole move; pictures come from the per-size cache.

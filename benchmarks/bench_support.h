@@ -12,10 +12,15 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFile>
 #include <QObject>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <functional>
+#include <sys/resource.h>
+#include <vector>
 
 namespace bench {
 
@@ -147,6 +152,52 @@ inline void signInLearner()
 inline void quiet()
 {
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+}
+
+// The process's CPU time so far, user and system, in milliseconds.
+inline double cpuMs()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+}
+
+// Turns a plain event loop for `ms`: QTest::qWait polls and would spend CPU of its own.
+inline void rest(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Each iteration one second of rest: the medians of the timer events the process took and of
+// the CPU it spent, as "timer_events_per_s" and "cpu_ms_per_s". The loop's own one-second timer
+// is one of the events counted.
+inline void measureRest(benchmark::State &state)
+{
+    struct TimerCount : QObject {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Timer)
+                ++count;
+            return false;
+        }
+    } timers;
+    qApp->installEventFilter(&timers);
+    std::vector<double> wakeups, cpu;
+    for (auto _ : state) {
+        timers.count = 0;
+        const double before = cpuMs();
+        rest(1000);
+        cpu.push_back(cpuMs() - before);
+        wakeups.push_back(timers.count);
+    }
+    qApp->removeEventFilter(&timers);
+    std::sort(wakeups.begin(), wakeups.end());
+    std::sort(cpu.begin(), cpu.end());
+    state.counters["timer_events_per_s"] = wakeups.empty() ? 0 : wakeups[wakeups.size() / 2];
+    state.counters["cpu_ms_per_s"] = cpu.empty() ? 0 : cpu[cpu.size() / 2];
 }
 
 // main(): the benchmarks named on the command line, in an offscreen application with its own

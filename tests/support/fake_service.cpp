@@ -278,6 +278,10 @@ protected:
         r.rawQuery = request.url().query(QUrl::FullyEncoded);
         r.headers = request.headers();
         r.body = request.body();
+        if (!socket->property(kSeenProperty).toBool()) {
+            socket->setProperty(kSeenProperty, true);
+            ++m_owner->m_connections;
+        }
         const FakeResponse response = m_owner->answer(r);
         QPointer<QTcpSocket> guard(socket);
         auto send = [guard, response] {
@@ -332,6 +336,7 @@ protected:
     void missingHandler(const QHttpServerRequest &, QTcpSocket *) override {}
 
 private:
+    static constexpr const char *kSeenProperty = "fakeServiceSeen";
     FakeService *m_owner;
 };
 
@@ -379,6 +384,7 @@ void FakeService::clear()
 {
     m_routes.clear();
     m_requests.clear();
+    m_connections = 0;
 }
 
 QList<FakeRequest> FakeService::requestsTo(const QString &path) const
@@ -394,7 +400,7 @@ bool FakeService::waitForClientsToSettle(int timeoutMs)
 {
     return QTest::qWaitFor([] {
         const QList<http::Call *> calls = network::manager()->findChildren<http::Call *>(Qt::FindDirectChildrenOnly);
-        return std::none_of(calls.begin(), calls.end(), [](const http::Call *c) { return !c->isFinished(); });
+        return std::all_of(calls.begin(), calls.end(), [](const http::Call *c) { return c->isSettled(); });
     }, timeoutMs);
 }
 

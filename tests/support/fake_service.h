@@ -112,6 +112,9 @@ public:
     QList<FakeRequest> requests() const { return m_requests; }
     int requestCount() const { return int(m_requests.size()); }
     FakeRequest lastRequest() const { return m_requests.isEmpty() ? FakeRequest() : m_requests.last(); }
+    // Connections that brought their first request since the last clear(): a client that
+    // reuses its connection keeps this at one.
+    int connectionCount() const { return m_connections; }
     // Requests whose decoded path is `path`.
     QList<FakeRequest> requestsTo(const QString &path) const;
     // Waits until no request of this process is in flight, so that what an earlier test sent
@@ -131,4 +134,5 @@ private:
     quint16 m_port = 0;
     QList<Route> m_routes;
     QList<FakeRequest> m_requests;
+    int m_connections = 0;
 };

@@ -87,6 +87,11 @@ bool hasDotSegment(const QUrl &url)
 // socket rather than in memory.
 constexpr qint64 kReadBufferSize = 1024 * 1024;
 
+// A cancelled read is left to end unseen rather than aborted: on HTTP/1.1 an abort closes the
+// connection, and the next request would pay for a new one. Past these it is aborted after all.
+constexpr qint64 kDrainBytes = 1024 * 1024;
+constexpr int kDrainMs = 3000;
+
 // A request body the network layer reads once and cannot rewind. Qt sends a request again when
 // its connection closed before the answer began, though the server may have acted on it; a
 // change must reach the service at most once, so its resend fails (ContentReSendError) instead.
@@ -241,6 +246,8 @@ Call::Call(std::shared_ptr<Client> client, RequestOptions options)
 
 Call::~Call() = default;
 
+bool Call::isSettled() const { return m_finished && !m_reply; }
+
 Call *Call::then(QObject *context, Success onSuccess, Failure onFailure)
 {
     m_handlers.push_back({context, context != nullptr, std::move(onSuccess), std::move(onFailure), {}});
@@ -353,8 +360,35 @@ void Call::listenForCancel()
     m_cancelListener = m_options.cancelToken.onCancel([this] {
         m_cancelled = true;
         // abort() finishes the reply at once; let the canceller return first.
-        QMetaObject::invokeMethod(this, [this] { if (m_reply) m_reply->abort(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this] {
+            if (!m_reply)
+                return;
+            if (mayDrain())
+                drain();
+            else
+                m_reply->abort();
+        }, Qt::QueuedConnection);
     });
+}
+
+// Only a read whose answer is kept in memory: a file or an upload would go on costing more than
+// a new connection does.
+bool Call::mayDrain() const
+{
+    return m_options.method == "GET" && m_options.responseType != ResponseType::File && !m_failure && !m_timedOut;
+}
+
+// The caller hears "cancelled" now; the answer still comes, is read and dropped, and its
+// connection stays open for the next request.
+void Call::drain()
+{
+    m_draining = true;
+    m_options.cancelToken.removeListener(m_cancelListener);
+    m_drainLimit = TimerSource::singleShot(kDrainMs, this);
+    connect(m_drainLimit, &SourceTimer::timeout, this, [this] { if (m_reply) m_reply->abort(); });
+    m_drainLimit->start();
+    runErrorInterceptors(ServiceError::cancelled(), 0);
+    onData(); // what has come already
 }
 
 void Call::watchReply(QNetworkReply *reply)
@@ -388,6 +422,12 @@ void Call::watchReply(QNetworkReply *reply)
 // into memory, up to the limit either way.
 void Call::onData()
 {
+    if (m_draining && m_reply && m_reply->isOpen()) {
+        m_received += m_reply->readAll().size();
+        if (m_received > kDrainBytes)
+            QMetaObject::invokeMethod(this, [this] { if (m_reply) m_reply->abort(); }, Qt::QueuedConnection);
+        return;
+    }
     if (!m_reply || !m_reply->isOpen() || m_cancelled || m_failure)
         return;
     const QByteArray chunk = m_reply->readAll();
@@ -433,6 +473,12 @@ void Call::onReplyFinished()
     reply->deleteLater();
     onData(); // what is left of the answer
     m_reply = nullptr;
+    if (m_draining) { // the caller was told already
+        if (m_drainLimit)
+            m_drainLimit->stop();
+        deleteLater();
+        return;
+    }
     std::unique_ptr<FileSink> sink = std::move(m_sink);
 
     if (m_cancelled) {
@@ -593,7 +639,8 @@ void Call::deliverFailure(const ServiceError &error)
         if (handler.done && handler.alive())
             handler.done();
     }
-    deleteLater();
+    if (!m_draining)
+        deleteLater();
 }
 
 // ---- Client -------------------------------------------------------------------------------

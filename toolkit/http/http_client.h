@@ -126,6 +126,8 @@ public:
     Call *finally(QObject *context, std::function<void()> done);
 
     bool isFinished() const { return m_finished; }
+    // Finished, and no answer still coming (a cancelled read is read to its end unseen).
+    bool isSettled() const;
 
 private:
     friend class Client;
@@ -134,6 +136,8 @@ private:
     void start();
     void watchReply(QNetworkReply *reply);
     void listenForCancel();
+    bool mayDrain() const;
+    void drain();
     void startDeadline();
     void endDeadline();
     void onReplyFinished();
@@ -163,11 +167,13 @@ private:
     qint64 m_received = 0;
     std::optional<ServiceError> m_failure; // the answer was refused while it came
     QPointer<SourceTimer> m_deadline; // the overall limit of the request
+    QPointer<SourceTimer> m_drainLimit;
     bool m_timedOut = false;
     bool m_answerStarted = false; // a status line or a byte of the answer has come
     bool m_resent = false;
     int m_cancelListener = 0;
     bool m_cancelled = false;
+    bool m_draining = false;
     bool m_finished = false;
     std::vector<Handler> m_handlers;
 };

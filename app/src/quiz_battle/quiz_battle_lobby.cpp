@@ -260,12 +260,35 @@ void QuizBattleLobby::buildBar(QuizBattlePhase phase)
 void QuizBattleLobby::buildRoom(QuizBattlePhase phase)
 {
     Q_UNUSED(phase);
+    const std::optional<Profile> &user = m_state->user();
+    const std::optional<Profile> &enemy = m_state->enemy();
+    const QMap<qint64, qint64> &battles = m_state->battles();
+    const bool otherRival = enemy && !m_state->onStartCounting();
+    PrimaryButtonOptions o;
+    if (otherRival) {
+        const bool counting = m_state->nextEnemyCounting();
+        o.title = QStringLiteral("Найти другого соперника ")
+                  + (counting ? QStringLiteral(" (") + QString::number(m_state->nextEnemySeconds()) + QStringLiteral(" сек)") : QString());
+        o.icon = Icons::rounded(0xE043);
+        o.fill = false;
+        o.textColor = QColor::fromRgba(0xFF0098B8);
+        o.borderColor = QColor::fromRgba(0xFF0098B8);
+        o.height = 48;
+        o.isEnabled = !counting;
+    }
+    // A count-down's tick changes only the button's text: the panels stay as they are.
+    RoomInputs inputs{user, enemy, m_state->ready(), m_state->enemyReady(), battles, otherRival};
+    if (m_roomInputs && *m_roomInputs == inputs) {
+        if (m_otherRival)
+            m_otherRival->setOptions(o);
+        return;
+    }
+    m_roomInputs = inputs;
+    m_otherRival = nullptr;
     auto *layout = static_cast<QVBoxLayout *>(m_room->layout());
     clearLayout(layout);
     layout->setContentsMargins(16, 16, 16, 16);
     layout->setSpacing(16);
-    const std::optional<Profile> &user = m_state->user();
-    const std::optional<Profile> &enemy = m_state->enemy();
 
     auto *panels = new QWidget(m_room);
     auto *row = new QHBoxLayout(panels);
@@ -276,7 +299,6 @@ void QuizBattleLobby::buildRoom(QuizBattlePhase phase)
     middle->setFixedWidth(110);
     auto *mid = new QVBoxLayout(middle);
     mid->setContentsMargins(0, 40, 0, 0);
-    const QMap<qint64, qint64> &battles = m_state->battles();
     if (user && enemy && battles.contains(user->id) && battles.contains(enemy->id)) {
         auto *bar = new QuizUserRivalStats(battles.value(user->id), battles.value(enemy->id), middle);
         mid->addWidget(bar);
@@ -295,20 +317,10 @@ void QuizBattleLobby::buildRoom(QuizBattlePhase phase)
                    1, Qt::AlignTop);
     layout->addWidget(panels);
 
-    if (enemy && !m_state->onStartCounting()) {
-        PrimaryButtonOptions o;
-        const bool counting = m_state->nextEnemyCounting();
-        o.title = QStringLiteral("Найти другого соперника ")
-                  + (counting ? QStringLiteral(" (") + QString::number(m_state->nextEnemySeconds()) + QStringLiteral(" сек)") : QString());
-        o.icon = Icons::rounded(0xE043);
-        o.fill = false;
-        o.textColor = QColor::fromRgba(0xFF0098B8);
-        o.borderColor = QColor::fromRgba(0xFF0098B8);
-        o.height = 48;
-        o.isEnabled = !counting;
-        auto *other = new PrimaryButton([this] { m_state->cancelEnemy(); }, o, m_room);
-        other->setObjectName(QStringLiteral("otherRival"));
-        layout->addWidget(other);
+    if (otherRival) {
+        m_otherRival = new PrimaryButton([this] { m_state->cancelEnemy(); }, o, m_room);
+        m_otherRival->setObjectName(QStringLiteral("otherRival"));
+        layout->addWidget(m_otherRival);
     }
     layout->addStretch(1);
 }

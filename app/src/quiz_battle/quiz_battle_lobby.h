@@ -56,6 +56,19 @@ private:
     int m_barGroup = -1; // 0 room, 1 play, 2 result
     QStackedWidget *m_body;
     QWidget *m_room;
+    // What the waiting room's panels show; the room is made anew only when it changes.
+    struct RoomInputs
+    {
+        std::optional<Profile> user;
+        std::optional<Profile> enemy;
+        bool ready;
+        bool enemyReady;
+        QMap<qint64, qint64> battles;
+        bool otherRival;
+        bool operator==(const RoomInputs &) const = default;
+    };
+    std::optional<RoomInputs> m_roomInputs;
+    QPointer<PrimaryButton> m_otherRival;
     QWidget *m_battle;
     QVBoxLayout *m_battleColumn;
     BattleCardStack *m_stack = nullptr;

@@ -190,6 +190,42 @@ private slots:
         QCOMPARE(readyTitle(), QStringLiteral("Викторина начнется через  (5 сек)"));
     }
 
+    void theRoomKeepsItsPanelsThroughEachTick_data()
+    {
+        QTest::addColumn<bool>("starting");
+        QTest::newRow("waiting to find another rival") << false;
+        QTest::newRow("counting down to the start") << true;
+    }
+    void theRoomKeepsItsPanelsThroughEachTick()
+    {
+        QFETCH(bool, starting);
+        toOffered();
+        if (starting) {
+            button("readyButton")->press();
+            m_rig->emitEvent("enemy_ready");
+            m_rig->emitEvent("start");
+            QTRY_VERIFY(state()->onStartCounting());
+            settle();
+        }
+        const auto counted = [&] { return starting ? readyTitle() : button("otherRival")->options().title; };
+        QWidget *room = m_router->findChild<QWidget *>(QStringLiteral("waitingRoom"));
+        QList<QPointer<QWidget>> shown;
+        for (QWidget *w : room->findChildren<QWidget *>())
+            shown << w;
+        QVERIFY(shown.size() > 5);
+        for (const QString &seconds : {QStringLiteral("(4 сек)"), QStringLiteral("(3 сек)")}) {
+            const QString before = counted();
+            TimerSource::advance(1000);
+            settle();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY2(counted() != before && (starting || counted().contains(QStringLiteral("сек)"))), qPrintable(counted()));
+            if (starting)
+                QVERIFY2(counted().endsWith(seconds), qPrintable(counted()));
+            QVERIFY(std::all_of(shown.begin(), shown.end(), [](const QPointer<QWidget> &w) { return !w.isNull(); }));
+            QCOMPARE(room->findChildren<QWidget *>().size(), shown.size());
+        }
+    }
+
     void theClockReadsItsTime_data()
     {
         QTest::addColumn<bool>("counting");

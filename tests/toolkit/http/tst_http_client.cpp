@@ -355,6 +355,61 @@ private slots:
         QVERIFY(cancelled.done);
     }
 
+    void aCancelledReadLeavesItsConnectionToTheNext()
+    {
+        // A host of its own, so that no connection of another test serves it.
+        FakeService fresh;
+        fresh.onResponse("GET", "/month", FakeResponse::json(QJsonObject{{"a", 1}}).delayed(300));
+        CancelToken first;
+        Outcome cancelled, next;
+        track(m_client->get(fresh.baseUrl() + "/month", {}, first), &m_owner, cancelled);
+        QTRY_COMPARE(fresh.requestCount(), 1);
+        first.cancel();
+        QTRY_VERIFY(cancelled.done);
+        QCOMPARE(cancelled.error->kind(), ServiceError::Kind::Cancelled);
+        QVERIFY(!cancelled.response); // its answer still comes, unseen
+        QVERIFY(FakeService::waitForClientsToSettle());
+        QVERIFY(!cancelled.response);
+
+        track(m_client->get(fresh.baseUrl() + "/month"), &m_owner, next);
+        QTRY_VERIFY(next.done);
+        QVERIFY(next.response);
+        QCOMPARE(fresh.requestCount(), 2);
+        QCOMPARE(fresh.connectionCount(), 1);
+    }
+
+    void aCancelledReadThatKeepsComingIsCutOff()
+    {
+        TimerSource::useManual();
+        const auto real = qScopeGuard([] { TimerSource::useReal(); });
+        // A trickle ends three seconds after the cancel ...
+        m_service->onResponse("GET", "/trickle", FakeResponse::json(QJsonObject{{"a", QString(100000, u'x')}}).chunked(1, 20));
+        CancelToken token;
+        Outcome trickle;
+        track(m_client->get(url("/trickle"), {}, token), &m_owner, trickle);
+        QTRY_COMPARE(m_service->requestCount(), 1);
+        token.cancel();
+        QTRY_VERIFY(trickle.done);
+        QCOMPARE(trickle.error->kind(), ServiceError::Kind::Cancelled);
+        TimerSource::advance(2900);
+        QVERIFY(!FakeService::waitForClientsToSettle(100));
+        TimerSource::advance(100);
+        QVERIFY(FakeService::waitForClientsToSettle());
+
+        // ... and a flood past its first megabyte.
+        EndlessAnswer server("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\n\r\n",
+                             QByteArray(64 * 1024, '1'), 1 << 20);
+        CancelToken floodToken;
+        Outcome flood;
+        track(m_client->get(server.url("/flood"), {}, floodToken), &m_owner, flood);
+        QTRY_VERIFY(server.sent() > 0);
+        floodToken.cancel();
+        QTRY_VERIFY(flood.done);
+        QCOMPARE(flood.error->kind(), ServiceError::Kind::Cancelled);
+        QVERIFY(FakeService::waitForClientsToSettle());
+        QVERIFY2(server.sent() < (64LL << 20), qPrintable(QString::number(server.sent())));
+    }
+
     void lateAnswerForAClosedScreenIsDropped()
     {
         m_service->onResponse("GET", "/slow", FakeResponse::json(QJsonObject{{"a", 1}}).delayed(200));

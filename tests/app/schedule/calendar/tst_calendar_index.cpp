@@ -12,9 +12,11 @@
 #include "src/shared/date_change_control.h"
 #include "src/shared/icon_button.h"
 #include "src/shared/theme.h"
+#include "toolkit/network_access.h"
 #include "src/shared/scaffold_unifed.h"
 
 #include <QApplication>
+#include <QNetworkAccessManager>
 #include <QHBoxLayout>
 
 class CalendarIndexTest : public CalendarFixture
@@ -150,6 +152,51 @@ private slots:
         QVERIFY(!view->showsSpinner());
     }
 
+    void monthStepsDuringALoadKeepTheirConnections()
+    {
+        // Each step while a month still loads cancels that load; the service is not asked to
+        // open a new connection for every step.
+        signIn(1);
+        m_service.onResponse("GET", kMonthPath, FakeResponse::json(month({})).delayed(300));
+        network::manager()->clearConnectionCache();
+        CalendarIndexView *view = openCalendar();
+        for (int round = 0; round < 3; ++round) {
+            const int before = int(monthRequests().size());
+            view->cells()->monthControl()->updateValue(1, false);
+            QTRY_COMPARE(monthRequests().size(), before + 1);
+            view->cells()->monthControl()->updateValue(1, false);
+            QTRY_COMPARE(monthRequests().size(), before + 2);
+            QTRY_VERIFY(!view->isLoading());
+            QVERIFY(FakeService::waitForClientsToSettle());
+        }
+        QCOMPARE(view->selectedDate().date(), QDate(2024, 9, 1));
+        QCOMPARE(m_service.connectionCount(), 2);
+    }
+
+    void theNewMonthIsShownBeforeItsCounts()
+    {
+        signIn(1);
+        m_service.on("GET", kMonthPath, [](const FakeRequest &r) {
+            const int m = r.queryValue("month").toInt();
+            const QString day = QStringLiteral("2024-%1-10 10:00").arg(m, 2, 10, QChar('0'));
+            const FakeResponse answer = FakeResponse::json(month({lesson(m, day, 60, {{"student", person(7, "Анна")}})}));
+            return m == 4 ? answer.delayed(300) : answer;
+        });
+        CalendarIndexView *view = openCalendar();
+        QCOMPARE(view->cells()->cell(10)->counts().learnerCount, 1);
+        const QImage march = view->cells()->grab().toImage();
+        view->cells()->monthControl()->updateValue(1, false);
+        settle();
+        QVERIFY(view->isLoading());
+        // April's grid, without counts yet: March's lessons are not counted on April's days.
+        QCOMPARE(view->cells()->cell(1)->date(), QDate(2024, 4, 1));
+        QCOMPARE(view->cells()->cells().size(), 30);
+        QCOMPARE(view->cells()->cell(10)->counts(), calendar_grid::DayCounts{});
+        QVERIFY(view->cells()->grab().toImage() != march);
+        QTRY_VERIFY(!view->isLoading());
+        QCOMPARE(view->cells()->cell(10)->counts().learnerCount, 1);
+    }
+
     void theWorkingDayAndLengthFollowTheAnswers()
     {
         signIn(1);
@@ -222,7 +269,7 @@ private slots:
         signIn(1);
         m_service.onResponse("GET", kMonthPath, FakeResponse::error(403, "forbidden"));
         m_app.open(QStringLiteral("/schedule/calendar"));
-        settle();
+        // Taken before the answer can come: it may lead away from the calendar.
         QPointer<CalendarIndexView> view = qobject_cast<CalendarIndexView *>(router()->currentPage());
         QVERIFY(view);
         QTRY_VERIFY(!view || !view->isLoading());
