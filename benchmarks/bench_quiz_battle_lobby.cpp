@@ -1,5 +1,6 @@
-// One state update of the battle screen while playing: a clock tick with ten cards on the stack,
-// the coalesced build and the repaint of the screen.
+// One state update of the battle screen: a tick of the waiting room's count-down to another
+// rival, and a clock tick while playing with ten cards on the stack; each the coalesced build
+// and the repaint of the screen.
 #include "support/fake_service.h"
 #include "support/socket_io_rig.h"
 #include "support/store_fixture.h"
@@ -12,13 +13,28 @@
 
 #include <QImage>
 #include <QJsonArray>
+#include <functional>
 #include <benchmark/benchmark.h>
 
 namespace {
 QuizBattleLobby *g_lobby = nullptr;
+std::function<void()> g_toPlaying;
+
+// The rival is offered: "Найти другого соперника (N сек)" counts ten seconds down.
+void roomTickBeforeTheStart(benchmark::State &state)
+{
+    QImage target(g_lobby->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        TimerSource::advance(1000);
+        QCoreApplication::processEvents(); // the coalesced build
+        g_lobby->render(&target);
+        benchmark::DoNotOptimize(target.bits());
+    }
+}
 
 void clockTickWhilePlaying(benchmark::State &state)
 {
+    g_toPlaying();
     QImage target(g_lobby->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         TimerSource::advance(1000);
@@ -30,6 +46,7 @@ void clockTickWhilePlaying(benchmark::State &state)
 // The same tick without the full-window repaint (the window system repaints only what changed).
 void clockTickUpdateOnly(benchmark::State &state)
 {
+    g_toPlaying();
     for (auto _ : state) {
         TimerSource::advance(1000);
         QCoreApplication::processEvents();
@@ -37,6 +54,7 @@ void clockTickUpdateOnly(benchmark::State &state)
 }
 } // namespace
 
+BENCHMARK(roomTickBeforeTheStart)->Unit(benchmark::kMicrosecond)->Iterations(9);
 BENCHMARK(clockTickUpdateOnly)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 BENCHMARK(clockTickWhilePlaying)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
@@ -73,12 +91,20 @@ int main(int argc, char **argv)
                                   {"comment", ""}, {"correct_answers", QJsonArray{0}}, {"images", QJsonArray{}},
                                   {"answered", QJsonArray{}}, {"sets", QJsonArray{}}});
     rig.emitEvent("quiz", QJsonObject{{"duration", 100000}, {"battles", QJsonObject{}}, {"issues", issues}});
-    rig.emitEvent("start");
-    waitFor([&] { return lobby.state()->onStartCounting(); });
-    TimerSource::advance(6000);
+    waitFor([&] { return lobby.state()->issues().size() == 10 && lobby.state()->nextEnemyCounting(); });
     QCoreApplication::processEvents();
-    if (!lobby.cardStack() || lobby.cardStack()->count() != 10)
-        qFatal("no cards");
+    bool playing = false;
+    g_toPlaying = [&] {
+        if (playing)
+            return;
+        playing = true;
+        rig.emitEvent("start");
+        waitFor([&] { return lobby.state()->onStartCounting(); });
+        TimerSource::advance(6000);
+        QCoreApplication::processEvents();
+        if (!lobby.cardStack() || lobby.cardStack()->count() != 10)
+            qFatal("no cards");
+    };
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

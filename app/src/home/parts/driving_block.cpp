@@ -37,7 +37,7 @@ constexpr int kLeading = 40;
 constexpr int kPadH = 12;
 constexpr int kPadV = 10;
 constexpr int kRevealDelayMs = 300;
-constexpr int kRevealMs = 350;
+constexpr int kRevealMs = 150;
 
 const QStringList kLessonForms = {QStringLiteral("занятие"), QStringLiteral("занятия"), QStringLiteral("занятий")};
 

@@ -14,7 +14,8 @@
 
 namespace {
 const QColor kPrimary = QColor::fromRgba(0xFF0098B8);
-constexpr int kFadeMs = 300;
+// One short fade: the delays before it are the page's rhythm, the fade itself holds content back.
+constexpr int kFadeMs = 150;
 constexpr int kPushDelayMs = 150;
 } // namespace
 

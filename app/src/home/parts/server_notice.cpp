@@ -12,7 +12,9 @@
 #include <QVariantAnimation>
 
 namespace {
-constexpr int kFadeMs = 400;
+constexpr int kFadeMs = 150;
+// One sweep of the shimmer, quicker than a loading placeholder's: the page settles soon after.
+constexpr int kSweepMs = 600;
 } // namespace
 
 ServerNotice::ServerNotice(const QString &message, QWidget *parent)
@@ -30,7 +32,7 @@ ServerNotice::ServerNotice(const QString &message, QWidget *parent)
     opacity->setOpacity(0);
     setGraphicsEffect(opacity);
     // One run: the fade over its first part, then a single sweep of the shimmer.
-    const int total = kFadeMs + shimmer::kPeriodMs;
+    const int total = kFadeMs + kSweepMs;
     m_animation->setDuration(total);
     m_animation->setStartValue(0.0);
     m_animation->setEndValue(qreal(total));
@@ -38,7 +40,7 @@ ServerNotice::ServerNotice(const QString &message, QWidget *parent)
         const qreal ms = v.toReal();
         m_fade = qMin(1.0, ms / kFadeMs);
         opacity->setOpacity(m_fade);
-        m_sweep = ms <= kFadeMs ? -1 : (ms - kFadeMs) / shimmer::kPeriodMs;
+        m_sweep = ms <= kFadeMs ? -1 : (ms - kFadeMs) / kSweepMs;
         update();
     });
     connect(m_animation, &QVariantAnimation::finished, this, [this, opacity] {
