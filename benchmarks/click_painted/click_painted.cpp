@@ -1,7 +1,8 @@
 // Times a click in a running program to the frame that answers it, as a person would see it:
 // XTest presses the button at a point of the screen, and the screen is read at a probe point until
 // its colour changes. Medians of several runs; between runs an optional second click goes back.
-//   click_painted [--runs N] [--back X,Y] [--settle-ms MS] CLICK_X,CLICK_Y PROBE_X,PROBE_Y
+//   click_painted [--runs N] [--back X,Y] [--settle-ms MS] [--to RRGGBB] CLICK_X,CLICK_Y PROBE_X,PROBE_Y
+// --to waits for that colour at the probe (the new page itself, not the press's own feedback).
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 
@@ -100,11 +101,14 @@ bool near(uint32_t a, uint32_t b)
     return true;
 }
 
-// Milliseconds until the probe's colour leaves `from`; -1 after `limitMs`.
-double waitForChange(int px, int py, uint32_t from, Clock::time_point start, int limitMs)
+int g_to = -1;
+
+// Milliseconds until the probe's colour leaves `from` (or reaches --to); -1 after `limitMs`.
+double waitForChange(int px, int py, uint32_t from, Clock::time_point start, int limitMs, bool toTarget = false)
 {
     while (Clock::now() < start + std::chrono::milliseconds(limitMs)) {
-        if (!near(pixelAt(px, py), from))
+        const uint32_t now = pixelAt(px, py);
+        if (toTarget && g_to >= 0 ? near(now, uint32_t(g_to)) : !near(now, from))
             return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         std::this_thread::sleep_for(std::chrono::microseconds(500));
     }
@@ -124,6 +128,8 @@ int main(int argc, char **argv)
             runs = std::max(1, std::atoi(argv[++i]));
         else if (!std::strcmp(argv[i], "--settle-ms") && i + 1 < argc)
             settleMs = std::max(0, std::atoi(argv[++i]));
+        else if (!std::strcmp(argv[i], "--to") && i + 1 < argc)
+            g_to = int(std::strtoul(argv[++i], nullptr, 16));
         else if (!std::strcmp(argv[i], "--back") && i + 1 < argc)
             point(argv[++i], bx, by);
         else
@@ -148,7 +154,7 @@ int main(int argc, char **argv)
     for (int r = 0; r < runs; ++r) {
         const uint32_t before = pixelAt(px, py);
         const auto start = click(cx, cy);
-        const double ms = waitForChange(px, py, before, start, 5000);
+        const double ms = waitForChange(px, py, before, start, 5000, true);
         std::printf("run %d: %.1f ms\n", r + 1, ms);
         if (ms >= 0)
             times.push_back(ms);
