@@ -21,7 +21,8 @@ QuizBattleLobby *g_lobby = nullptr;
 std::function<void()> g_toPlaying;
 
 // The rival is offered: "Найти другого соперника (N сек)" counts ten seconds down.
-void roomTickBeforeTheStart(benchmark::State &state)
+// Each iteration one second's tick, the coalesced build and the repaint of the screen.
+void tickAndRender(benchmark::State &state)
 {
     QImage target(g_lobby->size(), QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
@@ -32,16 +33,12 @@ void roomTickBeforeTheStart(benchmark::State &state)
     }
 }
 
+void roomTickBeforeTheStart(benchmark::State &state) { tickAndRender(state); }
+
 void clockTickWhilePlaying(benchmark::State &state)
 {
     g_toPlaying();
-    QImage target(g_lobby->size(), QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        TimerSource::advance(1000);
-        QCoreApplication::processEvents(); // the coalesced build
-        g_lobby->render(&target);
-        benchmark::DoNotOptimize(target.bits());
-    }
+    tickAndRender(state);
 }
 // The same tick without the full-window repaint (the window system repaints only what changed).
 void clockTickUpdateOnly(benchmark::State &state)

@@ -3,6 +3,8 @@
 // its colour changes. Medians of several runs; between runs an optional second click goes back.
 //   click_painted [--runs N] [--back X,Y] [--settle-ms MS] [--to RRGGBB] CLICK_X,CLICK_Y PROBE_X,PROBE_Y
 // --to waits for that colour at the probe (the new page itself, not the press's own feedback).
+#include "../start_window/screen_pixel.h"
+
 #include <xcb/xcb.h>
 #include <xcb/xcbext.h>
 
@@ -79,27 +81,7 @@ Clock::time_point click(int x, int y)
     return released;
 }
 
-uint32_t pixelAt(int x, int y)
-{
-    xcb_get_image_cookie_t cookie = xcb_get_image(g_c, XCB_IMAGE_FORMAT_Z_PIXMAP, g_root, int16_t(x), int16_t(y), 1, 1, ~0u);
-    xcb_get_image_reply_t *reply = xcb_get_image_reply(g_c, cookie, nullptr);
-    if (!reply)
-        return 0;
-    uint32_t value = 0;
-    const uint8_t *data = xcb_get_image_data(reply);
-    if (xcb_get_image_data_length(reply) >= 4)
-        value = uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16;
-    std::free(reply);
-    return value & 0xFFFFFF;
-}
-
-bool near(uint32_t a, uint32_t b)
-{
-    for (int shift = 0; shift < 24; shift += 8)
-        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 8)
-            return false;
-    return true;
-}
+uint32_t pixelAt(int x, int y) { return ::pixelAt(g_c, g_root, x, y); }
 
 int g_to = -1;
 

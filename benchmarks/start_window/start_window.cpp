@@ -4,6 +4,8 @@
 // --fresh DIR removes DIR before every run, so each one starts as a first start.
 // --painted X,Y,RRGGBB also times exec to the first frame that shows that colour at that point
 // of the screen (the program's content, not its empty first frame).
+#include "screen_pixel.h"
+
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -86,29 +88,6 @@ struct Probe {
     int x = 0, y = 0;
     uint32_t rgb = 0;
 };
-
-// The colour of one screen pixel, as 0xRRGGBB.
-uint32_t pixelAt(xcb_connection_t *c, xcb_window_t root, int x, int y)
-{
-    xcb_get_image_cookie_t cookie = xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, int16_t(x), int16_t(y), 1, 1, ~0u);
-    xcb_get_image_reply_t *reply = xcb_get_image_reply(c, cookie, nullptr);
-    if (!reply)
-        return 0;
-    uint32_t value = 0;
-    const uint8_t *data = xcb_get_image_data(reply);
-    if (xcb_get_image_data_length(reply) >= 4)
-        value = uint32_t(data[0]) | uint32_t(data[1]) << 8 | uint32_t(data[2]) << 16;
-    std::free(reply);
-    return value & 0xFFFFFF;
-}
-
-bool near(uint32_t a, uint32_t b)
-{
-    for (int shift = 0; shift < 24; shift += 8)
-        if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > 8)
-            return false;
-    return true;
-}
 
 Probe g_probe;
 xcb_window_t g_root = 0;
