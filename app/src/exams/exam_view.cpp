@@ -89,6 +89,18 @@ protected:
 
 public:
     static constexpr int kShadow = 6;
+    static constexpr int kBottomMargin = 12 + kShadow * 3 / 2;
+
+    // The card beneath peeks out `peek` pixels lower: its content ends where the top card's does,
+    // so only its empty panel shows below the top card, under the bottom button.
+    void setPeek(int peek)
+    {
+        QMargins margins = layout()->contentsMargins();
+        if (margins.bottom() == kBottomMargin + peek)
+            return;
+        margins.setBottom(kBottomMargin + peek);
+        layout()->setContentsMargins(margins);
+    }
 };
 
 // Keeps its one child at most `max` wide, centred.
@@ -600,6 +612,8 @@ void ExamView::buildCards()
         }
     }
     m_stack->setCards(frames);
+    for (int i = 0; i < m_stack->cards().size(); ++i)
+        static_cast<CardFrame *>(m_stack->cards().at(i))->setPeek(i == 0 ? 0 : m_stack->options().backCardOffset);
     const ExamIssue *current = m_runner->current();
     m_stack->setSwipingEnabled(current && (!current->answered.isEmpty() || m_runner->freeSwipe()));
     buildButton();
@@ -742,7 +756,7 @@ QWidget *ExamView::makeCard(int position)
     auto *frameLayout = new QVBoxLayout(frame);
     // The corners and the shadow stay free so the scrolled content never covers them.
     frameLayout->setContentsMargins(CardFrame::kShadow, 12 + CardFrame::kShadow / 2, CardFrame::kShadow,
-                                    12 + CardFrame::kShadow * 3 / 2);
+                                    CardFrame::kBottomMargin);
     auto *scroll = new QScrollArea(frame);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
