@@ -2,6 +2,9 @@
 #pragma once
 
 #include <QColor>
+#include <QHash>
+#include <QImage>
+#include <QRect>
 #include <cmath>
 
 namespace contrast {
@@ -19,6 +22,30 @@ inline qreal ratio(QRgb a, QRgb b)
 {
     const qreal x = luminance(a), y = luminance(b);
     return (qMax(x, y) + 0.05) / (qMin(x, y) + 0.05);
+}
+
+// The commonest colour of `rect` in `image` (the background of what is drawn there) and the
+// strongest contrast of any pixel of `rect` against it: for a text, its core pixels.
+inline qreal textContrast(const QImage &image, const QRect &rect, QRgb *background = nullptr)
+{
+    QHash<QRgb, int> counts;
+    const QRect area = rect.intersected(image.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[image.pixel(x, y) | 0xFF000000];
+    QRgb common = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            common = it.key();
+        }
+    if (background)
+        *background = common;
+    qreal best = 1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        best = qMax(best, ratio(it.key(), common));
+    return best;
 }
 
 } // namespace contrast

@@ -1,6 +1,7 @@
 #include "src/home/home_page.h"
 
 #include "src/classes/classes.h"
+#include "src/shared/app_bar_band.h"
 #include "src/classes/dio_client.h"
 #include "src/classes/error_text.h"
 #include "src/home/parts/app_bar_buttons.h"
@@ -121,8 +122,9 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 8, 8);
+        app_bar_band::paint(p, shape.boundingRect(), 8);
         if (m_keys->hovered())
-            p.fillPath(shape, QColor(255, 255, 255, 31)); // on the app bar's colour in both themes
+            p.fillPath(shape, app_bar_band::hoverTint());
         if (hasFocus()) {
             // The accent would vanish on the app bar: the ring takes the bar's own text colour.
             p.setPen(QPen(Theme::instance()->colors().appBarForeground, 2));

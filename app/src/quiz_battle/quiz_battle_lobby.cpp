@@ -7,6 +7,7 @@
 #include "src/quiz_battle/parts/quiz_battle_progress.h"
 #include "src/quiz_battle/parts/quiz_user_panel.h"
 #include "src/quiz_battle/parts/quiz_user_rival_stats.h"
+#include "src/shared/app_bar_band.h"
 #include "src/shared/avatar.h"
 #include "src/shared/clear_layout.h"
 #include "src/shared/dialogs.h"
@@ -117,7 +118,9 @@ QuizBattleLobby::QuizBattleLobby(QWidget *parent)
     m_clock->setObjectName(QStringLiteral("battleClock"));
     playRow->addWidget(m_clock);
     playRow->addStretch(1);
-    auto *names = new QVBoxLayout;
+    auto *namesBox = new QWidget(play);
+    auto *names = new QVBoxLayout(namesBox);
+    names->setContentsMargins(0, 0, 0, 0);
     names->setSpacing(0);
     m_rivalName = new TextLabel(QString(), fonts::text(15, 600), [] { return Theme::instance()->colors().appBarForeground; }, play);
     m_rivalName->setObjectName(QStringLiteral("rivalName"));
@@ -128,7 +131,7 @@ QuizBattleLobby::QuizBattleLobby(QWidget *parent)
     m_rivalCity->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     names->addWidget(m_rivalName);
     names->addWidget(m_rivalCity);
-    playRow->addLayout(names);
+    playRow->addWidget(new AppBarBand(namesBox));
     m_rivalAvatar = new Avatar(QString(), 36, 10, play);
     playRow->addWidget(m_rivalAvatar);
     auto *exit = new IconButton(Icons::rounded(Icons::close), 24, [] { return Theme::instance()->colors().appBarForeground; },

@@ -22,10 +22,21 @@ QLineEdit *field(const QString &objectName, const QString &placeholder)
     field->setPlaceholderText(placeholder);
     field->setFrame(false);
     field->setFont(fonts::text(16));
-    field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: white; border: none; }"));
-    QPalette pal = field->palette();
-    pal.setColor(QPalette::PlaceholderText, QColor(255, 255, 255, 170));
-    field->setPalette(pal);
+    // The typed text and the hint are body text: on the light bar they sit on its band.
+    const auto paint = [field] {
+        const QColor band = Theme::instance()->colors().appBarBand;
+        field->setStyleSheet(QStringLiteral("QLineEdit { background: rgba(%1, %2, %3, %4); color: white; border: none; "
+                                            "border-radius: 8px; padding: 0 6px; }")
+                                 .arg(band.red())
+                                 .arg(band.green())
+                                 .arg(band.blue())
+                                 .arg(band.alpha()));
+        QPalette pal = field->palette();
+        pal.setColor(QPalette::PlaceholderText, QColor(255, 255, 255, Theme::instance()->isDark() ? 170 : 230));
+        field->setPalette(pal);
+    };
+    paint();
+    QObject::connect(Theme::instance(), &Theme::changed, field, paint);
     // On the app bar the accent would vanish: the ring takes the bar's text colour.
     new FocusRing(field, 8, [] { return Theme::instance()->colors().appBarForeground; });
     auto *find = new QShortcut(QKeySequence::Find, field);

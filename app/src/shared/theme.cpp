@@ -56,6 +56,8 @@ ThemeColors ThemeColors::lerp(const ThemeColors &a, const ThemeColors &b, qreal 
     c.divider = mix(a.divider, b.divider, t);
     c.appBar = mix(a.appBar, b.appBar, t);
     c.appBarForeground = mix(a.appBarForeground, b.appBarForeground, t);
+    c.appBarBand = mix(a.appBarBand, b.appBarBand, t);
+    c.accentDeep = mix(a.accentDeep, b.accentDeep, t);
     c.sheet = mix(a.sheet, b.sheet, t);
     c.dialog = mix(a.dialog, b.dialog, t);
     c.listTile = mix(a.listTile, b.listTile, t);
@@ -80,6 +82,8 @@ const ThemeColors &Theme::lightColors()
         t.divider = argb(0x1F000000);
         t.appBar = argb(0xFF0098B8);
         t.appBarForeground = Qt::white;
+        t.appBarBand = argb(0xFF15748C);
+        t.accentDeep = argb(0xFF15748C);
         t.sheet = Qt::white;
         t.dialog = argb(0xFFF3F8FA);
         t.listTile = Qt::white;
@@ -106,6 +110,8 @@ const ThemeColors &Theme::darkColors()
         t.divider = argb(0x1FFFFFFF);
         t.appBar = argb(0xFF232128);
         t.appBarForeground = Qt::white;
+        t.appBarBand = argb(0x00232128);
+        t.accentDeep = argb(0xFF15748C);
         t.sheet = argb(0xFF2A2935);
         t.dialog = argb(0xFF2A2935);
         t.listTile = argb(0xFF2A2935);

@@ -21,6 +21,8 @@ struct ThemeColors
     QColor divider;
     QColor appBar;
     QColor appBarForeground;
+    QColor appBarBand;        // behind body-size text on the app bar: the deep accent on the light bar, none on the dark
+    QColor accentDeep;        // 0xFF15748C: under white body text where the accent is too pale for it
     QColor sheet;             // bottom sheets
     QColor dialog;
     QColor listTile;

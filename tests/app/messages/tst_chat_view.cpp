@@ -14,6 +14,7 @@
 #include "src/shared/shimmer_placeholders.h"
 #include "src/shared/surface.h"
 #include "src/shared/theme.h"
+#include "support/contrast.h"
 #include "support/fake_image_picker.h"
 #include "support/fake_service.h"
 #include "support/log_capture.h"
@@ -35,6 +36,7 @@
 #include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QToolButton>
 
@@ -257,6 +259,38 @@ private slots:
         QTest::mouseClick(image, Qt::LeftButton);
         QCOMPARE(opened, m_service.baseUrl() + "/u/a.jpg");
         QVERIFY(bubble->maximumWidth() <= 500);
+    }
+
+    // White text on a sent bubble reads as body text in both themes (the accent's own shade gave 3:1).
+    void aSentBubbleReadsInBothThemes_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void aSentBubbleReadsInBothThemes()
+    {
+        QFETCH(bool, dark);
+        Theme::instance()->setMode(dark ? Theme::Mode::Dark : Theme::Mode::Light);
+        const auto light = qScopeGuard([] { Theme::instance()->setMode(Theme::Mode::Light); });
+        QWidget page;
+        page.setAutoFillBackground(true);
+        QPalette palette = page.palette();
+        palette.setColor(QPalette::Window, Theme::instance()->colors().background);
+        page.setPalette(palette);
+        const ChatMessage m = record(7, "2024-03-01 08:05:00", true, false, QStringLiteral("Здравствуйте, когда занятие?"));
+        ChatBubble *bubble = m.getWidget(dark, true, 400, false);
+        bubble->setParent(&page);
+        const int width = bubble->sizeHint().width();
+        bubble->setGeometry(10, 10, width, bubble->heightForWidth(width));
+        page.resize(width + 20, bubble->height() + 20);
+        page.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&page));
+        const QImage shot = page.grab().toImage();
+        const QRect text = bubble->geometry().adjusted(12, 6, -12, -6); // the text and the time, clear of the corners
+        QRgb fill = 0;
+        const qreal best = contrast::textContrast(shot, text, &fill);
+        QVERIFY2(best >= 4.5, qPrintable(QStringLiteral("%1:1 on %2").arg(best, 0, 'f', 2).arg(QColor(fill).name())));
     }
 
     void aSentMessageReadsFromTheLeftOfItsBubble()

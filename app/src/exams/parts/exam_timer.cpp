@@ -1,25 +1,34 @@
 #include "src/exams/parts/exam_timer.h"
 
+#include "src/shared/app_bar_band.h"
 #include "src/shared/fonts.h"
 #include "src/shared/surface.h"
 #include "toolkit/timer_source.h"
 
 #include <QHBoxLayout>
 
-ExamTimerRow::ExamTimerRow(IconData icon, const QString &text, QWidget *parent) : QWidget(parent)
+ExamTimerRow::ExamTimerRow(IconData icon, const QString &text, bool onAppBar, QWidget *parent) : QWidget(parent)
 {
     setFixedHeight(34);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(5);
-    auto *iconView = new IconView(icon, 22, [] { return QColor(Qt::white); }, this);
+    auto *clock = new QWidget;
+    auto *clockRow = new QHBoxLayout(clock);
+    clockRow->setContentsMargins(0, 0, 0, 0);
+    clockRow->setSpacing(5);
+    auto *iconView = new IconView(icon, 22, [] { return QColor(Qt::white); }, clock);
     iconView->setFill(true);
-    row->addWidget(iconView, 0, Qt::AlignVCenter);
+    clockRow->addWidget(iconView, 0, Qt::AlignVCenter);
     QFont font = fonts::montserrat(14);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 2);
-    m_text = new TextLabel(text, font, [] { return QColor(Qt::white); }, this);
+    m_text = new TextLabel(text, font, [] { return QColor(Qt::white); }, clock);
     m_text->setObjectName(QStringLiteral("examTimerText"));
-    row->addWidget(m_text, 0, Qt::AlignVCenter);
+    clockRow->addWidget(m_text, 0, Qt::AlignVCenter);
+    // On the app bar the clock is body text on the bar's band; the result block's own colour needs none.
+    if (onAppBar)
+        row->addWidget(new AppBarBand(clock, 8, this), 0, Qt::AlignVCenter);
+    else
+        row->addWidget(clock, 0, Qt::AlignVCenter);
     row->addStretch();
 }
 
@@ -33,7 +42,7 @@ ExamTimer::ExamTimer(IconData icon, int time, std::function<bool()> isDone, std:
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_row = new ExamTimerRow(icon, QString(), this);
+    m_row = new ExamTimerRow(icon, QString(), true, this);
     layout->addWidget(m_row);
     initTimer(time);
 }

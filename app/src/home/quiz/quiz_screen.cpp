@@ -5,6 +5,7 @@
 #include "src/classes/error_text.h"
 #include "src/exams/parts/exam_issue_view_v2.h"
 #include "src/home/quiz/quiz_block.h"
+#include "src/shared/app_bar_band.h"
 #include "src/shared/dialogs.h"
 #include "src/shared/empty_folder.h"
 #include "src/shared/fonts.h"
@@ -124,7 +125,7 @@ void QuizScreen::build()
         auto *button = new PrimaryButton([this] { showUsers(); }, options);
         button->setObjectName(QStringLiteral("quizUsersButton"));
         m_usersButton = button;
-        m_appBar->setActions({button});
+        m_appBar->setActions({new AppBarBand(button)});
     }
 
     if (m_question && m_card) {

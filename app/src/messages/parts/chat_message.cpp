@@ -182,7 +182,8 @@ void ChatBubble::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const ChatMessageBorder border(ChatMessageBorder::Radii::circular(20), 1, m_outgoing);
-    QColor fill = m_outgoing ? QColor(0, 0x98, 0xB8, 230) : Theme::instance()->colors().text;
+    // White body text needs the deep accent: the accent's own shade gives about 3:1.
+    QColor fill = m_outgoing ? Theme::instance()->colors().accentDeep : Theme::instance()->colors().text;
     if (!m_outgoing)
         fill.setAlphaF(0.08); // the faint fill of a control without an action
     p.fillPath(border.getOuterPath(QRectF(rect())), fill);

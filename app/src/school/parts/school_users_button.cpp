@@ -1,5 +1,6 @@
 #include "src/school/parts/school_users_button.h"
 
+#include "src/shared/app_bar_band.h"
 #include "src/shared/fonts.h"
 #include "src/shared/icons.h"
 #include "src/shared/theme.h"
@@ -33,11 +34,11 @@ void SchoolUsersButton::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor fg = Theme::instance()->colors().appBarForeground;
+    if (!m_count.isEmpty())
+        app_bar_band::paint(p, QRectF(rect()).adjusted(2, 2, -2, -2), 20);
     if (m_hover) {
-        QColor h = fg;
-        h.setAlpha(30);
         p.setPen(Qt::NoPen);
-        p.setBrush(h);
+        p.setBrush(app_bar_band::hoverTint());
         p.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 20, 20);
     }
     Icons::paint(&p, QRectF(10, 10, 24, 24), Icons::rounded(kGroup), 24, fg);
