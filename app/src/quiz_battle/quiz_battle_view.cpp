@@ -2,6 +2,7 @@
 
 #include "src/classes/dio_client.h"
 #include "src/classes/json_kit.h"
+#include "src/shared/app_bar_band.h"
 #include "src/shared/chat_message_border.h"
 #include "src/shared/clear_layout.h"
 #include "src/shared/dialogs.h"
@@ -225,8 +226,8 @@ QuizBattleView::QuizBattleView(QWidget *parent) : QWidget(parent), m_rebuild(thi
     auto *bar = new AppBar(QStringLiteral("Викторина"), this);
     auto *slot = new QWidget;
     m_counterSlot = new QHBoxLayout(slot);
-    m_counterSlot->setContentsMargins(0, 0, 10, 0);
-    bar->setActions({new LeadersButton([this] { openLeaders(); }), new BarDivider, slot});
+    m_counterSlot->setContentsMargins(0, 0, 0, 0);
+    bar->setActions({new AppBarBand(new LeadersButton([this] { openLeaders(); })), new BarDivider, new AppBarBand(slot)});
     outer->addWidget(bar);
 
     auto *scroll = new QScrollArea(this);

@@ -70,6 +70,8 @@ private slots:
             QTest::addRow("sign in, %s", theme) << "/" << false << "homeLogin" << QString();
             QTest::addRow("exam clock, %s", theme) << "/start/101" << true << "examTimerText" << QString();
             QTest::addRow("exam counter, %s", theme) << "/start/101" << true << "examCounter" << QString();
+            QTest::addRow("battle leaders, %s", theme) << "/quiz_battle" << true << "leadersButton" << QString();
+            QTest::addRow("battle energy, %s", theme) << "/quiz_battle" << true << "energyButton" << QString();
             QTest::addRow("chat search, %s", theme) << "/messages/search" << true << "chatSearchField" << "Иван";
         }
     }
@@ -84,6 +86,7 @@ private slots:
         if (signedIn)
             signIn();
         m_service.onResponse("GET", "/api/mobile/v2/start/101", FakeResponse::json(run()));
+        m_service.onJson("GET", "/api/mobile/v2/quiz_battle", {{"energy", 3}});
         m_app = std::make_unique<VeloraApp>(nullptr, "/");
         m_app->resize(1000, 700);
         m_app->show();
@@ -98,13 +101,18 @@ private slots:
             QVERIFY(field);
             field->setText(typed);
         }
-        settle();
-        target = m_app->findChild<QWidget *>(widget); // the page may have been built again
-        QVERIFY(target && target->isVisible());
-        const QImage shot = m_app->grab().toImage();
-        const QRect rect(target->mapTo(m_app.get(), QPoint(0, 0)), target->size());
+        // The page may be built again and a counter may still be loading: measure until it holds.
         QRgb background = 0;
-        const qreal best = contrast::textContrast(shot, rect, &background);
+        qreal best = 0;
+        const auto measure = [&] {
+            QWidget *shown = m_app->findChild<QWidget *>(widget);
+            if (!shown || !shown->isVisible())
+                return false;
+            const QImage shot = m_app->grab().toImage();
+            best = contrast::textContrast(shot, QRect(shown->mapTo(m_app.get(), QPoint(0, 0)), shown->size()), &background);
+            return best >= 4.5;
+        };
+        (void)QTest::qWaitFor(measure, 2000);
         QVERIFY2(best >= 4.5, qPrintable(QStringLiteral("%1: white text at %2:1 on %3").arg(widget).arg(best, 0, 'f', 2)
                                              .arg(QColor(background).name())));
     }
