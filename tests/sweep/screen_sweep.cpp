@@ -194,8 +194,6 @@ const Expected kExpectedFailures[] = {
     {"tab", "^/home/school$", "^Tab goes against reading order from IconButton#schoolMarkerPin", "keyboard: the map's pins follow the map's order"},
     {"tab", "^/quiz_battle$|^/quiz$|^/start/|^/home$", "^Tab goes against reading order",
      "keyboard: the runner's, the battle's and the home page's cards"},
-    {"focus", "^/quiz_battle/lobby$|^/home/news$", "^PrimaryButton#(otherRival|readyButton|newsLoadMore)( «[^»]*»)? looks the same",
-     "keyboard: these buttons show no focus ring"},
     {"tab", "^/quiz_battle/lobby$", "^Tab goes against reading order", "keyboard: the lobby's buttons come before its statistics"},
     {"tab", "^work day dialog$", "^Tab goes against reading order", "keyboard: the work day dialog's lengths come after its button"},
     {"contrast", ".", "text contrast [3-4]\\.\\d:1, below 4\\.5:1",
