@@ -205,7 +205,6 @@ const Expected kExpectedFailures[] = {
     {"cut", ".", "^TextLabel «Загрузка»: text cut", "none: the loading caption is a few pixels taller than its place for a moment"},
     {"cut", "^/home/school$", "QWidget#schoolMarker lies partly outside TileMapView#tileMap",
      "none: the map's marker is placed by its geographic point and may stand over the map's edge; the map should clip it"},
-    {"open", "^lesson create dialog$", "does not open", "none: on days whose last hour is booked the opener finds no empty hour"},
 };
 
 
@@ -366,11 +365,24 @@ Opener tap(const char *what)
     return [what](Steps &s) { s.tap(QString::fromUtf8(what)); };
 }
 
-// An empty hour of the first instructor's time line opens the lesson create dialog.
+// An empty hour of the first instructor's time line opens the lesson create dialog: the last
+// hour in view that no lesson box covers (a press on a box opens that lesson instead).
 void createLesson(Steps &s)
 {
-    if (auto *column = s.find<CalendarDriverColumn>())
-        s.click(column, column->hourRect(column->sizeHint().height() / 40 - 1).center().toPoint());
+    auto *column = s.find<CalendarDriverColumn>();
+    if (!column)
+        return;
+    const QRect shown = column->visibleRegion().boundingRect();
+    for (int row = column->sizeHint().height() / 40 - 1; row >= 0; --row) {
+        const QRectF hour = column->hourRect(row);
+        bool free = shown.contains(hour.center().toPoint());
+        for (int i = 0; free && i < column->events().size(); ++i)
+            free = !column->boxRect(i).intersects(hour);
+        if (free) {
+            s.click(column, hour.center().toPoint());
+            return;
+        }
+    }
 }
 
 // A lesson box of the time line opens its edit or view dialog: the day's first, or its last
