@@ -1,5 +1,5 @@
-// Video screens: memory across repeated opening and closing of the video page with the real
-// media backend, and the pixels the list's previews keep decoded.
+// Video screens: memory after 10 and after 100 openings of the video page with the real media
+// backend, and the pixels the list's previews keep decoded.
 #include "src/main_with_tabs/velora_app.h"
 #include "src/shared/primary_button.h"
 #include "src/videos/video_view.h"
@@ -17,6 +17,8 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPixmapCache>
+#include <malloc.h>
 
 #include <benchmark/benchmark.h>
 
@@ -70,6 +72,41 @@ void serveSamples()
     extractor().streams = FakeStreamExtractor::streamsAt(QUrl(s.baseUrl() + "/media/clip.webm"), {720});
 }
 
+// Opens the video page, waits until it has played a moment and closes it; true when it played.
+bool openPlayAndClose(Router *router)
+{
+    router->push("/videos/7");
+    VideoController *controller = nullptr;
+    waitFor([&] {
+        auto *page = qobject_cast<VideoView *>(router->currentPage());
+        controller = page ? page->findChild<VideoController *>() : nullptr;
+        return controller && controller->position() > 300;
+    }, 10000);
+    const bool played = controller && controller->position() > 300;
+    router->pop();
+    settle();
+    QTest::qWait(100);
+    settle();
+    return played;
+}
+
+double heapInUseMb()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
+}
+
+// Each new player's slider is drawn into pixmaps kept under its own palette's key in Qt's shared
+// pixmap cache, which stops at its limit (10 MB); what the videos themselves keep is read with
+// that cache emptied.
+double heapInUseWithoutPixmapCacheMb()
+{
+    QPixmapCache::clear();
+    return heapInUseMb();
+}
+
+// Memory after 10 and after 100 videos opened, played and closed: a player that keeps something
+// of every video grows between the two.
 void BM_OpenCloseVideoPage(benchmark::State &state)
 {
     serveSamples();
@@ -79,37 +116,34 @@ void BM_OpenCloseVideoPage(benchmark::State &state)
     app.show();
     settle();
     Router *router = app.router();
-    double first = 0, last = 0, peak = 0;
+    constexpr int kFew = 10, kMany = 100;
+    double rssFew = 0, rssMany = 0, heapFew = 0, heapMany = 0, keptFew = 0, keptMany = 0, peak = 0;
     int played = 0;
     for (auto _ : state) {
-        for (int i = 0; i < 20; ++i) {
-            router->push("/videos/7");
-            auto *page = qobject_cast<VideoView *>(router->currentPage());
-            VideoController *controller = nullptr;
-            waitFor([&] {
-                page = qobject_cast<VideoView *>(router->currentPage());
-                controller = page ? page->findChild<VideoController *>() : nullptr;
-                return controller && controller->position() > 300;
-            }, 10000);
-            if (controller && controller->position() > 300)
+        for (int i = 1; i <= kMany; ++i) {
+            if (openPlayAndClose(router))
                 ++played;
-            router->pop();
-            settle();
-            QTest::qWait(100);
-            settle();
-            const double rss = residentMb();
-            if (i == 0)
-                first = rss;
-            last = rss;
-            peak = std::max(peak, rss);
+            peak = std::max(peak, residentMb());
+            if (i == kFew) {
+                rssFew = residentMb();
+                heapFew = heapInUseMb();
+                keptFew = heapInUseWithoutPixmapCacheMb();
+            }
         }
+        rssMany = residentMb();
+        heapMany = heapInUseMb();
+        keptMany = heapInUseWithoutPixmapCacheMb();
     }
-    state.counters["rss_first_close_mb"] = first;
-    state.counters["rss_last_close_mb"] = last;
-    state.counters["rss_growth_mb"] = last - first;
+    state.counters["rss_after_10_mb"] = rssFew;
+    state.counters["rss_after_100_mb"] = rssMany;
+    state.counters["rss_growth_10_to_100_mb"] = rssMany - rssFew;
+    state.counters["heap_after_10_mb"] = heapFew;
+    state.counters["heap_after_100_mb"] = heapMany;
+    state.counters["heap_no_pixmap_cache_after_10_mb"] = keptFew;
+    state.counters["heap_no_pixmap_cache_after_100_mb"] = keptMany;
     state.counters["rss_peak_mb"] = peak;
     state.counters["pages_that_played"] = played;
-    if (played < 20)
+    if (played < kMany)
         state.SkipWithError("a page did not play");
 }
 
