@@ -218,6 +218,19 @@ FakeResponse FakeResponse::delayed(int ms) const
     return r;
 }
 
+FakeResponse FakeResponse::heldBy(FakeGate *gate) const
+{
+    FakeResponse r = *this;
+    r.gate = gate;
+    return r;
+}
+
+void FakeGate::open()
+{
+    m_open = true;
+    emit opened();
+}
+
 FakeResponse FakeResponse::chunked(int size, int intervalMs, bool length) const
 {
     FakeResponse r = *this;
@@ -326,7 +339,9 @@ protected:
             });
             timer->start();
         };
-        if (response.delayMs > 0)
+        if (response.gate && !response.gate->isOpen())
+            QObject::connect(response.gate, &FakeGate::opened, socket, send, Qt::SingleShotConnection);
+        else if (response.delayMs > 0)
             QTimer::singleShot(response.delayMs, socket, send);
         else
             send();

@@ -16,7 +16,8 @@
 // takes the rest. The newest route for a method and pattern wins; unknown paths answer 404
 // {"error": "not_found"}. clear() forgets routes and log (call it in init()).
 // Faults: FakeResponse::error(500, "text") → {"error": "text"}; html(200, "<html>…") → an HTML
-// page; drop() closes the connection unanswered; .delayed(ms) answers later; .chunked(size,
+// page; drop() closes the connection unanswered; .delayed(ms) answers later; .heldBy(gate)
+// answers once the test opens the gate (a FakeGate), whatever the load; .chunked(size,
 // ms, withLength) streams the body slowly; .gzip(),
 // .deflate(), .brotli() encode the body and send Content-Encoding.
 #pragma once
@@ -31,6 +32,7 @@
 #include <QMetaType>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <functional>
@@ -55,6 +57,22 @@ struct FakeRequest {
     QJsonObject jsonObject() const { return json().toObject(); }
 };
 
+// Holds back the answers given heldBy(this) until open(); later ones go out at once.
+class FakeGate : public QObject
+{
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    void open();
+    bool isOpen() const { return m_open; }
+
+signals:
+    void opened();
+
+private:
+    bool m_open = false;
+};
+
 struct FakeResponse {
     int status = 200;
     QByteArray body;
@@ -65,6 +83,7 @@ struct FakeResponse {
     int chunkSize = 0;        // > 0: the body goes out in pieces of this size
     int chunkIntervalMs = 0;  // the pause before each piece
     bool withLength = true;   // false: no Content-Length, the connection closes after the body
+    QPointer<FakeGate> gate;  // set: the answer waits until the gate opens
 
     static FakeResponse json(const QJsonObject &object, int status = 200);
     static FakeResponse json(const QJsonArray &array, int status = 200);
@@ -77,6 +96,7 @@ struct FakeResponse {
     static FakeResponse drop();
 
     FakeResponse delayed(int ms) const;
+    FakeResponse heldBy(FakeGate *gate) const;
     // The body in pieces of `size` bytes, `intervalMs` apart; without a length the answer ends
     // when the connection closes.
     FakeResponse chunked(int size, int intervalMs, bool withLength = true) const;

@@ -258,9 +258,13 @@ void ScheduleEventDisplay::build()
     // 3. The countable and archive switches (staff, late-cancelled lessons).
     if (event_rules::showsSwitches(m_event, level)) {
         QPointer<ScheduleEventDisplay> self(this);
-        const QList<QWidget *> switches = event_slots::switches(m_event, [self](const ScheduleItem &changed) {
+        // The host hears a change whose answer comes after a reload has replaced this display.
+        const auto onUpdated = m_onUpdated;
+        const QList<QWidget *> switches = event_slots::switches(m_event, [self, onUpdated](const ScheduleItem &changed) {
             if (self)
                 self->switchChanged(changed);
+            else if (onUpdated)
+                onUpdated();
         });
         if (!switches.isEmpty()) {
             auto *box = new QWidget;

@@ -214,6 +214,40 @@ private slots:
         QCOMPARE(m_service.requestsTo(kLesson + "/archive").first().jsonObject(), (QJsonObject{{"is_archived", true}}));
         QTRY_COMPARE(page->findChild<EventArchiveSwitch *>()->valueText(), QStringLiteral("Занятие скрыто"));
     }
+
+    // A reload that lands while a switch's change is out rebuilds the switches; the change's
+    // answer still tells the user and reloads the lesson.
+    void aSwitchChangeOutlivesAReloadOfThePage()
+    {
+        FakeGate gate;
+        m_service.on("POST", kLesson + "/count", [this, &gate](const FakeRequest &r) {
+            m_current.insert("is_countable", r.jsonObject().value("is_countable"));
+            return FakeResponse::json(QJsonObject{{"status", "success"}, {"event", m_current}}).heldBy(&gate);
+        });
+        ScheduleEventView *page = openPage(lesson(42, "2024-03-04 10:00", 60,
+                                                  {{"student", kLearner}, {"is_canceled", true}, {"is_late_canceled", true},
+                                                   {"is_countable", true}, {"cancel_reason", "Отмена учеником"}}));
+        QVERIFY(page);
+        QPointer<EventIsCountableSwitch> sent = page->findChild<EventIsCountableSwitch *>();
+        QVERIFY(sent);
+        sent->control()->toggle();
+        QPointer<PrimaryButton> confirm = sent->confirmButton();
+        confirm->press();
+        QTRY_COMPARE(m_service.requestsTo(kLesson + "/count").size(), 1);
+
+        QSignalSpy reloaded(page, &ScheduleEventView::fetched);
+        page->findChild<RefreshController *>()->requestRefresh();
+        QTRY_COMPARE(reloaded.count(), 1);
+        settle();
+        QTRY_VERIFY(!sent); // rebuilt while the change is out
+        QCOMPARE(m_service.requestsTo(kLesson).size(), 2);
+
+        gate.open();
+        QTRY_COMPARE(snackText(), QStringLiteral("Занятие обновлено"));
+        QTRY_VERIFY(!confirm); // the dialog closed
+        QTRY_COMPARE(m_service.requestsTo(kLesson).size(), 3);
+        QTRY_COMPARE(page->findChild<EventIsCountableSwitch *>()->valueText(), QStringLiteral("Занятие не засчитано"));
+    }
 };
 
 VELORA_TEST_MAIN(LessonActionsTest)

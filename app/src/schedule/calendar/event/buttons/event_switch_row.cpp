@@ -81,20 +81,22 @@ void EventSwitchRow::send(const QString &action, const QJsonObject &body)
     m_error.reset();
     build();
     QPointer<EventSwitchRow> self(this);
+    // A reload of the page may rebuild the row while the change is out: the dialog and the
+    // host still hear the answer.
+    const QPointer<OverlayRoute> dialog = m_dialog;
     const auto onChanged = m_onChanged;
     event_actions::postAction(
         this, m_event.id, action, body,
-        [self, onChanged](const QJsonObject &answer) -> std::optional<QString> {
+        [self, dialog, onChanged](const QJsonObject &answer) -> std::optional<QString> {
             const QJsonValue event = answer.value(QStringLiteral("event"));
             // Without the lesson there is nothing to show: say so instead of staying silent.
             if (!event.isObject())
                 return event_actions::refusal(answer);
             const ScheduleItem changed = ScheduleItem::fromJson(event.toObject());
-            if (self) {
-                if (self->m_dialog)
-                    self->m_dialog->close();
+            if (dialog)
+                dialog->close();
+            if (self)
                 self->m_event = changed;
-            }
             if (onChanged)
                 onChanged(changed);
             return std::nullopt;
