@@ -4,11 +4,34 @@
 #include "runner/qt/module_view_controller.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
+
+namespace {
+
+// Smoke runs: report the window, then close it as the user would.
+void closeFramesForSmokeRun()
+{
+    // Closing a frame deletes the windows it owns (its menus), which the list also holds.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    const QList<QPointer<QWidget>> frames(windows.begin(), windows.end());
+    for (const QPointer<QWidget> &frame : frames) {
+        if (!frame || !frame->isVisible())
+            continue;
+        std::printf("window title: %s\n", frame->windowTitle().toUtf8().constData());
+        std::printf("window size: %dx%d\n", frame->width(), frame->height());
+        std::printf("window place: %d,%d on a screen of %dx%d\n", frame->x(), frame->y(),
+                    frame->screen()->availableGeometry().width(), frame->screen()->availableGeometry().height());
+        std::fflush(stdout);
+        frame->close();
+    }
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -18,24 +41,21 @@ int main(int argc, char **argv)
     // The frame's own rule ends the loop: the quit posted when it is destroyed.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    // Smoke runs: report the window, then close it as the user would.
+    // Smoke runs close after VELORA_SMOKE_EXIT_MS, or once the file VELORA_SMOKE_EXIT_FILE
+    // names appears (the script has seen what it waited for, however long that took).
     const int smokeMs = qEnvironmentVariableIntValue("VELORA_SMOKE_EXIT_MS");
-    if (smokeMs > 0) {
-        QTimer::singleShot(smokeMs, &app, [] {
-            // Closing a frame deletes the windows it owns (its menus), which the list also holds.
-            const QWidgetList windows = QApplication::topLevelWidgets();
-            const QList<QPointer<QWidget>> frames(windows.begin(), windows.end());
-            for (const QPointer<QWidget> &frame : frames) {
-                if (!frame || !frame->isVisible())
-                    continue;
-                std::printf("window title: %s\n", frame->windowTitle().toUtf8().constData());
-                std::printf("window size: %dx%d\n", frame->width(), frame->height());
-                std::printf("window place: %d,%d on a screen of %dx%d\n", frame->x(), frame->y(),
-                            frame->screen()->availableGeometry().width(), frame->screen()->availableGeometry().height());
-                std::fflush(stdout);
-                frame->close();
-            }
+    if (smokeMs > 0)
+        QTimer::singleShot(smokeMs, &app, closeFramesForSmokeRun);
+    const QString smokeFile = qEnvironmentVariable("VELORA_SMOKE_EXIT_FILE");
+    if (!smokeFile.isEmpty()) {
+        auto *poll = new QTimer(&app);
+        QObject::connect(poll, &QTimer::timeout, &app, [poll, smokeFile] {
+            if (!QFileInfo::exists(smokeFile))
+                return;
+            poll->stop();
+            closeFramesForSmokeRun();
         });
+        poll->start(100);
     }
 
     const QString programDir = QCoreApplication::applicationDirPath();

@@ -24,14 +24,30 @@ for lib in libQt6WebEngineCore libQt6Multimedia libQt6Quick libLLVM; do
   if grep -q "$lib" "$home/cold.maps"; then echo "FAIL: $lib is mapped at start"; failed=1; else echo "ok: $lib not mapped at start"; fi
 done
 
-# Each page from a cold start, as if the user opened it.
+# Each page from a cold start, as if the user opened it; the program is closed once the dev
+# service has served everything asked for (a slow stream extractor under load only takes longer).
+served_all() { # log line before the run, then what must have been served
+  local before=$1 served
+  shift
+  for served in "$@"; do
+    tail -n +$((before + 1)) "$DEV_STATE_DIR/dev-service.log" | grep -q "$served" || return 1
+  done
+}
 check_page() { # path, then what the dev service must have served
-  local path=$1 before served
+  local path=$1 before served pid waited=0
   shift
   before=$(wc -l <"$DEV_STATE_DIR/dev-service.log")
-  rm -rf "$home/store"
-  VELORA_STORE_DIR="$home/store" VELORA_SMOKE_OPEN=$path VELORA_SMOKE_EXIT_MS=9000 \
-    xvfb-run -a -s "-screen 0 1400x900x24" "$program" >"$home/page.log" 2>&1
+  rm -rf "$home/store" "$home/exit-now"
+  VELORA_STORE_DIR="$home/store" VELORA_SMOKE_OPEN=$path VELORA_SMOKE_EXIT_FILE="$home/exit-now" \
+    xvfb-run -a -s "-screen 0 1400x900x24" "$program" >"$home/page.log" 2>&1 &
+  pid=$!
+  # At most 70 s, polled every 0.2 s, while the program runs.
+  while [ $waited -lt 350 ] && kill -0 $pid 2>/dev/null && ! served_all "$before" "$@"; do
+    sleep 0.2
+    waited=$((waited + 1))
+  done
+  touch "$home/exit-now"
+  wait $pid
   local rc=$?
   if [ $rc -ne 0 ]; then echo "FAIL: $path: the program ended with $rc"; cat "$home/page.log"; failed=1; return; fi
   for served in "$@"; do
