@@ -92,6 +92,10 @@ QString secureDir()
     const QString dir = value("VELORA_SECURE_DIR");
     if (!dir.isEmpty())
         return dir;
+    // The tokens of a store folder given by hand stay with it: a fresh one opens signed out.
+    const QString store = value("VELORA_STORE_DIR");
+    if (!store.isEmpty())
+        return store + QStringLiteral("/secure");
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/secure");
 }
 

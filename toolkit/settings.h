@@ -31,7 +31,7 @@ QString yandexTokenUrl();     // VELORA_YANDEX_TOKEN_URL
 QString yandexClientId();     // VELORA_YANDEX_CLIENT_ID
 QString storeDir();      // VELORA_STORE_DIR, else the user's Documents folder
 QString downloadsDir();  // VELORA_DOWNLOADS_DIR, else the user's Downloads folder
-QString secureDir();     // VELORA_SECURE_DIR, else a user-only folder under the app data location
+QString secureDir();     // VELORA_SECURE_DIR, else "secure" in VELORA_STORE_DIR when that is set, else a user-only folder under the app data location
 bool forceFileSecureStorage(); // VELORA_SECURE_STORAGE=file skips the system credential store
 
 } // namespace settings

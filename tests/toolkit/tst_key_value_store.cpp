@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 
 class KeyValueStoreTest : public QObject
@@ -46,6 +48,32 @@ private slots:
         store().remove("token");
         store_fixture::restart();
         QVERIFY(!store().contains("token"));
+    }
+
+    // Without a secure folder of its own, a store folder keeps its own tokens: a fresh one opens
+    // signed out, and the first one still holds its user.
+    void eachStoreFolderKeepsItsOwnTokenWithoutASecureFolder()
+    {
+        const QByteArray secureDir = qgetenv("VELORA_SECURE_DIR");
+        const QByteArray storeDir = qgetenv("VELORA_STORE_DIR");
+        QTemporaryDir folders;
+        const auto restore = qScopeGuard([&] {
+            qputenv("VELORA_SECURE_DIR", secureDir);
+            qputenv("VELORA_STORE_DIR", storeDir);
+            store_fixture::restart();
+        });
+        const auto openStoreFolder = [&](const QString &name) {
+            qputenv("VELORA_STORE_DIR", (folders.path() + "/" + name).toUtf8());
+            store_fixture::restart();
+        };
+        qunsetenv("VELORA_SECURE_DIR");
+        openStoreFolder("first");
+        store().write("token", QStringLiteral("first-token"));
+        openStoreFolder("second");
+        QVERIFY(!store().contains("token"));
+        openStoreFolder("first");
+        QCOMPARE(store().read("token").toString(), QStringLiteral("first-token"));
+        QVERIFY(QFile::exists(folders.path() + "/first/secure/default_token.secret"));
     }
 
     void listenersHearWritesAndRemovesAtOnce()
