@@ -48,7 +48,7 @@ int RunRunner(std::vector<std::string> arguments, const ViewControllerFactory &m
     ComApartment apartment;
     EngineProject project = MakeEngineProject(std::move(arguments));
     EngineHostWindow window(project, makeController);
-    if (!window.OpenWindow(u"Velora", {10, 10}, {1280, 720}))
+    if (!window.OpenWindow(u"Velora", kFirstWindowOrigin, kFirstWindowSize))
         return 1; // no loop, and the apartment stays: the window object still goes
     window.SetQuitWhenClosed(true);
     services.runMessageLoop();

@@ -9,6 +9,10 @@
 
 namespace runner {
 
+// Where the window first opens and its size there (the platform layer fits both to the screen).
+inline constexpr Point kFirstWindowOrigin{10, 10};
+inline constexpr Size kFirstWindowSize{1280, 720};
+
 // The process's console.
 class Console
 {

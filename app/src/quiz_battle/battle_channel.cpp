@@ -1,6 +1,7 @@
 #include "src/quiz_battle/battle_channel.h"
 
 #include "src/classes/json_kit.h"
+#include "src/classes/store_keys.h"
 #include "toolkit/key_value_store.h"
 #include "toolkit/settings.h"
 #include "toolkit/socket_io/socket_io_client.h"
@@ -84,7 +85,7 @@ void BattleChannel::open(const Handlers &h)
 
 void BattleChannel::sendToken()
 {
-    const QJsonValue token = KeyValueStore::get(QStringLiteral("default")).read(QStringLiteral("token"));
+    const QJsonValue token = KeyValueStore::get(store_keys::defaultStore).read(store_keys::token);
     if (token.isString())
         m_socket->emitEvent(QStringLiteral("token"), token);
     else

@@ -160,7 +160,7 @@ QuizBattleLobby::QuizBattleLobby(QWidget *parent)
     floatRow->setContentsMargins(16, 8, 16, 16);
     column->addWidget(centred(m_floating, kBodyWidth, this));
 
-    m_backDelay = TimerSource::singleShot(2000, this);
+    m_backDelay = TimerSource::singleShot(kBackButtonDelayMs, this);
     connect(m_backDelay, &SourceTimer::timeout, this, [this] {
         if (m_back)
             m_back->show();
@@ -486,7 +486,7 @@ void QuizBattleLobby::buildFloating(QuizBattlePhase phase)
             m_back->setObjectName(QStringLiteral("backToStart"));
             m_back->hide();
             layout->addWidget(m_back);
-            m_backDelay->start(2000);
+            m_backDelay->start(kBackButtonDelayMs);
         }
         m_floating->show();
         return;

@@ -23,6 +23,9 @@ class QuizBattleLobby : public QWidget
 {
     Q_OBJECT
 public:
+    // The result stands alone this long before "Вернуть в начало" shows under it.
+    static constexpr int kBackButtonDelayMs = 2000;
+
     explicit QuizBattleLobby(QWidget *parent = nullptr);
     ~QuizBattleLobby() override;
 

@@ -36,7 +36,7 @@ QuizBattlePhase quizBattlePhase(bool hasResult, bool started, bool finished, boo
 QuizBattleLobbyState::QuizBattleLobbyState(QObject *parent)
     : QObject(parent), m_trueColor(kGreen400), m_falseColor(kRed400)
 {
-    m_lobbyWait = TimerSource::singleShot(2000, this);
+    m_lobbyWait = TimerSource::singleShot(kLobbyAgainDelayMs, this);
     connect(m_lobbyWait, &SourceTimer::timeout, this, [this] { m_socket->send(QStringLiteral("lobby")); });
 
     m_socket = new BattleChannel(this);
@@ -116,7 +116,7 @@ void QuizBattleLobbyState::onEnemyDisconnected()
     }
     emit rivalLeft();
     endPairing();
-    m_lobbyWait->start(2000);
+    m_lobbyWait->start(kLobbyAgainDelayMs);
     replaceSwipeController();
 }
 

@@ -31,6 +31,8 @@ public:
     static constexpr int kTrue = 0;    // the card left to the left
     static constexpr int kFalse = 1;   // to the right
     static constexpr int kNoAnswer = 3; // the clock ran out
+    // After the rival left, the wait before another rival is asked for.
+    static constexpr int kLobbyAgainDelayMs = 2000;
 
     // Start-up: creates the channel, registers its handlers and connects.
     explicit QuizBattleLobbyState(QObject *parent = nullptr);

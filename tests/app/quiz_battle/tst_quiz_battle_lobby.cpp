@@ -372,7 +372,7 @@ private slots:
         QVERIFY(labelTexts(lobby()).contains("2")); // the player's points
         QCOMPARE(static_cast<TextLabel *>(m_router->findChild<QStackedWidget *>("barTitles")->widget(0))->fullText(), QStringLiteral("Результат"));
         QVERIFY(!button("backToStart")->isVisible());
-        TimerSource::advance(1999);
+        TimerSource::advance(QuizBattleLobby::kBackButtonDelayMs - 1);
         QVERIFY(!button("backToStart")->isVisible());
         TimerSource::advance(1);
         QVERIFY(button("backToStart")->isVisible());

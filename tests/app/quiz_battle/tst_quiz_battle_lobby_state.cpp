@@ -335,7 +335,7 @@ private slots:
         QCOMPARE(m_state->phase(), QuizBattlePhase::Searching);
         QVERIFY(m_state->issues().isEmpty() && m_state->battles().isEmpty() && !m_state->enemy());
         QVERIFY(!m_state->quizCounting() && !m_state->started());
-        TimerSource::advance(1999);
+        TimerSource::advance(QuizBattleLobbyState::kLobbyAgainDelayMs - 1);
         QTest::qWait(30);
         QCOMPARE(m_rig->eventNames().count("lobby"), lobbies);
         TimerSource::advance(1);
