@@ -1,5 +1,6 @@
 #include "src/startup.h"
 
+#include "src/classes/store_keys.h"
 #include "src/main_with_tabs/exit_confirmation.h"
 #include "src/main_with_tabs/velora_app.h"
 #include "src/shared/theme.h"
@@ -42,11 +43,11 @@ bool loadQtTranslations()
 
 bool openStores(QString *error)
 {
-    KeyValueStore *store = KeyValueStore::open(QStringLiteral("default"), error);
+    KeyValueStore *store = KeyValueStore::open(store_keys::defaultStore, error);
     if (!store)
         return false;
-    store->setSecureKeys({QStringLiteral("token")});
-    return KeyValueStore::open(QStringLiteral("GuestStorage"), error) != nullptr;
+    store->setSecureKeys({store_keys::token});
+    return KeyValueStore::open(store_keys::guestStore, error) != nullptr;
 }
 
 bool claimStore(QWidget *hostWindow)

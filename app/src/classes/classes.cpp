@@ -1,5 +1,7 @@
 #include "classes.h"
 
+#include "src/classes/store_keys.h"
+
 #include "toolkit/clock.h"
 #include "toolkit/key_value_store.h"
 
@@ -145,7 +147,7 @@ const ColorFilter &greyscale()
 }
 
 namespace {
-KeyValueStore &defaultStore() { return KeyValueStore::get(QStringLiteral("default")); }
+KeyValueStore &defaultStore() { return KeyValueStore::get(store_keys::defaultStore); }
 
 // Absent and null both mean nothing is stored.
 std::optional<QJsonValue> stored(const QString &key)
@@ -159,7 +161,7 @@ std::optional<QJsonValue> stored(const QString &key)
 
 bool isLoggedIn()
 {
-    return defaultStore().contains(QStringLiteral("token"));
+    return defaultStore().contains(store_keys::token);
 }
 
 std::optional<Profile> getProfile()

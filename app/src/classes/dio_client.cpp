@@ -1,6 +1,7 @@
 #include "src/classes/dio_client.h"
 
 #include "src/classes/picture_address.h"
+#include "src/classes/store_keys.h"
 #include "toolkit/key_value_store.h"
 #include "toolkit/navigation.h"
 #include "toolkit/settings.h"
@@ -66,7 +67,7 @@ void CustomInterceptor::onError(const ServiceError &error, Next next)
         Navigation *nav = navigation();
         const QString path = nav ? nav->currentPath() : QString();
         if (path != QLatin1String("/login")) {
-            KeyValueStore::get(QStringLiteral("default")).erase();
+            KeyValueStore::get(store_keys::defaultStore).erase();
             if (nav)
                 nav->push(QStringLiteral("/login"));
             // The sign-in page covers the screen; its request ends silently so nothing waits.
@@ -93,7 +94,7 @@ void CustomInterceptor::onError(const ServiceError &error, Next next)
 
 std::shared_ptr<http::Client> DioClient::get(QObject *context)
 {
-    const QString token = KeyValueStore::get(QStringLiteral("default")).read(QStringLiteral("token")).toString();
+    const QString token = KeyValueStore::get(store_keys::defaultStore).read(store_keys::token).toString();
     http::Client::Options options;
     options.baseUrl = apiUrl();
     options.headers = {

@@ -2,6 +2,7 @@
 
 #include "src/classes/classes.h"
 #include "src/classes/dio_client.h"
+#include "src/classes/store_keys.h"
 #include "src/exams/exam_finish_rules.h"
 #include "src/classes/error_text.h"
 #include "src/classes/json_kit.h"
@@ -21,7 +22,7 @@ const QString kTimeOverLine = QStringLiteral("Время вышло");
 ExamRunner::ExamRunner(const QString &id, bool trial, bool inner, const std::optional<QString> &categoryId,
                        QObject *context)
     : QObject(context), m_id(id), m_trial(trial), m_inner(inner), m_categoryId(categoryId), m_context(context),
-      m_storage(&KeyValueStore::get(QStringLiteral("default")))
+      m_storage(&KeyValueStore::get(store_keys::defaultStore))
 {}
 
 ExamRunner::~ExamRunner() { m_closed = true; }
@@ -150,7 +151,7 @@ void ExamRunner::load(const QJsonObject &answer)
 void ExamRunner::initExamSettings()
 {
     if (isPlain()) {
-        const QJsonValue stored = m_storage->read(QStringLiteral("enableConfirmationMode"));
+        const QJsonValue stored = m_storage->read(store_keys::confirmationMode);
         m_confirmationMode = stored.isBool() && stored.toBool();
         return;
     }
@@ -180,7 +181,7 @@ QList<int> ExamRunner::getIssuesStack(int index, const QString &direction) const
 
 bool ExamRunner::hapticOn() const
 {
-    const QJsonValue stored = m_storage->read(QStringLiteral("enableHapticFeedback"));
+    const QJsonValue stored = m_storage->read(store_keys::hapticFeedback);
     return stored.isBool() && stored.toBool();
 }
 
@@ -258,7 +259,7 @@ void ExamRunner::afterAnswerChecks()
     checkForFinish();
     if (m_closed)
         return;
-    const QJsonValue autoNext = m_storage->read(QStringLiteral("enableAutoNext"));
+    const QJsonValue autoNext = m_storage->read(store_keys::autoNext);
     const bool autoNextOn = !(autoNext.isBool() && !autoNext.toBool());
     if (!isPlain() || (!m_isDone && m_showCorrect && rightAnswer && autoNextOn))
         startAutoNext();
@@ -655,7 +656,7 @@ void ExamRunner::onSettingsClosed()
 {
     if (m_closed || !isPlain())
         return;
-    const QJsonValue stored = m_storage->read(QStringLiteral("enableConfirmationMode"));
+    const QJsonValue stored = m_storage->read(store_keys::confirmationMode);
     m_confirmationMode = stored.isBool() && stored.toBool();
     if (!m_confirmationMode)
         m_selectedAnswers.clear();

@@ -4,6 +4,7 @@
 #include "src/shared/app_bar_band.h"
 #include "src/classes/dio_client.h"
 #include "src/classes/error_text.h"
+#include "src/classes/store_keys.h"
 #include "src/home/parts/app_bar_buttons.h"
 #include "src/home/parts/driving_block.h"
 #include "src/home/parts/home_help.h"
@@ -154,7 +155,7 @@ QWidget *column(QList<QWidget *> items, QMargins margins)
 } // namespace
 
 HomePage::HomePage(GlobalKey<HomePage> &key, QWidget *parent)
-    : QWidget(parent), m_key(key), m_store(&KeyValueStore::get(QStringLiteral("default"))),
+    : QWidget(parent), m_key(key), m_store(&KeyValueStore::get(store_keys::defaultStore)),
       m_refresh(new RefreshController(this)), m_rebuild(this, [this] { build(); })
 {
     setObjectName(QStringLiteral("homePage"));
@@ -270,14 +271,14 @@ void HomePage::handle(const QJsonObject &answer)
     const QJsonValue quiz = answer.value(QStringLiteral("quiz"));
     if (quiz.isNull() || quiz.isUndefined()) {
         m_quiz.reset();
-        m_store->remove(QStringLiteral("quiz"));
+        m_store->remove(store_keys::quiz);
     } else {
         if (!quiz.isObject())
             throw FormatException(QStringLiteral("quiz"), QStringLiteral("not an object"));
         QuizQuestion question = QuizQuestion::fromJson(quiz.toObject());
         if (!isLoggedIn()) {
             // The guest's earlier answer lives on the device.
-            const QJsonValue stored = m_store->read(QStringLiteral("quiz") + QString::number(question.id));
+            const QJsonValue stored = m_store->read(store_keys::quizAnswers(question.id));
             if (stored.isArray()) {
                 QList<qint64> answered;
                 bool ints = true;
@@ -293,16 +294,16 @@ void HomePage::handle(const QJsonObject &answer)
             }
         }
         m_quiz = question;
-        m_store->write(QStringLiteral("quiz"), jsonText(question.toJson()));
+        m_store->write(store_keys::quiz, jsonText(question.toJson()));
     }
 
     const QJsonValue school = answer.value(QStringLiteral("school"));
     if (school.isNull() || school.isUndefined()) {
-        m_store->remove(QStringLiteral("school"));
+        m_store->remove(store_keys::school);
     } else {
         if (!school.isObject())
             throw FormatException(QStringLiteral("school"), QStringLiteral("not an object"));
-        m_store->write(QStringLiteral("school"), jsonText(DrivingSchool::fromJson(school.toObject()).toJson()));
+        m_store->write(store_keys::school, jsonText(DrivingSchool::fromJson(school.toObject()).toJson()));
     }
 
     const QJsonValue progress = answer.value(QStringLiteral("progress"));
@@ -411,7 +412,7 @@ void HomePage::build()
             QStringLiteral("Нажмите здесь чтобы ознакомиться с возможностями системы или войдите в учетную запись"),
             [this] { homePush(this, QStringLiteral("/onboarding")); });
     }
-    QWidget *school = signedIn && m_store->contains(QStringLiteral("school")) ? home_slots::schoolBlock() : nullptr;
+    QWidget *school = signedIn && m_store->contains(store_keys::school) ? home_slots::schoolBlock() : nullptr;
     QWidget *quiz = m_quiz ? home_slots::quizBlock(*m_quiz) : nullptr;
     QWidget *battle = m_battlesEnabled ? home_slots::quizBattleBlock(m_lastBattle, m_battlesToday) : nullptr;
     QWidget *driving = m_drivingBlock->hasCards() ? m_drivingBlock : nullptr;

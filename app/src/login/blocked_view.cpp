@@ -3,6 +3,7 @@
 #include "src/classes/dio_client.h"
 #include "src/classes/error_text.h"
 #include "src/classes/json_kit.h"
+#include "src/classes/store_keys.h"
 #include "src/login/parts/account_page.h"
 #include "src/profile/classes/profile.h"
 #include "src/shared/dialogs.h"
@@ -71,9 +72,9 @@ void BlockedView::unlinkAccount()
                        || !answer.value(QLatin1String("profile")).isObject())
                        throw ServiceError::format(error_texts::unrecognised);
                    const Profile profile = Profile::fromJson(answer.value(QLatin1String("profile")).toObject());
-                   KeyValueStore &store = KeyValueStore::get(QStringLiteral("default"));
-                   store.write(QStringLiteral("token"), answer.value(QLatin1String("token")).toString());
-                   store.write(QStringLiteral("profile"), profile.toStoredText());
+                   KeyValueStore &store = KeyValueStore::get(store_keys::defaultStore);
+                   store.write(store_keys::token, answer.value(QLatin1String("token")).toString());
+                   store.write(store_keys::profile, profile.toStoredText());
                    showSnackbar(this, snack::success(), snack::successIcon(), QStringLiteral("Аккаунт откреплен!"));
                    if (Router *router = Router::of(this))
                        router->popUntil([](const RouteData &) { return false; });

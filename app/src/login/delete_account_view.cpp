@@ -2,6 +2,7 @@
 
 #include "src/classes/dio_client.h"
 #include "src/classes/error_text.h"
+#include "src/classes/store_keys.h"
 #include "src/login/parts/account_page.h"
 #include "src/shared/dialogs.h"
 #include "src/shared/primary_button.h"
@@ -53,7 +54,7 @@ void DeleteAccountView::deleteAccount()
                [this](const http::Response &response) {
                    if (response.object().value(QLatin1String("status")).toString() != QLatin1String("success"))
                        throw ServiceError::format(error_texts::unrecognised);
-                   KeyValueStore::get(QStringLiteral("default")).erase();
+                   KeyValueStore::get(store_keys::defaultStore).erase();
                    showSnackbar(this, snack::success(), snack::successIcon(), QStringLiteral("Аккаунт удален!"));
                    if (Router *router = Router::of(this))
                        router->popUntil([](const RouteData &) { return false; });

@@ -2,6 +2,7 @@
 
 #include "src/classes/dio_client.h"
 #include "src/classes/error_text.h"
+#include "src/classes/store_keys.h"
 #include "src/login/email_reset_password.h"
 #include "src/profile/classes/profile.h"
 #include "src/shared/app_text_input_control.h"
@@ -83,7 +84,7 @@ protected:
 
 EmailLoginModal::EmailLoginModal(const QString &email, std::function<void(bool)> onLogin, QWidget *parent)
     : QWidget(parent), m_email(email), m_onLogin(std::move(onLogin)),
-      m_store(&KeyValueStore::get(QStringLiteral("default"))), m_passwordController(new TextEditingController(this)),
+      m_store(&KeyValueStore::get(store_keys::defaultStore)), m_passwordController(new TextEditingController(this)),
       m_codeController(new TextEditingController(this)), m_nameController(new TextEditingController(this))
 {
     m_layout = new QVBoxLayout(this);
@@ -148,8 +149,8 @@ void EmailLoginModal::storeSession(const QJsonObject &answer)
     if (!profile.isObject())
         throw ServiceError::other(QStringLiteral("В ответе нет ключа \"profile\""));
     const Profile record = Profile::fromJson(profile.toObject());
-    m_store->write(QStringLiteral("token"), token.toString());
-    m_store->write(QStringLiteral("profile"), record.toStoredText());
+    m_store->write(store_keys::token, token.toString());
+    m_store->write(store_keys::profile, record.toStoredText());
 }
 
 void EmailLoginModal::login(const QString &password)

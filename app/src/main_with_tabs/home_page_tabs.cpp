@@ -1,5 +1,6 @@
 #include "src/main_with_tabs/home_page_tabs.h"
 
+#include "src/classes/store_keys.h"
 #include "src/main_with_tabs/session_view.h"
 #include "src/shared/clear_layout.h"
 #include "src/shared/tap_area.h"
@@ -207,7 +208,7 @@ QStringList homeTabPaths(bool signedIn, int level, int windowWidth)
 HomePageTabs::HomePageTabs(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("homePageTabs"));
-    m_store = &KeyValueStore::get(QStringLiteral("default"));
+    m_store = &KeyValueStore::get(store_keys::defaultStore);
     m_state = TabPageState::of(this);
     for (const char *key : {"profile", "notify_schedule_student_to_score_count",
                             "notify_schedule_driver_signups_events", "news", "scoring"})

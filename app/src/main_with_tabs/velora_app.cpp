@@ -1,5 +1,6 @@
 #include "src/main_with_tabs/velora_app.h"
 
+#include "src/classes/store_keys.h"
 #include "src/global_keys.h"
 #include "src/main_with_tabs/home_page_tabs.h"
 #include "src/main_with_tabs/my_back_button_dispatcher.h"
@@ -33,8 +34,8 @@ VeloraApp::VeloraApp(QWidget *parent, const QString &initialPath)
 
     // The tab paths and the open pages follow the session; an erase calls no key listener,
     // hence its own signal.
-    KeyValueStore &store = KeyValueStore::get(QStringLiteral("default"));
-    m_token = store.read(QStringLiteral("token"));
+    KeyValueStore &store = KeyValueStore::get(store_keys::defaultStore);
+    m_token = store.read(store_keys::token);
     auto tokenChanged = [this](const QJsonValue &token) {
         m_router->rebuildTabs();
         // The same token written again (a refreshed profile) is the same session.
@@ -46,12 +47,12 @@ VeloraApp::VeloraApp(QWidget *parent, const QString &initialPath)
         m_router->resetHiddenTabs();
         m_router->rebuildPages();
     };
-    store.listen(QStringLiteral("profile"), [this](const QJsonValue &) { m_router->rebuildTabs(); }, this);
-    store.listen(QStringLiteral("token"), tokenChanged, this);
+    store.listen(store_keys::profile, [this](const QJsonValue &) { m_router->rebuildTabs(); }, this);
+    store.listen(store_keys::token, tokenChanged, this);
     connect(&store, &KeyValueStore::erased, this, [tokenChanged] { tokenChanged(QJsonValue(QJsonValue::Undefined)); });
 
     // An unwritable store folder is told once, in the window: every later write fails alike.
-    for (const QString &name : {QStringLiteral("default"), guest_watched::storeName}) {
+    for (const QString &name : {store_keys::defaultStore, store_keys::guestStore}) {
         connect(&KeyValueStore::get(name), &KeyValueStore::saveFailed, this, [this](const QString &path) {
             if (m_storeFailureShown)
                 return;

@@ -2,6 +2,7 @@
 
 #include "src/classes/classes.h"
 #include "src/classes/dio_client.h"
+#include "src/classes/store_keys.h"
 #include "src/profile/parts/profile_quiz.h"
 #include "src/profile/parts/profile_rows.h"
 #include "src/shared/clear_layout.h"
@@ -16,7 +17,7 @@
 
 ProfileQuizList::ProfileQuizList(QWidget *parent)
     : QWidget(parent), m_refreshController(new RefreshController(this)),
-      m_storage(KeyValueStore::get(QStringLiteral("default"))), m_rebuild(this, [this] { build(); })
+      m_storage(KeyValueStore::get(store_keys::defaultStore)), m_rebuild(this, [this] { build(); })
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -52,7 +53,7 @@ void ProfileQuizList::fetch()
             [this](const http::Response &response) {
                 Profile profile = Profile::fromJson(response.object().value(QLatin1String("profile")).toObject());
                 m_profile = profile;
-                m_storage.write(QStringLiteral("profile"), profile.toStoredText());
+                m_storage.write(store_keys::profile, profile.toStoredText());
             },
             // Silent: the rows shown stay.
             [](const ServiceError &) {})

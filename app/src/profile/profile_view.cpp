@@ -2,6 +2,7 @@
 
 #include "src/classes/classes.h"
 #include "src/classes/dio_client.h"
+#include "src/classes/store_keys.h"
 #include "src/profile/parts/profile_info.h"
 #include "src/profile/parts/profile_stats_list.h"
 #include "src/shared/clear_layout.h"
@@ -27,7 +28,7 @@ const QColor kRed = QColor::fromRgba(0xFFEF5350);
 
 ProfileView::ProfileView(QWidget *parent)
     : QWidget(parent), m_refreshController(new RefreshController(this)),
-      m_storage(KeyValueStore::get(QStringLiteral("default"))), m_rebuild(this, [this] { build(); })
+      m_storage(KeyValueStore::get(store_keys::defaultStore)), m_rebuild(this, [this] { build(); })
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -74,7 +75,7 @@ void ProfileView::fetch()
             [this](const http::Response &response) {
                 Profile profile = Profile::fromJson(response.object().value(QLatin1String("profile")).toObject());
                 m_profile = profile;
-                m_storage.write(QStringLiteral("profile"), profile.toStoredText());
+                m_storage.write(store_keys::profile, profile.toStoredText());
             },
             // Silent: the page keeps what it shows.
             [](const ServiceError &) {})

@@ -3,6 +3,7 @@
 #include "src/classes/classes.h"
 #include "src/classes/dio_client.h"
 #include "src/classes/json_kit.h"
+#include "src/classes/store_keys.h"
 #include "src/school/parts/school_details.h"
 #include "src/school/parts/school_users_button.h"
 #include "src/shared/wide_watch.h"
@@ -17,13 +18,13 @@
 #include <QVBoxLayout>
 
 SchoolView::SchoolView(QWidget *parent)
-    : QWidget(parent), m_refresh(new RefreshController(this)), m_store(&KeyValueStore::get(QStringLiteral("default"))),
+    : QWidget(parent), m_refresh(new RefreshController(this)), m_store(&KeyValueStore::get(store_keys::defaultStore)),
       m_rebuild(this, [this] { build(); })
 {
     m_wideWatch = new WideWatch(this, [this] { m_rebuild.request(); });
     setObjectName(QStringLiteral("schoolView"));
     m_page = school_details::schoolPage(this, m_refresh, QStringLiteral("Автошкола"), [this] { fetch(); });
-    m_listener = m_store->listen(QStringLiteral("school"), [this](const QJsonValue &) { initData(); }, this);
+    m_listener = m_store->listen(store_keys::school, [this](const QJsonValue &) { initData(); }, this);
     initData();
     fetch();
 }
@@ -43,7 +44,7 @@ MapController *SchoolView::mapController()
 
 void SchoolView::initData()
 {
-    const QJsonValue stored = m_store->read(QStringLiteral("school"));
+    const QJsonValue stored = m_store->read(store_keys::school);
     m_school.reset();
     if (!stored.isUndefined() && !stored.isNull()) {
         try {
@@ -67,7 +68,7 @@ void SchoolView::fetch()
             if (!school.isObject())
                 throw FormatException(QStringLiteral("school"), QStringLiteral("not an object"));
             const DrivingSchool record = DrivingSchool::fromJson(school.toObject());
-            store->write(QStringLiteral("school"),
+            store->write(store_keys::school,
                          QString::fromUtf8(QJsonDocument(record.toJson()).toJson(QJsonDocument::Compact)));
         })
         ->finally(this, [this] {

@@ -3,6 +3,7 @@
 #include "src/classes/classes.h"
 #include "src/classes/dio_client.h"
 #include "src/classes/json_kit.h"
+#include "src/classes/store_keys.h"
 #include "src/shared/category_block.h"
 #include "src/shared/clear_layout.h"
 #include "src/shared/error_container.h"
@@ -17,13 +18,13 @@
 
 int storedCategoryId(const KeyValueStore &store)
 {
-    if (!store.contains(QStringLiteral("selected_category")))
+    if (!store.contains(store_keys::selectedCategory))
         return 0;
-    return int(jsonkit::parseInt(jsonkit::valueText(store.read(QStringLiteral("selected_category")))).value_or(0));
+    return int(jsonkit::parseInt(jsonkit::valueText(store.read(store_keys::selectedCategory))).value_or(0));
 }
 
 CategoryCatalogue::CategoryCatalogue(QWidget *owner, Hooks hooks)
-    : m_owner(owner), m_hooks(std::move(hooks)), m_store(&KeyValueStore::get(QStringLiteral("default"))),
+    : m_owner(owner), m_hooks(std::move(hooks)), m_store(&KeyValueStore::get(store_keys::defaultStore)),
       m_refreshController(new RefreshController(owner))
 {
 }
@@ -76,7 +77,7 @@ void CategoryCatalogue::fetch(int categoryId)
                     m_hooks.readAfterTotals(answer, totals);
                 if (!m_category)
                     throw FormatException(QStringLiteral("category"), QStringLiteral("missing"));
-                m_store->write(QStringLiteral("selected_category"), m_category->id);
+                m_store->write(store_keys::selectedCategory, m_category->id);
             },
             [this](const ServiceError &error) {
                 const QString text = ::errorText(error, m_hooks.errorVariant);

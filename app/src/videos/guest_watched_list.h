@@ -1,12 +1,9 @@
-// The guest's watched videos: ids in "GuestStorage" under "osv_videos_watched".
+// The guest's watched videos: ids under store_keys::watchedVideos in the guest store.
 #pragma once
 
 #include <QString>
 
 namespace guest_watched {
-
-inline const QString storeName = QStringLiteral("GuestStorage");
-inline const QString key = QStringLiteral("osv_videos_watched");
 
 // The stored list with `id` added: split at ",", the id appended when no item equals it,
 // empty items dropped, sorted by numeric value (an item that is not a number counts as 0),

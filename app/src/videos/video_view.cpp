@@ -3,6 +3,7 @@
 #include "src/classes/classes.h"
 #include "src/classes/dio_client.h"
 #include "src/classes/error_text.h"
+#include "src/classes/store_keys.h"
 #include "src/shared/fonts.h"
 #include "src/shared/loading_indicator.h"
 #include "src/shared/scaffold_unifed.h"
@@ -19,7 +20,7 @@
 VideoView::VideoView(const std::optional<QString> &videoId, const std::optional<QString> &studyVideoId, QWidget *parent)
     : QWidget(parent), m_videoId(videoId), m_studyVideoId(studyVideoId)
 {
-    m_guestStorage = &KeyValueStore::get(guest_watched::storeName);
+    m_guestStorage = &KeyValueStore::get(store_keys::guestStore);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -80,8 +81,8 @@ void VideoView::markWatched()
             ->onError(nullptr, [](const ServiceError &) { qInfo().noquote() << "Error sending watched flag"; });
         return;
     }
-    const QJsonValue stored = m_guestStorage->read(guest_watched::key);
-    m_guestStorage->write(guest_watched::key, guest_watched::withId(stored.isString() ? stored.toString() : QString(), *m_videoId));
+    const QJsonValue stored = m_guestStorage->read(store_keys::watchedVideos);
+    m_guestStorage->write(store_keys::watchedVideos, guest_watched::withId(stored.isString() ? stored.toString() : QString(), *m_videoId));
 }
 
 void VideoView::rebuild()

@@ -3,6 +3,7 @@
 #include "src/classes/classes.h"
 #include "src/classes/dio_client.h"
 #include "src/classes/error_text.h"
+#include "src/classes/store_keys.h"
 #include "src/shared/app_segmented_control.h"
 #include "src/shared/clear_layout.h"
 #include "src/shared/empty_folder.h"
@@ -91,7 +92,7 @@ using videos_index::kGap;
 
 VideosIndexView::VideosIndexView(QWidget *parent) : QWidget(parent)
 {
-    m_guestStorage = &KeyValueStore::get(guest_watched::storeName);
+    m_guestStorage = &KeyValueStore::get(store_keys::guestStore);
     const RefreshPage page = makeRefreshPage(this, QStringLiteral("Видеоуроки"), 0, [this] { fetch(); });
     m_refreshController = page.refreshController;
     m_scaffold = page.scaffold;
@@ -118,7 +119,7 @@ void VideosIndexView::fetch()
     if (isLoggedIn()) {
         query.append({QStringLiteral("watched"), QString()});
     } else {
-        const QJsonValue stored = m_guestStorage->read(guest_watched::key);
+        const QJsonValue stored = m_guestStorage->read(store_keys::watchedVideos);
         if (stored.isString())
             query.append({QStringLiteral("watched"), stored.toString()});
     }

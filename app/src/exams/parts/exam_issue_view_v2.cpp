@@ -2,6 +2,7 @@
 
 #include "src/classes/picture_address.h"
 #include "src/classes/json_kit.h"
+#include "src/classes/store_keys.h"
 #include "src/exams/parts/exam_issue_bookmark_button.h"
 #include "src/exams/parts/exam_issue_comments_button.h"
 #include "src/shared/fonts.h"
@@ -242,12 +243,12 @@ void ExamAnswerTile::paintEvent(QPaintEvent *)
 ExamIssueViewV2::ExamIssueViewV2(ExamIssueViewValues values, std::function<void(int)> onAnswer,
                                  std::function<void(bool)> onBookmarkChange, QWidget *parent)
     : QWidget(parent), m_values(std::move(values)), m_onAnswer(std::move(onAnswer)),
-      m_onBookmarkChange(std::move(onBookmarkChange)), m_storage(&KeyValueStore::get(QStringLiteral("default"))),
+      m_onBookmarkChange(std::move(onBookmarkChange)), m_storage(&KeyValueStore::get(store_keys::defaultStore)),
       m_column(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("issue.content.%1").arg(m_values.issue.id));
     // The picture last looked at, read as a whole number from whatever was stored.
-    m_selectedImage = int(jsonkit::parseInt(jsonkit::valueText(m_storage->read(QStringLiteral("selected_image")))).value_or(0));
+    m_selectedImage = int(jsonkit::parseInt(jsonkit::valueText(m_storage->read(store_keys::selectedImage))).value_or(0));
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
     buildHeader();
@@ -293,7 +294,7 @@ void ExamIssueViewV2::buildHeader()
         m_carousel->jumpToPage(m_selectedImage);
         connect(m_carousel, &Carousel::pageChanged, this, [this](int index) {
             m_selectedImage = index;
-            m_storage->write(QStringLiteral("selected_image"), index);
+            m_storage->write(store_keys::selectedImage, index);
             if (m_dots)
                 m_dots->setCurrent(index);
         });
@@ -439,7 +440,7 @@ QPair<QColor, QColor> ExamIssueViewV2::getAnswerColor(const ExamIssue &issue, in
 
 void ExamIssueViewV2::selectAnswer(int index)
 {
-    const QJsonValue haptic = m_storage->read(QStringLiteral("enableHapticFeedback"));
+    const QJsonValue haptic = m_storage->read(store_keys::hapticFeedback);
     if (haptic.isBool() && haptic.toBool())
         screen::vibrate();
     if (m_onAnswer)

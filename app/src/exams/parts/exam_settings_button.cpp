@@ -1,6 +1,7 @@
 #include "src/exams/parts/exam_settings_button.h"
 
 #include "src/classes/classes.h"
+#include "src/classes/store_keys.h"
 #include "src/shared/bottom_sheet_title.h"
 #include "src/shared/clear_layout.h"
 #include "src/shared/dialogs.h"
@@ -24,16 +25,16 @@ constexpr char32_t kSettings = 0xE8B8;
 
 struct Row
 {
-    const char *key;
+    QString key;
     const char *title;
     const char *subtitle;
     bool unset;
 };
 
 const Row kRows[] = {
-    {"enableAutoNext", "Автопереход", "После правильного ответа переходить к следующему вопросу автоматически", true},
-    {"enableConfirmationMode", "Подтверждение ответа", "Требовать подтверждения выбора ответа отдельной кнопкой", false},
-    {"enableHapticFeedback", "Вибрация при ответе", nullptr, false},
+    {store_keys::autoNext, "Автопереход", "После правильного ответа переходить к следующему вопросу автоматически", true},
+    {store_keys::confirmationMode, "Подтверждение ответа", "Требовать подтверждения выбора ответа отдельной кнопкой", false},
+    {store_keys::hapticFeedback, "Вибрация при ответе", nullptr, false},
 };
 
 } // namespace
@@ -47,11 +48,11 @@ ExamSettingsSheet::ExamSettingsSheet(QWidget *parent) : QWidget(parent), m_layou
 
 bool ExamSettingsSheet::valueOf(const QString &key)
 {
-    const QJsonValue stored = KeyValueStore::get(QStringLiteral("default")).read(key);
+    const QJsonValue stored = KeyValueStore::get(store_keys::defaultStore).read(key);
     if (stored.isBool())
         return stored.toBool();
     for (const Row &row : kRows)
-        if (key == QLatin1String(row.key))
+        if (key == row.key)
             return row.unset;
     return false;
 }
@@ -76,7 +77,7 @@ void ExamSettingsSheet::build()
         if (!first)
             m_layout->addWidget(new Divider);
         first = false;
-        const QString key = QString::fromLatin1(row.key);
+        const QString &key = row.key;
         auto *box = new QWidget;
         auto *line = new QHBoxLayout(box);
         line->setContentsMargins(20, 12, 20, 12);
@@ -114,7 +115,7 @@ void ExamSettingsSheet::toggle(const QString &key, bool value)
 }
 
 ExamSettingsButton::ExamSettingsButton(std::function<void()> onClose, QWidget *parent)
-    : QWidget(parent), m_onClose(std::move(onClose)), m_storage(&KeyValueStore::get(QStringLiteral("default")))
+    : QWidget(parent), m_onClose(std::move(onClose)), m_storage(&KeyValueStore::get(store_keys::defaultStore))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 0, 4, 0);
@@ -142,5 +143,5 @@ OverlayRoute *ExamSettingsButton::openModal()
 
 void ExamSettingsButton::toggleOption(const QString &key, bool value)
 {
-    KeyValueStore::get(QStringLiteral("default")).write(key, value);
+    KeyValueStore::get(store_keys::defaultStore).write(key, value);
 }

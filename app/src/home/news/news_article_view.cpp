@@ -2,6 +2,7 @@
 
 #include "src/classes/dio_client.h"
 #include "src/classes/json_kit.h"
+#include "src/classes/store_keys.h"
 #include "src/home/news/news_parts.h"
 #include "src/shared/fonts.h"
 #include "src/shared/html_content/html_content.h"
@@ -17,7 +18,7 @@
 #include <QVBoxLayout>
 
 NewsArticleView::NewsArticleView(int articleId, QWidget *parent)
-    : QWidget(parent), m_articleId(articleId), m_store(&KeyValueStore::get(QStringLiteral("default"))),
+    : QWidget(parent), m_articleId(articleId), m_store(&KeyValueStore::get(store_keys::defaultStore)),
       m_refresh(new RefreshController(this)), m_rebuild(this, [this] { build(); })
 {
     setObjectName(QStringLiteral("newsArticleView"));

@@ -2,6 +2,7 @@
 
 #include "src/classes/dio_client.h"
 #include "src/classes/json_kit.h"
+#include "src/classes/store_keys.h"
 #include "src/home/news/news_parts.h"
 #include "src/shared/fonts.h"
 #include "src/shared/icons.h"
@@ -97,7 +98,7 @@ QWidget *centred(QWidget *content, int top)
 } // namespace
 
 NewsListView::NewsListView(QWidget *parent)
-    : QWidget(parent), m_store(&KeyValueStore::get(QStringLiteral("default"))), m_refresh(new RefreshController(this)),
+    : QWidget(parent), m_store(&KeyValueStore::get(store_keys::defaultStore)), m_refresh(new RefreshController(this)),
       m_rebuild(this, [this] { build(); })
 {
     setObjectName(QStringLiteral("newsListView"));

@@ -1,6 +1,7 @@
 #include "src/home/news/news_parts.h"
 
 #include "src/classes/date_format.h"
+#include "src/classes/store_keys.h"
 #include "src/shared/divider.h"
 #include "src/shared/surface.h"
 #include "src/shared/theme.h"
@@ -24,7 +25,7 @@ QString dateText(const std::optional<QDateTime> &createdAt)
 void storeUnread(const QJsonValue &unread)
 {
     if (!unread.isUndefined())
-        KeyValueStore::get(QStringLiteral("default")).write(QStringLiteral("news"), unread);
+        KeyValueStore::get(store_keys::defaultStore).write(store_keys::news, unread);
 }
 
 } // namespace news_parts

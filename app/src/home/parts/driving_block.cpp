@@ -2,6 +2,7 @@
 
 #include "src/classes/classes.h"
 #include "src/classes/date_format.h"
+#include "src/classes/store_keys.h"
 #include "src/home/parts/home_tile.h"
 #include "src/schedule/calendar/event/modals/event_show_modal.h"
 #include "src/schedule/events/parts/user_info_view.h"
@@ -120,7 +121,7 @@ private:
 
 DrivingBlockValues DrivingBlockValues::fromStore()
 {
-    const KeyValueStore &store = KeyValueStore::get(QStringLiteral("default"));
+    const KeyValueStore &store = KeyValueStore::get(store_keys::defaultStore);
     DrivingBlockValues v;
     v.studentUpcomingEvent = mapAt(store, "notify_schedule_student_upcoming_event");
     v.studentUpcomingCount = intAt(store, "notify_schedule_student_upcoming_count");

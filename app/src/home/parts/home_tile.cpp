@@ -1,6 +1,7 @@
 #include "src/home/parts/home_tile.h"
 
 #include "src/classes/exam_records.h"
+#include "src/classes/store_keys.h"
 #include "src/shared/fonts.h"
 #include "src/shared/icons.h"
 #include "src/shared/theme.h"
@@ -48,7 +49,7 @@ HomeTile::HomeTile(const HomeTileData &data, int index, QWidget *parent)
 
 void HomeTile::refresh()
 {
-    KeyValueStore &store = KeyValueStore::get(QStringLiteral("default"));
+    KeyValueStore &store = KeyValueStore::get(store_keys::defaultStore);
     if (!m_data.progressKey.isEmpty()) {
         const QJsonValue v = store.read(m_data.progressKey);
         m_progressText = (v.isDouble() ? QString::number(v.toDouble()) : QStringLiteral("0")) + QStringLiteral("%");

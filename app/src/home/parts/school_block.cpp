@@ -2,6 +2,7 @@
 
 #include "src/classes/classes.h"
 #include "src/classes/json_kit.h"
+#include "src/classes/store_keys.h"
 #include "src/home/parts/home_tile.h"
 #include "src/school/parts/school_banner.h"
 #include "toolkit/key_value_store.h"
@@ -34,11 +35,11 @@ QWidget *figureRow(QList<QWidget *> figures)
 } // namespace
 
 SchoolBlock::SchoolBlock(QWidget *parent)
-    : QWidget(parent), m_store(&KeyValueStore::get(QStringLiteral("default"))), m_layout(new QVBoxLayout(this))
+    : QWidget(parent), m_store(&KeyValueStore::get(store_keys::defaultStore)), m_layout(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("schoolBlock"));
     m_layout->setContentsMargins(0, 0, 0, 0);
-    m_listener = m_store->listen(QStringLiteral("school"), [this](const QJsonValue &) { initData(); }, this);
+    m_listener = m_store->listen(store_keys::school, [this](const QJsonValue &) { initData(); }, this);
     initData();
     build();
 }
@@ -52,7 +53,7 @@ SchoolBlock::~SchoolBlock()
 void SchoolBlock::initData()
 {
     // Only the field changes: the card shows it when it is next built.
-    const QJsonValue stored = m_store->read(QStringLiteral("school"));
+    const QJsonValue stored = m_store->read(store_keys::school);
     if (stored.isUndefined() || stored.isNull()) {
         m_school.reset();
         return;

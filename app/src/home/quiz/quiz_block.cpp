@@ -3,6 +3,7 @@
 #include "src/classes/classes.h"
 #include "src/classes/date_format.h"
 #include "src/classes/picture_address.h"
+#include "src/classes/store_keys.h"
 #include "src/shared/clear_layout.h"
 #include "src/shared/fonts.h"
 #include "src/shared/icons.h"
@@ -112,11 +113,11 @@ TextLabel *label(const QString &text, const QFont &font, std::function<QColor()>
 qint64 quizUsersCount(const QuizQuestion &question) { return question.success.value_or(0) + question.fail.value_or(0); }
 
 QuizBlock::QuizBlock(QWidget *parent)
-    : QWidget(parent), m_storage(&KeyValueStore::get(QStringLiteral("default"))), m_layout(new QVBoxLayout(this))
+    : QWidget(parent), m_storage(&KeyValueStore::get(store_keys::defaultStore)), m_layout(new QVBoxLayout(this))
 {
     setObjectName(QStringLiteral("quizBlock"));
     m_layout->setContentsMargins(0, 0, 0, 0);
-    m_quizListener = m_storage->listen(QStringLiteral("quiz"), [this](const QJsonValue &) { initData(); }, this);
+    m_quizListener = m_storage->listen(store_keys::quiz, [this](const QJsonValue &) { initData(); }, this);
     initData();
     build();
 }
@@ -146,7 +147,7 @@ QSize QuizBlock::sizeHint() const
 
 void QuizBlock::initData()
 {
-    const QJsonValue stored = m_storage->read(QStringLiteral("quiz"));
+    const QJsonValue stored = m_storage->read(store_keys::quiz);
     if (!stored.isString()) {
         m_question.reset();
         return;

@@ -3,6 +3,7 @@
 #include "src/classes/classes.h"
 #include "src/classes/dio_client.h"
 #include "src/classes/error_text.h"
+#include "src/classes/store_keys.h"
 #include "src/exams/parts/exam_issue_view_v2.h"
 #include "src/home/quiz/quiz_block.h"
 #include "src/shared/app_bar_band.h"
@@ -25,7 +26,7 @@ constexpr int kColumnWidth = 700;
 constexpr char32_t kGroup = 0xE7EF;
 } // namespace
 
-QuizScreen::QuizScreen(QWidget *parent) : QWidget(parent), m_storage(&KeyValueStore::get(QStringLiteral("default")))
+QuizScreen::QuizScreen(QWidget *parent) : QWidget(parent), m_storage(&KeyValueStore::get(store_keys::defaultStore))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -41,7 +42,7 @@ QWidget *QuizScreen::usersButton() const { return m_usersButton.data(); }
 
 void QuizScreen::initData()
 {
-    const QJsonValue stored = m_storage->read(QStringLiteral("quiz"));
+    const QJsonValue stored = m_storage->read(store_keys::quiz);
     m_question.reset();
     if (!stored.isString())
         return;
@@ -61,7 +62,7 @@ void QuizScreen::submit(int answer)
     if (!m_question || !m_question->issue.answered.isEmpty() || m_sending)
         return;
     if (!isLoggedIn()) {
-        m_storage->write(QStringLiteral("quiz") + QString::number(m_question->id), QJsonArray{answer});
+        m_storage->write(store_keys::quizAnswers(m_question->id), QJsonArray{answer});
         answered(answer);
         return;
     }

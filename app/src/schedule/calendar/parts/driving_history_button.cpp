@@ -1,6 +1,7 @@
 #include "src/schedule/calendar/parts/driving_history_button.h"
 
 #include "src/classes/classes.h"
+#include "src/classes/store_keys.h"
 #include "src/schedule/calendar/parts/calendar_bar_button.h"
 #include "src/shared/wide_layout.h"
 #include "toolkit/key_value_store.h"
@@ -28,7 +29,7 @@ DrivingHistoryButton::DrivingHistoryButton(QWidget *parent) : QWidget(parent)
     row->setContentsMargins(0, 0, 0, 0);
     m_button = new CalendarBarButton(Icons::rounded(kHistory), QStringLiteral("Сводка"), [this] { press(); }, this);
     row->addWidget(m_button);
-    KeyValueStore &store = KeyValueStore::get(QStringLiteral("default"));
+    KeyValueStore &store = KeyValueStore::get(store_keys::defaultStore);
     m_count = countOf(store.read(kKey));
     m_listener = store.listen(kKey, [this](const QJsonValue &v) {
         m_count = countOf(v);
@@ -39,7 +40,7 @@ DrivingHistoryButton::DrivingHistoryButton(QWidget *parent) : QWidget(parent)
 
 DrivingHistoryButton::~DrivingHistoryButton()
 {
-    KeyValueStore::get(QStringLiteral("default")).unlisten(m_listener);
+    KeyValueStore::get(store_keys::defaultStore).unlisten(m_listener);
 }
 
 void DrivingHistoryButton::press() { Navigation::of(this)->push(QStringLiteral("/schedule/calendar/history")); }
