@@ -23,19 +23,17 @@
 #include "src/shared/theme.h"
 #include "toolkit/first_frame.h"
 #include "toolkit/image_picker.h"
+#include "toolkit/lazy_column.h"
 #include "toolkit/overlay.h"
 #include "toolkit/refresh_scroll_area.h"
 #include "toolkit/spinner.h"
 #include "toolkit/text_controller.h"
 #include "toolkit/timer_source.h"
 
-#include <QAbstractScrollArea>
 #include <QGraphicsOpacityEffect>
-#include <QScrollBar>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QMap>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QVariantAnimation>
@@ -164,185 +162,33 @@ private:
     qreal m_grow = 1;
 };
 
-// The days and messages of a conversation, laid out by hand. Every row's height follows from its
-// message, so the column knows its whole height at once; a long conversation builds only the rows
-// near the view and builds the others as they scroll into it.
-class ChatColumn : public QWidget
+// One line of a conversation: a day's heading or a message, measured once (layouts ask for
+// several widths, and shaping text is the dear part).
+struct ChatLine
 {
-public:
-    struct Entry
-    {
-        QString day; // a day's heading, or else
-        ChatMessage message;
-        bool image = false;
-        bool selected = false;
-        // Measured once: layouts ask for several widths, and shaping text is the dear part.
-        mutable int textWidth = -1;
-        mutable int preferred = -1;
-        mutable int measuredWidth = -1;
-        mutable int measuredHeight = 0;
-    };
-    using Make = std::function<QWidget *(const Entry &)>;
-    // Up to this many rows are all built: a short conversation is cheaper built whole.
-    static constexpr int kAllBuilt = 120;
-    static constexpr int kBottom = 10;
+    QString day; // a day's heading, or else
+    ChatMessage message;
+    bool image = false;
+    bool selected = false;
+    int textWidth = -1;
+    int preferred = -1;
+    int measuredWidth = -1;
+    int measuredHeight = 0;
 
-    ChatColumn(QList<Entry> entries, Make make) : m_entries(std::move(entries)), m_make(std::move(make))
+    int height(int width)
     {
-        setObjectName(QStringLiteral("chatDays"));
-        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        policy.setHeightForWidth(true);
-        setSizePolicy(policy);
-        if (isWhole()) {
-            for (int i = 0; i < int(m_entries.size()); ++i)
-                built(i);
+        const ChatMessage &m = message;
+        if (preferred < 0) {
+            textWidth = image ? 0 : ChatBubble::textWidth(m.content);
+            preferred = ChatBubble::preferredWidth(m, m.outgoing, image, MessagesChatView::kBubbleWidth, textWidth);
         }
-    }
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override
-    {
-        layOut(width);
-        return m_tops.last() + kBottom;
-    }
-    QSize sizeHint() const override
-    {
-        const int width = MessagesChatView::kBubbleWidth + 2 * MessageRow::kSide;
-        return QSize(width, heightForWidth(this->width() > 0 ? this->width() : width));
-    }
-    QSize minimumSizeHint() const override { return QSize(0, 0); }
-
-protected:
-    void resizeEvent(QResizeEvent *) override { place(); }
-    void showEvent(QShowEvent *) override
-    {
-        watchView();
-        place();
-    }
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_viewport && event->type() == QEvent::Resize)
-            place();
-        return false;
-    }
-
-private:
-    bool isWhole() const { return m_entries.size() <= kAllBuilt; }
-
-    int entryHeight(int i, int width) const
-    {
-        const Entry &entry = m_entries[i];
-        if (entry.day.isEmpty()) {
-            const ChatMessage &m = entry.message;
-            if (entry.preferred < 0) {
-                entry.textWidth = entry.image ? 0 : ChatBubble::textWidth(m.content);
-                entry.preferred = ChatBubble::preferredWidth(m, m.outgoing, entry.image, MessagesChatView::kBubbleWidth, entry.textWidth);
-            }
-            const int bubble = MessageRow::bubbleWidth(entry.preferred, entry.selected, m.outgoing, width);
-            if (bubble != entry.measuredWidth) {
-                entry.measuredWidth = bubble;
-                entry.measuredHeight = ChatBubble::heightFor(m, m.outgoing, entry.image, bubble, entry.textWidth)
-                                       + 2 * MessageRow::kVertical;
-            }
-            return entry.measuredHeight;
+        const int bubble = MessageRow::bubbleWidth(preferred, selected, m.outgoing, width);
+        if (bubble != measuredWidth) {
+            measuredWidth = bubble;
+            measuredHeight = ChatBubble::heightFor(m, m.outgoing, image, bubble, textWidth) + 2 * MessageRow::kVertical;
         }
-        if (m_dayHeight < 0) {
-            // Every heading is one line of the same font.
-            std::unique_ptr<QWidget> probe(m_make(entry));
-            m_dayHeight = probe->hasHeightForWidth() ? probe->heightForWidth(width) : probe->sizeHint().height();
-        }
-        return m_dayHeight;
+        return measuredHeight;
     }
-
-    void layOut(int width) const
-    {
-        if (width == m_laidWidth && !m_tops.isEmpty())
-            return;
-        m_laidWidth = width;
-        m_tops.resize(m_entries.size() + 1);
-        int y = 0;
-        for (int i = 0; i < int(m_entries.size()); ++i) {
-            m_tops[i] = y;
-            y += entryHeight(i, width);
-        }
-        m_tops.last() = y;
-    }
-
-    QWidget *built(int i)
-    {
-        QWidget *&row = m_built[i];
-        if (!row) {
-            row = m_make(m_entries[i]);
-            row->setParent(this);
-        }
-        return row;
-    }
-
-    // Follows the scroll area the column is shown in.
-    void watchView()
-    {
-        if (m_viewport || isWhole())
-            return;
-        for (QWidget *p = parentWidget(); p; p = p->parentWidget()) {
-            if (auto *area = qobject_cast<QAbstractScrollArea *>(p)) {
-                m_viewport = area->viewport();
-                m_viewport->installEventFilter(this);
-                connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { place(); });
-                return;
-            }
-        }
-    }
-
-    // Rows of the entries in [from, to).
-    void range(int top, int bottom, int *from, int *to) const
-    {
-        *from = int(std::upper_bound(m_tops.begin(), m_tops.end() - 1, top) - m_tops.begin()) - 1;
-        *from = qMax(0, *from);
-        *to = int(std::lower_bound(m_tops.begin(), m_tops.end() - 1, bottom) - m_tops.begin());
-    }
-
-    void place()
-    {
-        const int width = this->width();
-        layOut(width);
-        int from = 0;
-        int to = int(m_entries.size());
-        if (!isWhole()) {
-            if (!m_viewport)
-                return;
-            // The view and one view's height either side are built; rows two away are let go.
-            const int top = mapFrom(m_viewport, QPoint(0, 0)).y();
-            const int height = m_viewport->height();
-            range(top - height, top + 2 * height, &from, &to);
-            int keepFrom = 0;
-            int keepTo = 0;
-            range(top - 2 * height, top + 3 * height, &keepFrom, &keepTo);
-            for (auto it = m_built.begin(); it != m_built.end();) {
-                if (it.key() < keepFrom || it.key() >= keepTo) {
-                    // It may be the target of the event being delivered now.
-                    it.value()->hide();
-                    it.value()->deleteLater();
-                    it = m_built.erase(it);
-                } else {
-                    ++it;
-                }
-            }
-        }
-        for (int i = from; i < to; ++i) {
-            QWidget *row = built(i);
-            row->setGeometry(0, m_tops[i], width, m_tops[i + 1] - m_tops[i]);
-            if (isVisible() && row->isHidden())
-                row->show();
-        }
-    }
-
-    QList<Entry> m_entries;
-    Make m_make;
-    QMap<int, QWidget *> m_built;
-    QPointer<QWidget> m_viewport;
-    mutable QList<int> m_tops; // each entry's top, and the bottom of the last
-    mutable int m_laidWidth = -1;
-    mutable int m_dayHeight = -1;
 };
 
 // The red count beside the contact's name.
@@ -816,27 +662,46 @@ QList<QWidget *> MessagesChatView::buildBody()
         out << box;
     }
     const bool dark = Theme::instance()->isDark();
-    QList<ChatColumn::Entry> entries;
+    auto lines = std::make_shared<QList<ChatLine>>();
     for (const ChatThread::DayGroup &group : m_thread.dayGroups()) {
-        entries.append(ChatColumn::Entry{group.label, {}, false, false});
+        lines->append(ChatLine{group.label, {}, false, false});
         for (const ChatMessage &message : group.messages)
-            entries.append(ChatColumn::Entry{QString(), message, message.showsImage(), m_thread.isSelected(message.id)});
+            lines->append(ChatLine{QString(), message, message.showsImage(), m_thread.isSelected(message.id)});
     }
+    const auto makeDay = [](const QString &label) {
+        auto *day = new TextLabel(label, fonts::text(13, 500), [] { return Theme::instance()->colors().textMuted; });
+        day->setObjectName(QStringLiteral("chatDay"));
+        day->setAlignment(Qt::AlignCenter);
+        day->setContentsMargins(0, 14, 0, 6);
+        return day;
+    };
+    // Every heading is one line of the same font.
+    auto dayHeight = std::make_shared<int>(-1);
+    const auto height = [lines, dayHeight, makeDay](int index, int width) {
+        ChatLine &line = (*lines)[index];
+        if (line.day.isEmpty())
+            return line.height(width);
+        if (*dayHeight < 0) {
+            std::unique_ptr<QWidget> probe(makeDay(line.day));
+            *dayHeight = probe->hasHeightForWidth() ? probe->heightForWidth(width) : probe->sizeHint().height();
+        }
+        return *dayHeight;
+    };
     // The check of a message just selected grows in once, when its row is first built.
     auto justSelected = std::make_shared<qint64>(m_justSelected);
-    auto *days = new ChatColumn(std::move(entries), [this, dark, justSelected](const ChatColumn::Entry &entry) -> QWidget * {
-        if (!entry.day.isEmpty()) {
-            auto *day = new TextLabel(entry.day, fonts::text(13, 500), [] { return Theme::instance()->colors().textMuted; });
-            day->setObjectName(QStringLiteral("chatDay"));
-            day->setAlignment(Qt::AlignCenter);
-            day->setContentsMargins(0, 14, 0, 6);
-            return day;
-        }
-        const bool grows = entry.message.id == *justSelected;
+    const auto make = [this, lines, dark, justSelected, makeDay](int index) -> QWidget * {
+        const ChatLine &line = lines->at(index);
+        if (!line.day.isEmpty())
+            return makeDay(line.day);
+        const bool grows = line.message.id == *justSelected;
         if (grows)
             *justSelected = -1;
-        return buildRow(entry.message, dark, grows);
-    });
+        return buildRow(line.message, dark, grows);
+    };
+    auto *days = new LazyColumn(int(lines->size()), height, make);
+    days->setObjectName(QStringLiteral("chatDays"));
+    days->setContentsMargins(0, 0, 0, 10);
+    days->setPreferredWidth(kBubbleWidth + 2 * MessageRow::kSide);
     out << days;
     return out;
 }

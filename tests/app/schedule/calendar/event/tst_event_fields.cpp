@@ -11,9 +11,12 @@
 #include "src/shared/alert_title.h"
 #include "src/shared/icon_button.h"
 #include "src/shared/primary_button.h"
+#include "src/shared/surface.h"
 #include "toolkit/timer_source.h"
 
 #include <QComboBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QLineEdit>
 
 namespace {
@@ -412,6 +415,47 @@ private slots:
         QTRY_VERIFY(picker->listOpen() && !picker->isLoading());
         QVERIFY(m_service.requestsTo(kStudents).last().rawQuery.contains("inactive=true"));
         QCOMPARE(picker->card()->rowTexts().last(), QStringLiteral("Не найдено"));
+    }
+
+    // A school of 500 learners builds the rows near the view; scrolled to the end, the last
+    // learner's row is built and a click on it chooses that learner.
+    void aLongLearnerListBuildsTheRowsInViewAndTheLastIsChosenByAClick()
+    {
+        signIn(1);
+        QJsonArray students;
+        for (int i = 1; i <= 500; ++i)
+            students.append(studentJson(i, QStringLiteral("Ученик%1 Иванов").arg(i)));
+        m_service.onJson("GET", kStudents, QJsonObject{{"students", students}});
+        std::optional<ScheduleUser> chosen;
+        auto *scroll = new QScrollArea(m_host);
+        scroll->setWidgetResizable(true);
+        scroll->resize(440, 600);
+        auto *picker = new EventStudentSelector(true, false, false, std::nullopt, std::nullopt,
+                                                [&](const std::optional<ScheduleUser> &s) { chosen = s; }, {});
+        scroll->setWidget(picker);
+        scroll->show();
+        picker->card()->tapHeader();
+        QTRY_VERIFY(picker->listOpen() && !picker->isLoading());
+        QCOMPARE(picker->card()->rowTexts().size(), 502);
+        const auto rowLabel = [picker](const QString &text) -> TextLabel * {
+            for (TextLabel *label : picker->findChildren<TextLabel *>())
+                if (label->fullText() == text && label->isVisible())
+                    return label;
+            return nullptr;
+        };
+        QTRY_VERIFY(rowLabel(QStringLiteral("Ученик1 И.")));
+        QVERIFY(!rowLabel(QStringLiteral("Ученик500 И.")));
+        QVERIFY(picker->findChildren<TextLabel *>().size() < 150);
+
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        QCoreApplication::processEvents();
+        TextLabel *last = rowLabel(QStringLiteral("Ученик500 И."));
+        QVERIFY(last);
+        const QPoint centre = last->mapTo(scroll->viewport(), last->rect().center());
+        QVERIFY(scroll->viewport()->rect().contains(centre));
+        QTest::mouseClick(last, Qt::LeftButton, {}, last->rect().center());
+        QTRY_VERIFY(chosen.has_value());
+        QCOMPARE(chosen->id, 500);
     }
 
     void anotherInstructorClosesTheLearnerList()

@@ -7,6 +7,7 @@
 #include "src/shared/icon_button.h"
 #include "src/shared/surface.h"
 #include "src/shared/theme.h"
+#include "toolkit/lazy_column.h"
 #include "toolkit/long_press.h"
 #include "toolkit/spinner.h"
 #include "toolkit/squircle.h"
@@ -54,6 +55,8 @@ private:
     QColor m_color;
 };
 
+constexpr int kRowHeight = 48;
+
 class Badge : public QWidget
 {
 public:
@@ -85,7 +88,7 @@ class RowWidget : public QWidget
 public:
     RowWidget(const PickerRow &row, QWidget *parent) : QWidget(parent), m_row(row)
     {
-        setFixedHeight(48);
+        setFixedHeight(kRowHeight);
         setCursor(Qt::PointingHandCursor);
         auto *layout = new QHBoxLayout(this);
         layout->setContentsMargins(15, 0, 15, 0);
@@ -238,11 +241,17 @@ void PickerCard::setRows(const QList<PickerRow> &rows)
 {
     m_rows = rows;
     clearLayout(m_listLayout);
-    for (int i = 0; i < rows.size(); ++i) {
-        if (i > 0)
-            m_listLayout->addWidget(new Divider(m_list));
-        m_listLayout->addWidget(new RowWidget(rows[i], m_list));
-    }
+    if (rows.isEmpty())
+        return;
+    // Rows and the dividers between them; a school's hundreds of users build only those in view.
+    auto *column = new LazyColumn(
+        int(rows.size()) * 2 - 1, [](int index, int) { return index % 2 ? 1 : kRowHeight; },
+        [rows](int index) -> QWidget * {
+            if (index % 2)
+                return new Divider;
+            return new RowWidget(rows[index / 2], nullptr);
+        });
+    m_listLayout->addWidget(column);
 }
 
 void PickerCard::setListShown(bool shown)
