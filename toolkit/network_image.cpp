@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QStandardPaths>
 #include <QSvgRenderer>
+#include <QThreadPool>
 #include <memory>
 
 namespace network_images {
@@ -55,6 +56,37 @@ void store(const QUrl &url, const QByteArray &bytes, const QByteArray &contentTy
 
 } // namespace network_images
 
+namespace {
+
+// A photo's decoding takes longer than a frame: it is done aside.
+constexpr qint64 kDecodeAsideFrom = 512 * 512;
+// Decoded pictures past this many bytes are let go, least recently painted first; a picture
+// scrolled out of view is decoded again from its kept file bytes when it comes back.
+constexpr qint64 kDecodedBudget = 8 * 1024 * 1024;
+
+qint64 bytesOf(const QPixmap &pixmap) { return qint64(pixmap.width()) * pixmap.height() * 4; }
+
+// Two threads decode: enough to keep up with scrolling, and each thread's allocator keeps its
+// own free memory.
+QThreadPool &decoders()
+{
+    static QThreadPool *pool = [] {
+        auto *p = new QThreadPool(QCoreApplication::instance());
+        p->setMaxThreadCount(2);
+        return p;
+    }();
+    return *pool;
+}
+
+// The pictures holding decoded pixels, least recently painted first.
+QList<NetworkImage *> &decodedImages()
+{
+    static QList<NetworkImage *> images;
+    return images;
+}
+
+} // namespace
+
 NetworkImage::NetworkImage(QWidget *parent) : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
@@ -62,6 +94,7 @@ NetworkImage::NetworkImage(QWidget *parent) : QWidget(parent)
 
 NetworkImage::~NetworkImage()
 {
+    decodedImages().removeOne(this);
     if (m_reply) {
         m_reply->disconnect(this);
         m_reply->abort();
@@ -92,7 +125,7 @@ void NetworkImage::setAlignment(Qt::Alignment alignment)
 void NetworkImage::setFit(Fit fit)
 {
     m_fit = fit;
-    m_scaled = QPixmap();
+    dropDecoded();
     update();
 }
 
@@ -128,7 +161,7 @@ void NetworkImage::start()
         m_reply->deleteLater();
     }
     m_bytes.clear();
-    m_scaled = QPixmap();
+    dropDecoded();
     delete m_svg;
     m_svg = nullptr;
     const QString scheme = m_url.scheme().toLower();
@@ -223,15 +256,14 @@ void NetworkImage::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     layoutOverlays();
-    if (m_scaled.size() != targetSize() * devicePixelRatioF())
-        m_scaled = QPixmap();
+    // The picture is decoded again at the new size when next painted.
 }
 
 void NetworkImage::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     // Decoded again from the kept file bytes when shown.
-    m_scaled = QPixmap();
+    dropDecoded();
 }
 
 QSize NetworkImage::targetSize() const
@@ -257,20 +289,31 @@ void NetworkImage::paintEvent(QPaintEvent *)
     const QSize pixels = (QSizeF(shown) * dpr).toSize();
     if (m_scaled.size() != pixels) {
         // Decode straight to the shown size so a large photo never sits in memory whole.
-        QImage image;
-        if (m_svg) {
-            image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::transparent);
-            QPainter p(&image);
-            m_svg->render(&p);
+        if (!m_svg && qint64(m_sourceSize.width()) * m_sourceSize.height() >= kDecodeAsideFrom) {
+            decodeAside(pixels, dpr);
+            if (m_scaled.isNull())
+                return; // painted when it is ready
         } else {
-            QBuffer buffer(&m_bytes);
-            QImageReader reader(&buffer);
-            reader.setScaledSize(pixels);
-            image = reader.read();
+            QImage image;
+            if (m_svg) {
+                image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+                image.fill(Qt::transparent);
+                QPainter p(&image);
+                m_svg->render(&p);
+            } else {
+                QBuffer buffer(&m_bytes);
+                QImageReader reader(&buffer);
+                reader.setScaledSize(pixels);
+                image = reader.read();
+            }
+            QPixmap pixmap = QPixmap::fromImage(image);
+            pixmap.setDevicePixelRatio(dpr);
+            setDecoded(pixmap);
         }
-        m_scaled = QPixmap::fromImage(image);
-        m_scaled.setDevicePixelRatio(dpr);
+    } else {
+        // Painted now: the last to be let go.
+        decodedImages().removeOne(this);
+        decodedImages().append(this);
     }
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -278,6 +321,7 @@ void NetworkImage::paintEvent(QPaintEvent *)
     const int y = m_alignment & Qt::AlignTop ? 0 : m_alignment & Qt::AlignBottom ? height() - shown.height() : (height() - shown.height()) / 2;
     const QRect target(QPoint(x, y), shown);
     painter.setClipRect(rect());
+    // Until a new size's decode arrives, the last one is drawn stretched to it.
     if (m_cornerRadius <= 0) {
         painter.drawPixmap(target, m_scaled);
         return;
@@ -285,8 +329,68 @@ void NetworkImage::paintEvent(QPaintEvent *)
     // A textured fill keeps the rounded edge antialiased, which a clip path would not.
     painter.setRenderHint(QPainter::Antialiasing);
     QBrush brush(m_scaled);
-    brush.setTransform(QTransform::fromTranslate(target.x(), target.y()));
+    QTransform place = QTransform::fromTranslate(target.x(), target.y());
+    const QSizeF held = QSizeF(m_scaled.size()) / m_scaled.devicePixelRatio();
+    place.scale(shown.width() / held.width(), shown.height() / held.height());
+    brush.setTransform(place);
     painter.setPen(Qt::NoPen);
     painter.setBrush(brush);
     painter.drawPath(squircle::path(QRectF(target).intersected(QRectF(rect())), m_cornerRadius));
+}
+
+void NetworkImage::decodeAside(const QSize &pixels, qreal dpr)
+{
+    if (m_decoding == pixels)
+        return;
+    m_decoding = pixels;
+    const int generation = ++m_generation;
+    QPointer<NetworkImage> self(this);
+    const QByteArray bytes = m_bytes;
+    decoders().start([self, generation, bytes, pixels, dpr] {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        QImageReader reader(&buffer);
+        reader.setScaledSize(pixels);
+        const QImage image = reader.read();
+        QMetaObject::invokeMethod(QCoreApplication::instance(), [self, generation, image, dpr] {
+            if (!self || generation != self->m_generation)
+                return;
+            self->m_decoding = QSize();
+            QPixmap pixmap = QPixmap::fromImage(image);
+            pixmap.setDevicePixelRatio(dpr);
+            self->setDecoded(pixmap);
+            self->update();
+        }, Qt::QueuedConnection);
+    });
+}
+
+void NetworkImage::setDecoded(const QPixmap &pixmap)
+{
+    m_scaled = pixmap;
+    QList<NetworkImage *> &images = decodedImages();
+    images.removeOne(this);
+    images.append(this);
+    qint64 total = 0;
+    for (NetworkImage *image : std::as_const(images))
+        total += bytesOf(image->m_scaled);
+    // Only pictures out of sight are let go: one in view would be decoded again at once.
+    for (qsizetype i = 0; i < images.size() && total > kDecodedBudget;) {
+        NetworkImage *oldest = images[i];
+        if (oldest == this || !oldest->visibleRegion().isEmpty()) {
+            ++i;
+            continue;
+        }
+        total -= bytesOf(oldest->m_scaled);
+        oldest->m_scaled = QPixmap();
+        images.removeAt(i);
+    }
+}
+
+void NetworkImage::dropDecoded()
+{
+    m_scaled = QPixmap();
+    m_decoding = QSize();
+    ++m_generation;
+    decodedImages().removeOne(this);
 }

@@ -1,4 +1,5 @@
-// A picture loaded over the network through a disk cache, decoded at the size it is shown.
+// A picture loaded over the network through a disk cache, decoded at the size it is shown (a
+// photo off the UI thread); the decoded pictures least recently painted are let go beyond a budget.
 #pragma once
 
 #include <QByteArray>
@@ -67,6 +68,9 @@ private:
     void setState(State state);
     void layoutOverlays();
     QSize targetSize() const;
+    void decodeAside(const QSize &pixels, qreal dpr);
+    void setDecoded(const QPixmap &pixmap);
+    void dropDecoded();
 
     QUrl m_url;
     Fit m_fit = Fit::Cover;
@@ -76,6 +80,8 @@ private:
     QSize m_sourceSize;
     QSvgRenderer *m_svg = nullptr;
     QPixmap m_scaled;
+    QSize m_decoding; // the size being decoded aside, if any
+    int m_generation = 0; // a decode aside that finds it changed is dropped
     QPointer<QNetworkReply> m_reply;
     QWidget *m_placeholder = nullptr;
     int m_placeholderMargin = 0;

@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -39,8 +41,51 @@ private slots:
         QCOMPARE(placeholder->geometry(), QRect(30, 30, 260, 120));
         QVERIFY(loaded.wait(5000));
         QVERIFY(!placeholder->isVisible());
+        // A photo is decoded aside: the frame that asks for it does not wait for it.
         image.grab();
-        QCOMPARE(image.decodedSize(), QSize(320, 180) * image.devicePixelRatioF());
+        QVERIFY(image.decodedSize().isEmpty());
+        QTRY_COMPARE(image.decodedSize(), QSize(320, 180) * image.devicePixelRatioF());
+        const QImage shot = image.grab().toImage();
+        QCOMPARE(shot.pixelColor(shot.width() / 2, shot.height() / 2), QColor(Qt::darkCyan));
+    }
+
+    // Thirty photos scrolled through hold no more than the budget decoded, keeping the one in
+    // view; one scrolled back to is decoded again.
+    void picturesOutOfSightAreLetGoBeyondTheBudget()
+    {
+        const QUrl url = servePicture("photo.png", QSize(1600, 1200));
+        QScrollArea scroll;
+        scroll.resize(800, 620);
+        auto *column = new QWidget;
+        auto *layout = new QVBoxLayout(column);
+        QList<NetworkImage *> images;
+        for (int i = 0; i < 30; ++i) {
+            auto *image = new NetworkImage;
+            image->setFixedSize(760, 570);
+            image->setLazy(true);
+            image->setUrl(url);
+            layout->addWidget(image);
+            images << image;
+        }
+        scroll.setWidget(column);
+        scroll.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&scroll));
+        const auto held = [&images] {
+            qint64 bytes = 0;
+            for (NetworkImage *image : images)
+                bytes += qint64(image->decodedSize().width()) * image->decodedSize().height() * 4;
+            return bytes;
+        };
+        for (NetworkImage *image : images) {
+            scroll.ensureWidgetVisible(image, 0, 0);
+            QTRY_COMPARE(image->state(), NetworkImage::State::Ready);
+            QTRY_VERIFY((scroll.viewport()->repaint(), !image->decodedSize().isEmpty()));
+        }
+        QVERIFY2(held() <= 8 * 1024 * 1024 + 2 * 760 * 570 * 4 * 4, qPrintable(QString::number(held())));
+        QVERIFY(!images.last()->decodedSize().isEmpty());
+        QVERIFY(images.first()->decodedSize().isEmpty());
+        scroll.ensureWidgetVisible(images.first(), 0, 0);
+        QTRY_VERIFY((scroll.viewport()->repaint(), !images.first()->decodedSize().isEmpty()));
     }
 
     void secondLoadComesFromTheDiskCache()

@@ -5,6 +5,7 @@
 #include "src/library/lessons/lesson_page_frame.h"
 #include "src/library/lessons/parts/library_lesson_card_view.h"
 #include "src/shared/empty_folder.h"
+#include "src/shared/fade_in.h"
 #include "src/shared/fonts.h"
 #include "src/shared/surface.h"
 #include "src/shared/guest_notify.h"
@@ -15,8 +16,6 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QGraphicsOpacityEffect>
-#include <QPropertyAnimation>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -140,13 +139,7 @@ void LibraryLessonView::build()
     column->addStretch(1);
     m_frame->setBody(body, 700);
 
-    auto *effect = new QGraphicsOpacityEffect(body);
-    effect->setOpacity(0);
-    body->setGraphicsEffect(effect);
-    auto *animation = new QPropertyAnimation(effect, "opacity", body);
-    animation->setDuration(300);
-    animation->setStartValue(0.0);
-    animation->setEndValue(1.0);
-    connect(animation, &QPropertyAnimation::finished, body, [body] { body->setGraphicsEffect(nullptr); });
-    animation->start(QAbstractAnimation::DeleteWhenStopped);
+    // The view fades, not the body: an effect draws its whole widget into one picture, and a
+    // lesson of thirty cards is many screens long.
+    fadeIn(m_frame->scrollArea()->viewport(), 300);
 }
