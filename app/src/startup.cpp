@@ -114,10 +114,13 @@ bool run(QWidget *hostWindow, QString *error)
         if (!smokePath.isEmpty())
             QTimer::singleShot(300, root, [smokePath] { Navigation::global()->push(smokePath); });
 
-        DesktopUpdater &updater = DesktopUpdater::instance();
-        updater.setFeedURL(feed);
-        updater.checkForUpdates();
-        updater.setScheduledCheckInterval(3600);
+        // The update check waits for the first page's frame: it adds nothing to it.
+        afterFirstFrame(root, [feed] {
+            DesktopUpdater &updater = DesktopUpdater::instance();
+            updater.setFeedURL(feed);
+            updater.checkForUpdates();
+            updater.setScheduledCheckInterval(3600);
+        });
     });
     return true;
 }

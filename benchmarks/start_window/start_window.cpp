@@ -1,7 +1,9 @@
 // Starts each program several times on the current X display and reports the medians of the
 // time from exec to its first mapped top-level window and of its memory 4 s after the start.
-//   start_window [--runs N] [--settle-ms MS] [--fresh DIR] PROGRAM... (the first is the yardstick)
-// --fresh DIR removes DIR before every run, so each one starts as a first start.
+//   start_window [--runs N] [--settle-ms MS] [--fresh DIR [--seed SRC]] PROGRAM... (the first is the
+//   yardstick)
+// --fresh DIR removes DIR before every run, so each one starts as a first start; --seed SRC then
+// copies SRC's contents into DIR (a signed-in user's stores, say).
 // --painted X,Y,RRGGBB also times exec to the first frame that shows that colour at that point
 // of the screen (the program's content, not its empty first frame).
 #include "screen_pixel.h"
@@ -92,11 +94,14 @@ struct Probe {
 Probe g_probe;
 xcb_window_t g_root = 0;
 
-Sample runOnce(xcb_connection_t *c, const char *program, int settleMs, const std::string &fresh)
+Sample runOnce(xcb_connection_t *c, const char *program, int settleMs, const std::string &fresh, const std::string &seed)
 {
     Sample s;
-    if (!fresh.empty())
+    if (!fresh.empty()) {
         std::filesystem::remove_all(fresh);
+        if (!seed.empty())
+            std::filesystem::copy(seed, fresh, std::filesystem::copy_options::recursive);
+    }
     drain(c);
     const auto start = Clock::now();
     const pid_t pid = fork();
@@ -132,6 +137,7 @@ int main(int argc, char **argv)
     int runs = 5;
     int settleMs = 4000;
     std::string fresh;
+    std::string seed;
     std::vector<const char *> programs;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--runs") && i + 1 < argc)
@@ -146,11 +152,13 @@ int main(int argc, char **argv)
             }
         } else if (!std::strcmp(argv[i], "--fresh") && i + 1 < argc)
             fresh = argv[++i];
+        else if (!std::strcmp(argv[i], "--seed") && i + 1 < argc)
+            seed = argv[++i];
         else
             programs.push_back(argv[i]);
     }
     if (programs.empty()) {
-        std::fprintf(stderr, "usage: start_window [--runs N] [--settle-ms MS] [--fresh DIR] PROGRAM...\n");
+        std::fprintf(stderr, "usage: start_window [--runs N] [--settle-ms MS] [--fresh DIR [--seed SRC]] PROGRAM...\n");
         return 2;
     }
     xcb_connection_t *c = xcb_connect(nullptr, nullptr);
@@ -177,7 +185,7 @@ int main(int argc, char **argv)
     std::vector<int> failed(n, 0);
     for (int r = 0; r < runs; ++r) {
         for (size_t p = 0; p < n; ++p) {
-            const Sample s = runOnce(c, programs[p], settleMs, fresh);
+            const Sample s = runOnce(c, programs[p], settleMs, fresh, seed);
             if (s.mappedMs < 0)
                 ++failed[p];
             else
