@@ -32,7 +32,9 @@ OverlayRoute::OverlayRoute(QWidget *host, QWidget *body, Kind kind, const Overla
       m_returnFocus(QApplication::focusWidget())
 {
     setAttribute(Qt::WA_NoSystemBackground);
-    setFocusPolicy(Qt::StrongFocus);
+    // It holds the keyboard while it opens (keys never reach the page below) but is no Tab stop:
+    // Tab moves among the controls it holds.
+    setFocusPolicy(Qt::ClickFocus);
     body->setParent(this);
     body->installEventFilter(this);
     host->installEventFilter(this);

@@ -177,9 +177,7 @@ const Expected kExpectedFailures[] = {
     {"contrast", "^(lesson count|cancel hours|simultaneous sign-ups|fast sign-up limits) dialog$", "text contrast 1\\.[35]:1",
      "staff's road: the settings page's number dialogs write their notes in the disabled colour"},
     // Keyboard and desktop.
-    {"focus", ".", "^(RefreshScrollArea|QScrollArea|FittingScrollArea|ZoomPanView)(#\\w+)? looks the same",
-     "keyboard: scroll areas are invisible Tab stops"},
-    {"focus", ".", "^OverlayRoute(#\\w+)? looks the same", "keyboard: a dialog's frame takes focus, showing nothing"},
+    {"focus", ".", "^ZoomPanView(#\\w+)? looks the same", "keyboard: the picture viewer takes focus for its keys and shows no ring"},
     {"tab", "^password reset dialog$", "^Tab never reaches IconButton$",
      "keyboard: an icon button of the reset dialog (its close button) is out of Tab's reach"},
     {"focus", ".", "^(QToolButton|PlayCard)(#\\w+)?( «[^»]*»)? looks the same",
@@ -313,6 +311,19 @@ public:
         QCoreApplication::processEvents();
     }
 
+    // Scrolls the spot `at` of `widget` into view of every scroll area around it (a time line's
+    // hour may lie past its own area's edge and below the page's fold) and clicks it.
+    void clickInView(QWidget *widget, QPoint at)
+    {
+        for (QWidget *p = widget->parentWidget(); p; p = p->parentWidget())
+            if (auto *area = qobject_cast<QScrollArea *>(p); area && area->widget()) {
+                const QPoint inContent = widget->mapTo(area->widget(), at);
+                area->ensureVisible(inContent.x(), inContent.y(), 20, 40);
+                QCoreApplication::processEvents();
+            }
+        click(widget, at);
+    }
+
     // Whether the scope shows a widget named `what` ("#name"), scrolled into view or not.
     bool has(const QString &what) const
     {
@@ -392,7 +403,7 @@ void openLesson(Steps &s, bool last = false)
     for (int i = 0; auto *column = s.find<CalendarDriverColumn>(i); ++i)
         if (!column->events().isEmpty()) {
             const int box = last ? int(column->events().size()) - 1 : 0;
-            s.click(column, column->boxRect(box).center().toPoint());
+            s.clickInView(column, column->boxRect(box).center().toPoint());
             return;
         }
 }

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QStyleFactory>
 #include <QStyleOptionSlider>
 
@@ -15,6 +16,15 @@ void AppStyle::install()
     if (!qApp || qobject_cast<AppStyle *>(QApplication::style()))
         return;
     QApplication::setStyle(new AppStyle);
+}
+
+void AppStyle::polish(QWidget *widget)
+{
+    QProxyStyle::polish(widget);
+    // A scroll area shows no ring, so as a Tab stop it would swallow a Tab with nothing seen: Tab
+    // goes to the controls it holds, whose unused keys still scroll it, and a click focuses it.
+    if (auto *area = qobject_cast<QScrollArea *>(widget); area && area->focusPolicy() == Qt::StrongFocus)
+        area->setFocusPolicy(Qt::ClickFocus);
 }
 
 AppStyle::ScrollBarColors AppStyle::scrollBarColors(bool dark)

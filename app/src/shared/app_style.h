@@ -1,5 +1,6 @@
 // The program's widget style: the platform's, with scroll bars in the theme's colours (a handle
-// that stands out from its track in both themes, no arrow buttons).
+// that stands out from its track in both themes, no arrow buttons), and scroll areas that are no
+// Tab stops of their own.
 #pragma once
 
 #include <QColor>
@@ -25,4 +26,6 @@ public:
                             const QWidget *widget = nullptr) const override;
     QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl sub,
                          const QWidget *widget = nullptr) const override;
+    using QProxyStyle::polish;
+    void polish(QWidget *widget) override;
 };
