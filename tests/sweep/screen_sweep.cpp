@@ -166,11 +166,6 @@ const Expected kExpectedFailures[] = {
      "learner's road: the count of comments is dimmed to 30 % until the question is answered"},
     {"focus", "^/onboarding$", "^OnboardingScreen#onboardingScreen looks the same",
      "learner's road: the onboarding page takes focus for its arrow keys and shows no ring"},
-    {"focus", ".", "^PrimaryButton(#(leaveButton|stayButton|examIssueBookmarkButton|examIssueCommentsButton))?( «[^»]*»)? looks the same",
-     "learner's road: unfilled buttons draw their focus in their transparent colour"},
-    {"focus", "^/start/", "^ExamAnswerTile#examAnswer\\d+ looks the same",
-     "learner's road (desk): at 720 px the card beneath shows through the top card, and its answers, hidden "
-     "under the top card, take focus unseen"},
     // The staff's road.
     {"contrast", "^/schedule/report$|^/schedule/calendar/history$|^/schedule/calendar$", "text contrast 1\\.[3-5]:1",
      "staff's road: lesson boxes and lists are unreadable (shaded text under the history's and report's rows)"},
@@ -195,7 +190,7 @@ const Expected kExpectedFailures[] = {
     {"tab", "^/quiz_battle/lobby$", "^Tab goes against reading order", "keyboard: the lobby's buttons come before its statistics"},
     {"tab", "^work day dialog$", "^Tab goes against reading order", "keyboard: the work day dialog's lengths come after its button"},
     {"contrast", ".", "text contrast [3-4]\\.\\d:1, below 4\\.5:1",
-     "desktop contrast (desk): body text between 3:1 and 4.5:1 (white on the light app bar and on a sent chat bubble, muted captions)"},
+     "desktop contrast (desk): body text between 3:1 and 4.5:1 (the light app bar's titles, the exit question's red and teal buttons, muted captions)"},
     {"contrast", ".", "text contrast 2\\.[0-9]:1, below 4\\.5:1", "desktop contrast (desk): muted and secondary text below 3:1 in the light theme"},
     // Found by the sweep, not yet taken up by anyone.
     {"cut", "^/library/signs-and-marks/signs/", "^HtmlContent lies partly outside SignEntryRow",
