@@ -7,6 +7,7 @@
 #include "src/exams/parts/exam_settings_button.h"
 #include "src/exams/parts/exam_timer.h"
 #include "src/shared/app_bar_band.h"
+#include "src/shared/divider.h"
 #include "src/shared/fonts.h"
 #include "src/shared/loading_indicator.h"
 #include "src/shared/scaffold_unifed.h"
@@ -1091,13 +1092,7 @@ OverlayRoute *ExamView::showResults()
     toList->setObjectName(QStringLiteral("examBackToList"));
     enterLater(toList, 900);
     column->addWidget(toList);
-    auto *divider = new QWidget;
-    divider->setFixedHeight(1);
-    divider->setAutoFillBackground(true);
-    QPalette pal = divider->palette();
-    pal.setColor(QPalette::Window, Theme::instance()->colors().divider);
-    divider->setPalette(pal);
-    column->addWidget(divider);
+    column->addWidget(new Divider);
     auto *toRun = sheetRow(QStringLiteral("Назад к тестированию"), Icons::rounded(Icons::arrowBack), [guard] {
         if (guard)
             if (OverlayRoute *route = OverlayRoute::of(guard))

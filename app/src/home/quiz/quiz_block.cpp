@@ -5,6 +5,7 @@
 #include "src/classes/picture_address.h"
 #include "src/classes/store_keys.h"
 #include "src/shared/clear_layout.h"
+#include "src/shared/divider.h"
 #include "src/shared/fonts.h"
 #include "src/shared/icons.h"
 #include "src/shared/surface.h"
@@ -30,19 +31,6 @@ constexpr char32_t kCross = 0xE5C9;
 const QColor kLightBlue = QColor::fromRgba(0xFF4FC3F7);
 const QColor kGreen = QColor::fromRgba(0xFF66BB6A);
 const QColor kRed = QColor::fromRgba(0xFFFF5252);
-
-QWidget *divider(std::function<QColor()> color, QWidget *parent)
-{
-    auto *line = new QWidget(parent);
-    line->setFixedHeight(1);
-    line->setAttribute(Qt::WA_StyledBackground);
-    const auto paint = [line, color] {
-        line->setStyleSheet(QStringLiteral("background: %1;").arg(color().name(QColor::HexArgb)));
-    };
-    paint();
-    QObject::connect(Theme::instance(), &Theme::changed, line, paint);
-    return line;
-}
 
 // A picture path from the service on the content host; anything else gets no picture.
 QUrl contentPicture(const QString &path)
@@ -197,7 +185,7 @@ void QuizBlock::build()
         column->setSpacing(10);
         column->addWidget(label(issue.title, fonts::text(15, 600), [] { return Theme::instance()->colors().text; }, card,
                                 "quizTitle"));
-        column->addWidget(divider([] { return Theme::instance()->colors().divider; }, card));
+        column->addWidget(new Divider(card));
         column->addWidget(label(declOfNum(options, {QStringLiteral("вариант ответа"), QStringLiteral("варианта ответа"),
                                                     QStringLiteral("вариантов ответов")}),
                                 fonts::text(14, 700), [] { return Theme::instance()->colors().accent; }, card,
@@ -228,7 +216,7 @@ void QuizBlock::build()
             header->addWidget(new IconView(Icons::rounded(kGroup), 20, white, card));
         }
         column->addLayout(header);
-        column->addWidget(divider([] { return QColor(255, 255, 255, 90); }, card));
+        column->addWidget(new Divider([] { return QColor(255, 255, 255, 90); }, card));
         column->addWidget(label(issue.title, fonts::text(15, 600), white, card, "quizTitle"));
 
         auto *result = new QHBoxLayout;

@@ -4,17 +4,17 @@
 #include "src/classes/dio_client.h"
 #include "src/library/lessons/lesson_page_frame.h"
 #include "src/library/lessons/parts/library_lesson_card_view.h"
+#include "src/shared/divider.h"
 #include "src/shared/empty_folder.h"
 #include "src/shared/fade_in.h"
 #include "src/shared/fonts.h"
-#include "src/shared/surface.h"
 #include "src/shared/guest_notify.h"
 #include "src/shared/loading_indicator.h"
 #include "src/shared/scaffold_unifed.h"
+#include "src/shared/surface.h"
 #include "src/shared/theme.h"
 #include "toolkit/spinner.h"
 
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -41,19 +41,10 @@ struct LibraryLessonView::Lesson
 namespace {
 
 // A thin full-width line in the theme's divider colour.
-QFrame *divider()
+QWidget *divider()
 {
-    auto *line = new QFrame;
+    auto *line = new Divider;
     line->setObjectName(QStringLiteral("cardDivider"));
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    auto apply = [line] {
-        QPalette p = line->palette();
-        p.setColor(QPalette::Window, Theme::instance()->colors().divider);
-        line->setPalette(p);
-    };
-    apply();
-    QObject::connect(Theme::instance(), &Theme::changed, line, apply);
     return line;
 }
 

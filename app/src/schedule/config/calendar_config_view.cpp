@@ -4,6 +4,7 @@
 #include "src/schedule/config/dialogs/option_dialogs.h"
 #include "src/schedule/config/dialogs/workday_config.h"
 #include "src/shared/dialogs.h"
+#include "src/shared/divider.h"
 #include "src/shared/fonts.h"
 #include "src/shared/icon_button.h"
 #include "src/shared/icons.h"
@@ -114,15 +115,8 @@ CalendarConfigList::CalendarConfigList(const QList<CalendarConfigOption> &option
     layout->setContentsMargins(wide ? 1 : 0, 1, wide ? 1 : 0, wide ? 1 : 0);
     layout->setSpacing(0);
     for (int i = 0; i < options.size(); ++i) {
-        if (i > 0) {
-            auto *divider = new QWidget;
-            divider->setFixedHeight(1);
-            divider->setAutoFillBackground(true);
-            QPalette palette = divider->palette();
-            palette.setColor(QPalette::Window, Theme::of(this)->colors().divider);
-            divider->setPalette(palette);
-            layout->addWidget(divider);
-        }
+        if (i > 0)
+            layout->addWidget(new Divider);
         const CalendarConfigOption option = options.at(i);
         AppSwitch *made = nullptr;
         layout->addWidget(new ConfigRow(option, [onToggle, option](bool value) {

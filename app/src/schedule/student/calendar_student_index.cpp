@@ -11,6 +11,7 @@
 #include "src/shared/alert_title.h"
 #include "src/shared/clear_layout.h"
 #include "src/shared/dialogs.h"
+#include "src/shared/divider.h"
 #include "src/shared/error_container.h"
 #include "src/shared/fonts.h"
 #include "src/shared/primary_button.h"
@@ -152,13 +153,7 @@ QWidget *divider50()
     gap->setFixedHeight(50);
     auto *layout = new QVBoxLayout(gap);
     layout->setContentsMargins(0, 24, 0, 25);
-    auto *line = new QWidget;
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette pal = line->palette();
-    pal.setColor(QPalette::Window, Theme::instance()->colors().divider);
-    line->setPalette(pal);
-    layout->addWidget(line);
+    layout->addWidget(new Divider);
     return gap;
 }
 

@@ -9,6 +9,7 @@
 #include "src/schedule/student/schedule_student_driver_current.h"
 #include "src/shared/avatar.h"
 #include "src/shared/clear_layout.h"
+#include "src/shared/divider.h"
 #include "src/shared/error_container.h"
 #include "src/shared/fonts.h"
 #include "src/shared/loading_indicator.h"
@@ -135,15 +136,8 @@ void ScheduleStudentDriverSelector::build()
     }
     for (int i = 0; i < m_drivers.size(); ++i) {
         const DriverSelectorData &data = m_drivers.at(i);
-        if (i > 0) {
-            auto *line = new QWidget;
-            line->setFixedHeight(1);
-            line->setAutoFillBackground(true);
-            QPalette pal = line->palette();
-            pal.setColor(QPalette::Window, Theme::of(this)->colors().divider);
-            line->setPalette(pal);
-            m_layout->addWidget(line);
-        }
+        if (i > 0)
+            m_layout->addWidget(new Divider);
         auto *row = new TapArea;
         row->setObjectName(QStringLiteral("driverRow"));
         row->setPressedOverlay(Theme::of(this)->isDark() ? QColor(255, 255, 255, 31) : QColor(0, 0, 0, 31));

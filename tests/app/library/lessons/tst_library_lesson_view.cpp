@@ -3,6 +3,7 @@
 #include "src/library/lessons/lesson_page_frame.h"
 #include "src/library/lessons/library_lesson_view.h"
 #include "src/library/lessons/parts/library_lesson_card_view.h"
+#include "src/shared/divider.h"
 #include "src/shared/empty_folder.h"
 #include "src/shared/guest_notify.h"
 #include "src/shared/loading_indicator.h"
@@ -110,7 +111,7 @@ private slots:
         QVERIFY(v);
         QTRY_VERIFY(!v->isLoading() && v->hasLesson());
         QTRY_COMPARE(bodyWidgets<LibraryLessonCardView>(v).size(), 3);
-        QCOMPARE(bodyWidgets<QFrame>(v).size(), dividers);
+        QCOMPARE(bodyWidgets<Divider>(v).size(), dividers);
         const auto notices = bodyWidgets<GuestNotify>(v);
         QCOMPARE(notices.size(), signedIn ? 0 : 1);
         QCOMPARE(v->shownTitle(), QStringLiteral("Обгон и опережение"));

@@ -6,6 +6,7 @@
 #include "src/classes/picture_address.h"
 #include "src/shared/avatar.h"
 #include "src/shared/clear_layout.h"
+#include "src/shared/divider.h"
 #include "src/shared/fonts.h"
 #include "src/shared/icons.h"
 #include "src/shared/surface.h"
@@ -54,21 +55,6 @@ private:
     int m_size;
     std::function<QColor()> m_color;
 };
-
-QWidget *divider(QWidget *card)
-{
-    auto *line = new QWidget;
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    auto apply = [line, card] {
-        QPalette pal = line->palette();
-        pal.setColor(QPalette::Window, Theme::of(card)->colors().divider);
-        line->setPalette(pal);
-    };
-    apply();
-    QObject::connect(Theme::instance(), &Theme::changed, line, apply);
-    return line;
-}
 
 QWidget *lessonRow(const ScheduleItem &item, QWidget *card)
 {
@@ -195,7 +181,7 @@ void DriverReportDataWidget::build()
     m_rows->addWidget(header);
     if (m_isExpanded) {
         for (const ScheduleItem &item : std::as_const(m_data.schedule)) {
-            m_rows->addWidget(::divider(this));
+            m_rows->addWidget(new Divider);
             m_rows->addWidget(lessonRow(item, this));
         }
     }

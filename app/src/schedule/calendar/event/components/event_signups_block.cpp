@@ -7,6 +7,7 @@
 #include "src/schedule/events/parts/user_info_view.h"
 #include "src/shared/avatar.h"
 #include "src/shared/clear_layout.h"
+#include "src/shared/divider.h"
 #include "src/shared/fonts.h"
 #include "src/shared/loading_indicator.h"
 #include "src/shared/surface.h"
@@ -52,17 +53,6 @@ protected:
 private:
     QString m_text;
 };
-
-QWidget *divider(QWidget *parent)
-{
-    auto *line = new QWidget(parent);
-    line->setFixedHeight(1);
-    line->setAutoFillBackground(true);
-    QPalette p = line->palette();
-    p.setColor(QPalette::Window, Theme::instance()->colors().divider);
-    line->setPalette(p);
-    return line;
-}
 
 } // namespace
 
@@ -143,7 +133,7 @@ void EventSignupsBlock::build()
     for (int i = 0; i < m_signups.size(); ++i) {
         const ScheduleSignup &signup = m_signups.at(i);
         if (i > 0)
-            m_layout->addWidget(divider(this));
+            m_layout->addWidget(new Divider(this));
         auto *row = new TapArea(this);
         row->setObjectName(QStringLiteral("signupRow"));
         row->setOnTap([this, i] { openApprove(i); });
