@@ -2,7 +2,6 @@
 
 #include "toolkit/launcher.h"
 #include "toolkit/network_access.h"
-#include "toolkit/settings.h"
 
 #include <QCryptographicHash>
 #include <QHostAddress>
@@ -96,15 +95,29 @@ struct OAuthSignIn::Attempt
     std::function<void(const Outcome &)> finish;
 };
 
-OAuthSignIn::Provider OAuthSignIn::vkProvider()
+namespace {
+OAuthSignIn::ProviderSource &vkSource()
 {
-    return {settings::vkAuthorizeUrl(), settings::vkTokenUrl(), settings::vkClientId()};
+    static OAuthSignIn::ProviderSource source;
+    return source;
 }
 
-OAuthSignIn::Provider OAuthSignIn::yandexProvider()
+OAuthSignIn::ProviderSource &yandexSource()
 {
-    return {settings::yandexAuthorizeUrl(), settings::yandexTokenUrl(), settings::yandexClientId()};
+    static OAuthSignIn::ProviderSource source;
+    return source;
 }
+} // namespace
+
+void OAuthSignIn::setProviders(ProviderSource vk, ProviderSource yandex)
+{
+    vkSource() = std::move(vk);
+    yandexSource() = std::move(yandex);
+}
+
+OAuthSignIn::Provider OAuthSignIn::vkProvider() { return vkSource() ? vkSource()() : Provider{}; }
+
+OAuthSignIn::Provider OAuthSignIn::yandexProvider() { return yandexSource() ? yandexSource()() : Provider{}; }
 
 OAuthSignIn::OAuthSignIn(QObject *parent) : QObject(parent) {}
 

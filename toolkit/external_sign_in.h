@@ -54,7 +54,7 @@ public:
 
 // The real flow: Qt's authorization-code flow on network::manager(), PKCE (S256) instead of a
 // client secret, the redirect caught on 127.0.0.1 at a free port, the browser through the
-// launcher. Addresses and client ids come from the settings.
+// launcher. Addresses and client ids come from the provider sources.
 class OAuthSignIn : public QObject, public ExternalSignIn
 {
     Q_OBJECT
@@ -65,6 +65,10 @@ public:
         QString clientId;
         bool isAvailable() const { return !authorizeUrl.isEmpty() && !tokenUrl.isEmpty() && !clientId.isEmpty(); }
     };
+    using ProviderSource = std::function<Provider()>;
+    // Where the real flow reads each provider, at each attempt; without a source that provider
+    // is unavailable. The application sets them from its settings at start.
+    static void setProviders(ProviderSource vk, ProviderSource yandex);
     static Provider vkProvider();
     static Provider yandexProvider();
 

@@ -1,13 +1,15 @@
 #include "src/startup.h"
 
+#include "src/classes/app_settings.h"
+#include "src/classes/error_text.h"
 #include "src/classes/store_keys.h"
 #include "src/main_with_tabs/exit_confirmation.h"
 #include "src/main_with_tabs/velora_app.h"
 #include "src/shared/theme.h"
 #include "toolkit/first_frame.h"
+#include "toolkit/http/http_client.h"
 #include "toolkit/key_value_store.h"
 #include "toolkit/navigation.h"
-#include "toolkit/settings.h"
 #include "toolkit/single_instance.h"
 #include "toolkit/updater.h"
 
@@ -86,6 +88,8 @@ bool run(QWidget *hostWindow, QString *error)
     });
 
     loadQtTranslations();
+    settings::useSignInProviders();
+    http::setFailureTexts(&serviceFailureText);
 
     const QUrl feed(settings::serviceBase() + QStringLiteral("/appcast.xml"));
     if (!feed.isValid()) {

@@ -1,5 +1,6 @@
 #include "support/test_main.h"
 
+#include "src/classes/app_settings.h"
 #include "support/fake_service.h"
 #include "toolkit/external_sign_in.h"
 #include "toolkit/launcher.h"
@@ -100,6 +101,7 @@ private slots:
         qputenv("VELORA_YANDEX_AUTHORIZE_URL", "/oauth/authorize"); // on the service host
         qputenv("VELORA_YANDEX_TOKEN_URL", "/oauth/token");
         qputenv("VELORA_YANDEX_CLIENT_ID", "test-client");
+        settings::useSignInProviders();
     }
     void init()
     {

@@ -153,11 +153,25 @@ QByteArray encodeMultipart(const Multipart &fields, const QByteArray &boundary)
     return out;
 }
 
-const QString &timedOutText()
+QString plainFailureText(FailureText text)
 {
-    static const QString text = QStringLiteral("время ожидания ответа сервера истекло");
-    return text;
+    switch (text) {
+    case FailureText::TimedOut: return QStringLiteral("the server did not answer in time");
+    case FailureText::EmptyAnswer: return QStringLiteral("the server's answer is empty");
+    case FailureText::NotJsonAt: return QStringLiteral("the server's answer is not JSON (offset %1)");
+    case FailureText::NotJson: return QStringLiteral("the server's answer is not JSON");
+    case FailureText::NotObject: return QStringLiteral("the server's answer is not a JSON object");
+    case FailureText::NotList: return QStringLiteral("the server's answer is not a JSON list");
+    case FailureText::BadAddress: return QStringLiteral("invalid request address");
+    case FailureText::ConnectionLost: return QStringLiteral("the connection to the server was lost");
+    case FailureText::CertificateRefused: return QStringLiteral("the server's certificate did not verify");
+    case FailureText::CannotInflate: return QStringLiteral("the server's answer could not be inflated");
+    case FailureText::Unknown: return QStringLiteral("unknown error");
+    }
+    return {};
 }
+
+FailureTexts g_failureTexts = &plainFailureText;
 
 QJsonValue parseJson(const QByteArray &body, QString *error)
 {
@@ -165,19 +179,23 @@ QJsonValue parseJson(const QByteArray &body, QString *error)
     const QJsonDocument doc = QJsonDocument::fromJson(body, &parseError);
     if (parseError.error != QJsonParseError::NoError) {
         *error = body.trimmed().isEmpty()
-                     ? QStringLiteral("Пустой ответ сервера")
-                     : QStringLiteral("Ответ сервера не является JSON (позиция %1)").arg(parseError.offset);
+                     ? failureText(FailureText::EmptyAnswer)
+                     : failureText(FailureText::NotJsonAt).arg(parseError.offset);
         return QJsonValue(QJsonValue::Undefined);
     }
     if (doc.isObject())
         return doc.object();
     if (doc.isArray())
         return doc.array();
-    *error = QStringLiteral("Ответ сервера не является JSON");
+    *error = failureText(FailureText::NotJson);
     return QJsonValue(QJsonValue::Undefined);
 }
 
 } // namespace
+
+void setFailureTexts(FailureTexts texts) { g_failureTexts = texts ? texts : &plainFailureText; }
+
+QString failureText(FailureText text) { return g_failureTexts(text); }
 
 QString encodeComponent(const QString &text)
 {
@@ -226,14 +244,14 @@ QByteArray Response::header(const QByteArray &name) const { return headerOf(head
 QJsonObject Response::object() const
 {
     if (!data.isObject())
-        throw ServiceError::other(QStringLiteral("Ответ сервера не является объектом JSON"));
+        throw ServiceError::other(failureText(FailureText::NotObject));
     return data.toObject();
 }
 
 QJsonArray Response::array() const
 {
     if (!data.isArray())
-        throw ServiceError::other(QStringLiteral("Ответ сервера не является списком JSON"));
+        throw ServiceError::other(failureText(FailureText::NotList));
     return data.toArray();
 }
 
@@ -280,7 +298,7 @@ void Call::start()
     // Parsed without folding dot segments, so that they can be refused.
     const QUrl url(m_options.fullUrl(), QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty() || hasDotSegment(url)) {
-        failBeforeReply(ServiceError::http(0, {}, QStringLiteral("неверный адрес запроса")));
+        failBeforeReply(ServiceError::http(0, {}, failureText(FailureText::BadAddress)));
         return;
     }
     QNetworkRequest request(url);
@@ -530,11 +548,11 @@ void Call::onReplyFinished()
                                                    : std::optional<QByteArray>(raw);
     // A transfer time-out, like the deadline, ends as OperationCanceledError.
     if (m_timedOut || error == QNetworkReply::OperationCanceledError) {
-        runErrorInterceptors(ServiceError::connection(timedOutText()), 0);
+        runErrorInterceptors(ServiceError::connection(failureText(FailureText::TimedOut)), 0);
         return;
     }
     if (error == QNetworkReply::ContentReSendError) {
-        runErrorInterceptors(ServiceError::connection(QStringLiteral("соединение с сервером прервано")), 0);
+        runErrorInterceptors(ServiceError::connection(failureText(FailureText::ConnectionLost)), 0);
         return;
     }
     if (isConnectionFailure(error)) {
@@ -542,7 +560,7 @@ void Call::onReplyFinished()
         return;
     }
     if (error == QNetworkReply::SslHandshakeFailedError) {
-        runErrorInterceptors(ServiceError::http(0, {}, QStringLiteral("сертификат сервера не прошел проверку")), 0);
+        runErrorInterceptors(ServiceError::http(0, {}, failureText(FailureText::CertificateRefused)), 0);
         return;
     }
     if (status == 0) {
@@ -556,7 +574,7 @@ void Call::onReplyFinished()
     }
 
     if (!inflated) {
-        deliverFailure(ServiceError::format(QStringLiteral("Не удалось распаковать ответ сервера")));
+        deliverFailure(ServiceError::format(failureText(FailureText::CannotInflate)));
         return;
     }
     Response response;
@@ -603,7 +621,7 @@ void Call::deliverSuccess(const Response &response)
         } catch (const std::exception &e) {
             thrown = ServiceError::other(QString::fromUtf8(e.what()));
         } catch (...) {
-            thrown = ServiceError::other(QStringLiteral("Неизвестная ошибка"));
+            thrown = ServiceError::other(failureText(FailureText::Unknown));
         }
         if (thrown)
             break;

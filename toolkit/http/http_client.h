@@ -28,6 +28,26 @@ namespace http {
 
 class FileSink;
 
+// The client's own descriptions of a failure (ServiceError::message). The toolkit words them
+// in plain English; an application gives its users' words through setFailureTexts before its
+// first request.
+enum class FailureText {
+    TimedOut,           // no byte within the inactivity time-out, or past the deadline
+    EmptyAnswer,        // a body that should be JSON is empty
+    NotJsonAt,          // a body that is not JSON; "%1" is the parser's offset
+    NotJson,            // JSON that is neither an object nor a list
+    NotObject,          // Response::object() of another shape
+    NotList,            // Response::array() of another shape
+    BadAddress,         // a request address that is invalid or holds a "." or ".." segment
+    ConnectionLost,     // the connection closed and the request may not be sent again
+    CertificateRefused, // the server's certificate did not verify
+    CannotInflate,      // a compressed answer that does not inflate
+    Unknown,            // a handler threw something that is not an exception
+};
+using FailureTexts = QString (*)(FailureText text);
+void setFailureTexts(FailureTexts texts);
+QString failureText(FailureText text);
+
 // Query items in order; values are percent-encoded by the client ("+" too). A null value sends
 // the key bare ("driver_id"), an empty one as "driver_id=".
 using Query = QList<QPair<QString, QString>>;

@@ -1,10 +1,11 @@
 #include "src/classes/dio_client.h"
 
+#include "src/classes/app_settings.h"
+#include "src/classes/error_text.h"
 #include "src/classes/picture_address.h"
 #include "src/classes/store_keys.h"
 #include "toolkit/key_value_store.h"
 #include "toolkit/navigation.h"
-#include "toolkit/settings.h"
 #include "toolkit/timer_source.h"
 
 #include <QCoreApplication>
@@ -94,6 +95,7 @@ void CustomInterceptor::onError(const ServiceError &error, Next next)
 
 std::shared_ptr<http::Client> DioClient::get(QObject *context)
 {
+    http::setFailureTexts(&serviceFailureText);
     const QString token = KeyValueStore::get(store_keys::defaultStore).read(store_keys::token).toString();
     http::Client::Options options;
     options.baseUrl = apiUrl();

@@ -1,5 +1,7 @@
 #include "src/classes/error_text.h"
 
+#include "toolkit/http/http_client.h"
+
 namespace {
 
 enum class FormatRule { Message, Description, Unknown, Long, Silent };
@@ -129,4 +131,23 @@ QString errorText(const ServiceError &error, ErrorVariant variant, const QString
     if (text.isEmpty())
         return QString();
     return QString::fromUtf8(rule.prefix) + text;
+}
+
+QString serviceFailureText(http::FailureText text)
+{
+    using http::FailureText;
+    switch (text) {
+    case FailureText::TimedOut: return QStringLiteral("время ожидания ответа сервера истекло");
+    case FailureText::EmptyAnswer: return QStringLiteral("Пустой ответ сервера");
+    case FailureText::NotJsonAt: return QStringLiteral("Ответ сервера не является JSON (позиция %1)");
+    case FailureText::NotJson: return QStringLiteral("Ответ сервера не является JSON");
+    case FailureText::NotObject: return QStringLiteral("Ответ сервера не является объектом JSON");
+    case FailureText::NotList: return QStringLiteral("Ответ сервера не является списком JSON");
+    case FailureText::BadAddress: return QStringLiteral("неверный адрес запроса");
+    case FailureText::ConnectionLost: return QStringLiteral("соединение с сервером прервано");
+    case FailureText::CertificateRefused: return QStringLiteral("сертификат сервера не прошел проверку");
+    case FailureText::CannotInflate: return QStringLiteral("Не удалось распаковать ответ сервера");
+    case FailureText::Unknown: return error_texts::unknown;
+    }
+    return error_texts::unknown;
 }

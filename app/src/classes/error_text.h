@@ -5,6 +5,10 @@
 
 #include <QString>
 
+namespace http {
+enum class FailureText;
+}
+
 namespace error_texts {
 inline const QString unknown = QStringLiteral("Неизвестная ошибка");
 inline const QString connection = QStringLiteral(
@@ -61,3 +65,7 @@ enum class ErrorVariant {
 // replaces "Неизвестная ошибка" (the password reset's per-step texts).
 QString errorText(const ServiceError &error, ErrorVariant variant = ErrorVariant::Default,
                   const QString &fallback = QString());
+
+// The HTTP client's own failure descriptions in the users' words; DioClient hands them to the
+// client (http::setFailureTexts).
+QString serviceFailureText(http::FailureText text);

@@ -1,6 +1,6 @@
 #include "src/classes/picture_address.h"
 
-#include "toolkit/settings.h"
+#include "src/classes/app_settings.h"
 
 namespace picture_address {
 

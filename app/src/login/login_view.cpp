@@ -12,7 +12,7 @@
 #include "toolkit/email_address.h"
 #include "toolkit/overlay.h"
 #include "toolkit/router/router.h"
-#include "toolkit/settings.h"
+#include "src/classes/app_settings.h"
 #include "toolkit/text_controller.h"
 
 #include <QEvent>

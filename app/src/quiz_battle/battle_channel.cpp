@@ -3,7 +3,7 @@
 #include "src/classes/json_kit.h"
 #include "src/classes/store_keys.h"
 #include "toolkit/key_value_store.h"
-#include "toolkit/settings.h"
+#include "src/classes/app_settings.h"
 #include "toolkit/socket_io/socket_io_client.h"
 
 #include <QJsonArray>

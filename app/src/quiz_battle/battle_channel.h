@@ -2,6 +2,7 @@
 #pragma once
 
 #include "src/classes/exam_records.h"
+#include "src/classes/app_settings.h"
 #include "src/profile/classes/profile.h"
 
 #include <QJsonValue>

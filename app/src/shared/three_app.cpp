@@ -1,6 +1,6 @@
 #include "src/shared/three_app.h"
 
-#include "toolkit/settings.h"
+#include "src/classes/app_settings.h"
 #include "toolkit/web_view.h"
 
 #include <QHBoxLayout>

@@ -15,7 +15,7 @@
 #include "support/recording_navigation.h"
 #include "support/store_fixture.h"
 #include "toolkit/key_value_store.h"
-#include "toolkit/settings.h"
+#include "src/classes/app_settings.h"
 #include "toolkit/timer_source.h"
 
 #include <QJsonObject>

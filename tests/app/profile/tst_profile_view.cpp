@@ -16,7 +16,7 @@
 #include "src/shared/surface.h"
 #include "src/shared/theme.h"
 #include "toolkit/refresh_scroll_area.h"
-#include "toolkit/settings.h"
+#include "src/classes/app_settings.h"
 
 namespace {
 

@@ -644,7 +644,7 @@ private slots:
         QTRY_VERIFY(out.done);
         QVERIFY(out.error);
         QCOMPARE(out.error->kind(), ServiceError::Kind::Connection);
-        QCOMPARE(out.error->message(), QStringLiteral("время ожидания ответа сервера истекло"));
+        QCOMPARE(out.error->message(), http::failureText(http::FailureText::TimedOut));
         QVERIFY(QDir(dir.path()).isEmpty());
     }
 

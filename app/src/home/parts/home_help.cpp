@@ -12,7 +12,7 @@
 #include "src/shared/theme.h"
 #include "toolkit/launcher.h"
 #include "toolkit/overlay.h"
-#include "toolkit/settings.h"
+#include "src/classes/app_settings.h"
 
 #include <QMouseEvent>
 #include <QPainter>

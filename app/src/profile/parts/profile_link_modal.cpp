@@ -16,7 +16,7 @@
 #include "toolkit/external_sign_in.h"
 #include "toolkit/launcher.h"
 #include "toolkit/overlay.h"
-#include "toolkit/settings.h"
+#include "src/classes/app_settings.h"
 
 #include <QPointer>
 #include <QVBoxLayout>

@@ -6,7 +6,7 @@
 #include "src/shared/primary_button.h"
 #include "toolkit/clock.h"
 #include "toolkit/launcher.h"
-#include "toolkit/settings.h"
+#include "src/classes/app_settings.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "src/shared/html_content/html_pieces.h"
 
 #include "src/classes/picture_address.h"
-#include "toolkit/settings.h"
+#include "src/classes/app_settings.h"
 
 #include <QRegularExpression>
 
