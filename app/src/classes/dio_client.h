@@ -13,13 +13,14 @@ class Navigation;
 // The service base followed by "/api/"; computed once.
 const QString &apiUrl();
 
-// The service base followed by `path` ("/api/mobile/v2/...").
+// The service base followed by `path`: one built by servicePath (service_path.h), or one the
+// service itself gave.
 QString serviceUrl(const QString &path);
 // The service base followed by `path` when `path` begins with one "/" and the address stays on
 // the service host; empty otherwise. For paths that come from service text (pictures).
 QString servicePathUrl(const QString &path);
-// An id or text from a route or from service text as one percent-encoded path segment, so that
-// it cannot change the path. Query values need nothing: the client encodes them.
+// An id or text as one percent-encoded segment of an app route ("/start/" + urlSegment(id)), so
+// that it cannot change the route. Request paths use servicePath; query values need nothing.
 QString urlSegment(const QString &value);
 QString urlSegment(qint64 value);
 
@@ -44,7 +45,7 @@ class DioClient
 public:
     // A new client for one screen operation: reads the token now, so a sign-in, sign-out or
     // erase counts from the next call on.
-    //   DioClient::get(this)->get(serviceUrl("/api/mobile/v2/pages/person"))
+    //   DioClient::get(this)->get(serviceUrl(servicePath({endpoint::personalDataPage})))
     //       ->then(this, [this](const http::Response &r) { ... r.object() ... },
     //                    [this](const ServiceError &e) { m_error = errorText(e, ErrorVariant::ServicePage); })
     //       ->finally(this, [this] { m_loading = false; rebuild(); });

@@ -2,6 +2,7 @@
 
 #include "src/classes/classes.h"
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/store_keys.h"
 #include "src/exams/exam_finish_rules.h"
 #include "src/classes/error_text.h"
@@ -60,11 +61,11 @@ void ExamRunner::fetch()
     QString path;
     http::Query query;
     if (m_trial) {
-        path = QStringLiteral("/api/mobile/v2/start/trials/") + urlSegment(m_id);
+        path = servicePath({"api/mobile/v2/start/trials", m_id});
     } else if (m_inner) {
-        path = QStringLiteral("/api/mobile/v2/start/inner_exams/") + urlSegment(m_id);
+        path = servicePath({"api/mobile/v2/start/inner_exams", m_id});
     } else {
-        path = QStringLiteral("/api/mobile/v2/start/") + urlSegment(m_id);
+        path = servicePath({"api/mobile/v2/start", m_id});
         if (m_categoryId) {
             // Sent with "=" also when empty: the service reads the bare key differently.
             QString value = *m_categoryId;
@@ -441,7 +442,7 @@ void ExamRunner::fetchExtraGibddIssues(const QList<int> &blocks, const QList<qin
     body.insert(m_inner ? QStringLiteral("inner_exam_id") : QStringLiteral("exam_id"), m_id);
     QObject *context = m_context ? m_context.data() : this;
     DioClient::get(context)
-        ->post(serviceUrl(QStringLiteral("/api/mobile/v2/start/extra_issues")), body)
+        ->post(serviceUrl(servicePath({"api/mobile/v2/start/extra_issues"})), body)
         ->then(
             this,
             [this](const http::Response &response) {
@@ -520,7 +521,7 @@ void ExamRunner::uploadAnswers(bool final)
     // The page may close right after the end: the upload still lands, its owner is the store.
     QPointer<ExamRunner> self(this);
     DioClient::get(context)
-        ->post(serviceUrl(QStringLiteral("/api/mobile/v2/stats/issues")), QJsonObject{{QStringLiteral("answers"), entries}})
+        ->post(serviceUrl(servicePath({"api/mobile/v2/stats/issues"})), QJsonObject{{QStringLiteral("answers"), entries}})
         ->then(
             this,
             [this, sent](const http::Response &response) {
@@ -565,19 +566,19 @@ void ExamRunner::uploadResult()
     QJsonObject body;
     const QString result = m_passed ? QStringLiteral("success") : QStringLiteral("fail");
     if (m_trial) {
-        path = QStringLiteral("/api/mobile/v2/stats/trials");
+        path = servicePath({"api/mobile/v2/stats/trials"});
         body = {{QStringLiteral("trial_id"), m_id},
                 {QStringLiteral("elapsed"), m_elapsed ? QJsonValue(*m_elapsed) : QJsonValue(QJsonValue::Null)},
                 {QStringLiteral("ext_result"), extResult()}};
     } else if (m_inner) {
-        path = QStringLiteral("/api/mobile/v2/stats/inner_exams");
+        path = servicePath({"api/mobile/v2/stats/inner_exams"});
         body = {{QStringLiteral("inner_exam_id"), m_id},
                 {QStringLiteral("result"), result},
                 {QStringLiteral("elapsed"), m_elapsed.value_or(QStringLiteral("00:00:00"))},
                 {QStringLiteral("elapsed_extra"), m_elapsedExtra.value_or(QString())},
                 {QStringLiteral("ext_result"), extResult()}};
     } else {
-        path = QStringLiteral("/api/mobile/v2/stats/exams");
+        path = servicePath({"api/mobile/v2/stats/exams"});
         body = {{QStringLiteral("exam_id"), m_id}, {QStringLiteral("result"), result}};
     }
     QObject *context = m_context ? m_context.data() : this;

@@ -3,6 +3,7 @@
 #include "src/classes/classes.h"
 #include "src/shared/app_bar_band.h"
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/error_text.h"
 #include "src/classes/store_keys.h"
 #include "src/home/parts/app_bar_buttons.h"
@@ -215,7 +216,7 @@ void HomePage::fetch()
     m_loading = true;
 
     DioClient::get(this)
-        ->get(serviceUrl(QStringLiteral("/api/mobile/v2/home")))
+        ->get(serviceUrl(servicePath({"api/mobile/v2/home"})))
         ->then(
             this,
             [this](const http::Response &response) {

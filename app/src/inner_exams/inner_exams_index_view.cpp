@@ -2,6 +2,7 @@
 
 #include "src/classes/date_format.h"
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/error_text.h"
 #include "src/classes/json_kit.h"
 #include "src/inner_exams/parts/exam_badge.h"
@@ -61,7 +62,7 @@ void InnerExamsIndexView::fetch()
     rebuild();
     const int generation = m_generation;
     DioClient::get(this)
-        ->get(serviceUrl(QStringLiteral("/api/mobile/v2/inner_exams") + (m_isPast ? QStringLiteral("/past") : QStringLiteral("/current"))))
+        ->get(serviceUrl(servicePath({"api/mobile/v2/inner_exams", m_isPast ? "past" : "current"})))
         ->then(
             this,
             [this, generation](const http::Response &response) {

@@ -1,6 +1,7 @@
 #include "src/login/blocked_view.h"
 
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/error_text.h"
 #include "src/classes/json_kit.h"
 #include "src/classes/store_keys.h"
@@ -62,7 +63,7 @@ void BlockedView::unlinkAccount()
     m_loading = true;
     build();
     DioClient::get(this)
-        ->post(serviceUrl(QStringLiteral("/api/mobile/v2/profile/unlink")), QJsonObject{{QStringLiteral("confirmation"), 1}})
+        ->post(serviceUrl(servicePath({endpoint::profile, "unlink"})), QJsonObject{{QStringLiteral("confirmation"), 1}})
         ->then(this,
                [this](const http::Response &response) {
                    const QJsonObject answer = response.object();

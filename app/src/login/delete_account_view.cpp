@@ -1,6 +1,7 @@
 #include "src/login/delete_account_view.h"
 
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/error_text.h"
 #include "src/classes/store_keys.h"
 #include "src/login/parts/account_page.h"
@@ -49,7 +50,7 @@ void DeleteAccountView::deleteAccount()
     m_loading = true;
     build();
     DioClient::get(this)
-        ->post(serviceUrl(QStringLiteral("/api/mobile/v2/profile/delete")), QJsonObject{{QStringLiteral("confirmation"), 1}})
+        ->post(serviceUrl(servicePath({endpoint::profile, "delete"})), QJsonObject{{QStringLiteral("confirmation"), 1}})
         ->then(this,
                [this](const http::Response &response) {
                    if (response.object().value(QLatin1String("status")).toString() != QLatin1String("success"))

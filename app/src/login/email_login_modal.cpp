@@ -1,6 +1,7 @@
 #include "src/login/email_login_modal.h"
 
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/error_text.h"
 #include "src/classes/store_keys.h"
 #include "src/login/email_reset_password.h"
@@ -107,7 +108,7 @@ void EmailLoginModal::check(bool confirmRegister)
     m_loading = true;
     rebuild();
     DioClient::get(this)
-        ->post(serviceUrl(QStringLiteral("/api/mobile/v2/auth/email")),
+        ->post(serviceUrl(servicePath({endpoint::authEmail})),
                QJsonObject{{QStringLiteral("email"), m_email}, {QStringLiteral("required_confirm_register"), true}, {QStringLiteral("confirm_register"), confirmRegister}})
         ->then(this,
                [this](const http::Response &response) {
@@ -161,7 +162,7 @@ void EmailLoginModal::login(const QString &password)
     m_loading = true;
     rebuild();
     DioClient::get(this)
-        ->post(serviceUrl(QStringLiteral("/api/mobile/v2/auth/email")),
+        ->post(serviceUrl(servicePath({endpoint::authEmail})),
                QJsonObject{{QStringLiteral("email"), m_email}, {QStringLiteral("password"), password}})
         ->then(this,
                [this](const http::Response &response) {
@@ -188,7 +189,7 @@ void EmailLoginModal::confirm()
     m_loading = true;
     rebuild();
     DioClient::get(this)
-        ->post(serviceUrl(QStringLiteral("/api/mobile/v2/auth/email")),
+        ->post(serviceUrl(servicePath({endpoint::authEmail})),
                QJsonObject{{QStringLiteral("email"), m_email}, {QStringLiteral("confirmation"), m_codeController->text()}, {QStringLiteral("name"), m_nameController->text()}})
         ->then(this,
                [this](const http::Response &response) {

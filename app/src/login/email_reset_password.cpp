@@ -1,6 +1,7 @@
 #include "src/login/email_reset_password.h"
 
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/error_text.h"
 #include "src/shared/app_text_input_control.h"
 #include "src/shared/dialogs.h"
@@ -157,7 +158,7 @@ void EmailResetPassword::request()
     m_requestError.reset();
     m_requestLoading = true;
     build();
-    post(QStringLiteral("/api/mobile/v2/auth/email/reset/request"), QJsonObject{{QStringLiteral("email"), m_email}}, kSendFallback,
+    post(servicePath({endpoint::authEmail, "reset/request"}), QJsonObject{{QStringLiteral("email"), m_email}}, kSendFallback,
          [this] { m_codeSent = true; }, [this](const QString &text) { m_requestError = text; },
          [this] {
              m_requestLoading = false;
@@ -172,7 +173,7 @@ void EmailResetPassword::verify()
     m_verifyError.reset();
     m_verifyLoading = true;
     build();
-    post(QStringLiteral("/api/mobile/v2/auth/email/reset/verify"),
+    post(servicePath({endpoint::authEmail, "reset/verify"}),
          QJsonObject{{QStringLiteral("email"), m_email}, {QStringLiteral("code"), m_codeController->text()}}, kVerifyFallback,
          [this] { m_codeVerified = true; }, [this](const QString &text) { m_verifyError = text; },
          [this] {
@@ -188,7 +189,7 @@ void EmailResetPassword::submit()
     m_submitError.reset();
     m_submitLoading = true;
     build();
-    post(QStringLiteral("/api/mobile/v2/auth/email/reset/submit"),
+    post(servicePath({endpoint::authEmail, "reset/submit"}),
          QJsonObject{{QStringLiteral("email"), m_email},
                      {QStringLiteral("code"), m_codeController->text()},
                      {QStringLiteral("password"), m_passwordController->text()},

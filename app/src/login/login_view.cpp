@@ -1,6 +1,8 @@
 #include "src/login/login_view.h"
 
 #include "src/login/email_login_modal.h"
+#include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/shared/dialogs.h"
 #include "src/shared/fonts.h"
 #include "src/shared/page_content.h"
@@ -12,7 +14,7 @@
 #include "toolkit/email_address.h"
 #include "toolkit/overlay.h"
 #include "toolkit/router/router.h"
-#include "src/classes/app_settings.h"
+#include "toolkit/settings.h"
 #include "toolkit/text_controller.h"
 
 #include <QEvent>
@@ -158,10 +160,10 @@ LoginView::LoginView(QWidget *parent) : QWidget(parent), m_loginController(new T
     panel->addWidget(m_badge, 0, Qt::AlignLeft);
 
     panel->addWidget(linkButton(QStringLiteral("Обработка персональных данных"), [this] {
-        openPage(QStringLiteral("Соглашение на обработку персональных данных"), QStringLiteral("/api/mobile/v2/pages/person"));
+        openPage(QStringLiteral("Соглашение на обработку персональных данных"), servicePath({endpoint::personalDataPage}));
     }), 0, Qt::AlignHCenter);
     panel->addWidget(linkButton(QStringLiteral("Политика конфиденциальности"), [this] {
-        openPage(QStringLiteral("Политика конфиденциальности"), QStringLiteral("/api/mobile/v2/pages/politic"));
+        openPage(QStringLiteral("Политика конфиденциальности"), servicePath({endpoint::privacyPage}));
     }), 0, Qt::AlignHCenter);
 
     column->addWidget(m_panel, 0, Qt::AlignHCenter);
@@ -174,7 +176,7 @@ LoginView::LoginView(QWidget *parent) : QWidget(parent), m_loginController(new T
 
 void LoginView::openPage(const QString &title, const QString &path)
 {
-    showVeloraDialog(new PageContent(settings::serviceBase() + path), this, title);
+    showVeloraDialog(new PageContent(serviceUrl(path)), this, title);
 }
 
 void LoginView::doEmailCheck()

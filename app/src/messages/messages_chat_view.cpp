@@ -1,6 +1,7 @@
 #include "src/messages/messages_chat_view.h"
 
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/error_text.h"
 #include "src/classes/json_kit.h"
 #include "src/messages/parts/chat_input_field.h"
@@ -390,7 +391,7 @@ MessagesChatView::MessagesChatView(const QString &chatId, QWidget *parent)
 
 QString MessagesChatView::chatPath(const QString &tail) const
 {
-    return serviceUrl(QStringLiteral("/api/mobile/v2/messaging/chat/") + urlSegment(m_chatId) + tail);
+    return serviceUrl(servicePath({"api/mobile/v2/messaging/chat", m_chatId}) + tail);
 }
 
 void MessagesChatView::rebuild()
@@ -586,7 +587,7 @@ void MessagesChatView::uploadImage(const QByteArray &bytes, const QString &fileN
     rebuild();
     http::Multipart form{{QStringLiteral("file"), bytes, fileName, mimeType.isEmpty() ? imageMimeType(fileName) : mimeType}};
     DioClient::get(this)
-        ->post(serviceUrl(QStringLiteral("/api/mobile/v2/messaging/upload")), form)
+        ->post(serviceUrl(servicePath({"api/mobile/v2/messaging/upload"})), form)
         ->then(
             this,
             [this](const http::Response &response) {

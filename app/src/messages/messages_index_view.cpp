@@ -1,6 +1,7 @@
 #include "src/messages/messages_index_view.h"
 
 #include "src/shared/icon_button.h"
+#include "src/classes/service_path.h"
 #include "src/shared/icons.h"
 #include "src/shared/scaffold_unifed.h"
 #include "src/shared/theme.h"
@@ -16,7 +17,7 @@ constexpr char32_t kSearch = 0xE8B6;
 MessagesIndexView::MessagesIndexView(QWidget *parent)
     : QWidget(parent), m_refresh(new RefreshController(this)),
       m_list(new ContactsList(this, m_refresh,
-                              {QStringLiteral("/api/mobile/v2/messaging/contacts"), {}, QStringLiteral("Нет переписок"), QString()})),
+                              {servicePath({"api/mobile/v2/messaging/contacts"}), {}, QStringLiteral("Нет переписок"), QString()})),
       m_rebuild(this, [this] { build(); })
 {
     auto *layout = new QVBoxLayout(this);

@@ -1,6 +1,7 @@
 #include "src/messages/messages_search_view.h"
 
 #include "src/shared/app_bar_search_field.h"
+#include "src/classes/service_path.h"
 #include "src/shared/scaffold_unifed.h"
 #include "src/shared/search_debounce.h"
 #include "toolkit/refresh_scroll_area.h"
@@ -16,7 +17,7 @@ MessagesSearchView::MessagesSearchView(QWidget *parent)
       m_rebuild(this, [this] { build(); })
 {
     m_list = new ContactsList(this, m_refresh,
-                              {QStringLiteral("/api/mobile/v2/messaging/contacts/search"),
+                              {servicePath({"api/mobile/v2/messaging/contacts/search"}),
                                [this] { return http::Query{{QStringLiteral("search"), m_field->text()}}; },
                                QStringLiteral("Нет результатов"), QStringLiteral("Здесь будут отображены все\nнайденные переписки"),
                                true, true});

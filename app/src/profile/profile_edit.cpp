@@ -1,6 +1,7 @@
 #include "src/profile/profile_edit.h"
 
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/error_text.h"
 #include "src/profile/parts/profile_city_selector.h"
 #include "src/profile/parts/profile_email_info_modal.h"
@@ -93,7 +94,7 @@ void ProfileEdit::fetch()
     m_isLoading = true;
     build();
     DioClient::get(this)
-        ->get(serviceUrl(QStringLiteral("/api/mobile/v2/profile")), {{QStringLiteral("mini"), QStringLiteral("true")}})
+        ->get(serviceUrl(servicePath({endpoint::profile})), {{QStringLiteral("mini"), QStringLiteral("true")}})
         ->then(
             this,
             [this](const http::Response &response) {
@@ -138,7 +139,7 @@ void ProfileEdit::submit()
     m_error.reset();
     m_isLoading = true;
     build();
-    watchSave(DioClient::get(this)->post(serviceUrl(QStringLiteral("/api/mobile/v2/profile")),
+    watchSave(DioClient::get(this)->post(serviceUrl(servicePath({endpoint::profile})),
                                          QJsonObject{{QStringLiteral("name"), m_nameController->text()},
                                                      {QStringLiteral("phone"), m_phoneController->text()},
                                                      {QStringLiteral("city"), m_cityController->text()}}),
@@ -194,7 +195,7 @@ void ProfileEdit::uploadImage(const QByteArray &bytes, const QString &fileName)
     build();
     // The form keeps its boundary in "Content-Type": the client writes the header itself.
     http::Multipart form{{QStringLiteral("file"), bytes, ProfilePhotoEditor::safeFileName(fileName), QByteArray()}};
-    watchSave(DioClient::get(this)->post(serviceUrl(QStringLiteral("/api/mobile/v2/profile/photo")), form),
+    watchSave(DioClient::get(this)->post(serviceUrl(servicePath({endpoint::profile, "photo"})), form),
               m_isUploadingPhoto, m_photoError, QStringLiteral("Фото обновлено"),
               [this](const QJsonObject &answer) {
                   if (m_profile)
@@ -210,7 +211,7 @@ void ProfileEdit::deletePhoto()
     m_photoError.reset();
     m_isDeletingPhoto = true;
     build();
-    watchSave(DioClient::get(this)->post(serviceUrl(QStringLiteral("/api/mobile/v2/profile/photo")),
+    watchSave(DioClient::get(this)->post(serviceUrl(servicePath({endpoint::profile, "photo"})),
                                          QJsonObject{{QStringLiteral("delete"), true}}),
               m_isDeletingPhoto, m_photoError, QStringLiteral("Фото удалено"), [this](const QJsonObject &) { pushProfileLater(); });
 }

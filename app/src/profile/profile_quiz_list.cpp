@@ -2,6 +2,7 @@
 
 #include "src/classes/classes.h"
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/store_keys.h"
 #include "src/profile/parts/profile_quiz.h"
 #include "src/profile/parts/profile_rows.h"
@@ -47,7 +48,7 @@ void ProfileQuizList::fetch()
 {
     m_rebuild.request();
     DioClient::get(this)
-        ->get(serviceUrl(QStringLiteral("/api/mobile/v2/profile")))
+        ->get(serviceUrl(servicePath({endpoint::profile})))
         ->then(
             this,
             [this](const http::Response &response) {

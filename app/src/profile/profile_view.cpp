@@ -2,6 +2,7 @@
 
 #include "src/classes/classes.h"
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/store_keys.h"
 #include "src/profile/parts/profile_info.h"
 #include "src/profile/parts/profile_stats_list.h"
@@ -69,7 +70,7 @@ void ProfileView::fetch()
 {
     m_rebuild.request();
     DioClient::get(this)
-        ->get(serviceUrl(QStringLiteral("/api/mobile/v2/profile")), {{QStringLiteral("platform"), QStringLiteral("windows")}})
+        ->get(serviceUrl(servicePath({endpoint::profile})), {{QStringLiteral("platform"), QStringLiteral("windows")}})
         ->then(
             this,
             [this](const http::Response &response) {

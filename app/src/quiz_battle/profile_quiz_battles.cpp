@@ -2,6 +2,7 @@
 
 #include "src/classes/classes.h"
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/json_kit.h"
 #include "src/shared/alert_title.h"
 #include "src/shared/avatar.h"
@@ -89,7 +90,7 @@ void ProfileQuizBattles::fetch(int offset)
     m_loading = true;
     rebuild();
     DioClient::get(this)
-        ->get(serviceUrl(QStringLiteral("/api/mobile/v2/profile/quiz_battles")), {{QStringLiteral("offset"), QString::number(offset)}})
+        ->get(serviceUrl(servicePath({endpoint::profile, "quiz_battles"})), {{QStringLiteral("offset"), QString::number(offset)}})
         ->then(this,
                [this, offset](const http::Response &response) {
                    const QJsonObject json = response.object();

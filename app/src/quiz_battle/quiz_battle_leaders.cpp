@@ -1,6 +1,7 @@
 #include "src/quiz_battle/quiz_battle_leaders.h"
 
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/json_kit.h"
 #include "src/classes/picture_address.h"
 #include "src/home/parts/school_block.h"
@@ -123,7 +124,7 @@ void QuizBattleLeaders::fetch()
     const CancelToken token;
     m_cancelToken = token;
     DioClient::get(this)
-        ->get(serviceUrl(QStringLiteral("/api/mobile/v2/quiz_battle/leaders")), {{QStringLiteral("type"), m_type}}, token)
+        ->get(serviceUrl(servicePath({"api/mobile/v2/quiz_battle/leaders"})), {{QStringLiteral("type"), m_type}}, token)
         ->then(this,
                [this](const http::Response &response) {
                    try {

@@ -1,6 +1,7 @@
 #include "src/quiz_battle/quiz_battle_view.h"
 
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/json_kit.h"
 #include "src/shared/app_bar_band.h"
 #include "src/shared/chat_message_border.h"
@@ -137,7 +138,7 @@ void QuizBattleEnergyButton::fetch()
     m_ticker->setRunning(true);
     update();
     DioClient::get(this)
-        ->get(serviceUrl(QStringLiteral("/api/mobile/v2/quiz_battle")),
+        ->get(serviceUrl(servicePath({"api/mobile/v2/quiz_battle"})),
               {{QStringLiteral("platform"), QStringLiteral("windows")}, {QStringLiteral("version"), settings::appVersion()}})
         ->then(this,
                [this](const http::Response &response) {
@@ -365,6 +366,6 @@ void QuizBattleView::openLeaders()
 
 void QuizBattleView::openRules()
 {
-    showVeloraDialog(new PageContent(serviceUrl(QStringLiteral("/api/mobile/v2/pages/quiz_battle"))), this,
+    showVeloraDialog(new PageContent(serviceUrl(servicePath({"api/mobile/v2/pages/quiz_battle"}))), this,
                      QStringLiteral("Подробнее о Викторине"));
 }

@@ -2,6 +2,7 @@
 
 #include "src/classes/classes.h"
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/json_kit.h"
 #include "src/classes/store_keys.h"
 #include "src/school/parts/school_details.h"
@@ -62,7 +63,7 @@ void SchoolView::fetch()
     KeyValueStore *store = m_store;
     // The answer is written to the store even when this page has closed meanwhile.
     DioClient::get(this)
-        ->get(serviceUrl(QStringLiteral("/api/mobile/v2/school")))
+        ->get(serviceUrl(servicePath({"api/mobile/v2/school"})))
         ->then(store, [store](const http::Response &response) {
             const QJsonValue school = response.object().value(QStringLiteral("school"));
             if (!school.isObject())

@@ -1,6 +1,7 @@
 #include "src/schools/school_external_view.h"
 
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/json_kit.h"
 #include "src/school/parts/school_details.h"
 #include "src/shared/wide_watch.h"
@@ -33,7 +34,7 @@ void SchoolExternalView::fetch()
     m_loading = true;
     m_rebuild.request();
     DioClient::get(this)
-        ->get(serviceUrl(QStringLiteral("/api/mobile/v2/schools/") + QString::number(m_schoolId)))
+        ->get(serviceUrl(servicePath({"api/mobile/v2/schools", m_schoolId})))
         ->then(this, [this](const http::Response &response) {
             const QJsonValue school = response.object().value(QStringLiteral("school"));
             if (!school.isObject())

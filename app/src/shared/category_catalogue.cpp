@@ -2,6 +2,7 @@
 
 #include "src/classes/classes.h"
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/json_kit.h"
 #include "src/classes/store_keys.h"
 #include "src/shared/category_block.h"
@@ -61,7 +62,7 @@ void CategoryCatalogue::fetch(int categoryId)
     m_hooks.rebuild();
     QObject *context = m_owner;
     DioClient::get(m_owner)
-        ->get(serviceUrl(m_hooks.path + urlSegment(categoryId)), {{QStringLiteral("platform"), QStringLiteral("windows")}})
+        ->get(serviceUrl(servicePath({PathPart::fixed(m_hooks.path), categoryId})), {{QStringLiteral("platform"), QStringLiteral("windows")}})
         ->then(
             context,
             [this](const http::Response &response) {

@@ -27,7 +27,7 @@ class CategoryCatalogue
 public:
     struct Hooks
     {
-        QString path;          // "/api/mobile/v2/…/", the category id follows
+        QString path;          // "api/mobile/v2/…", the category id follows as a segment
         ErrorVariant errorVariant;
         std::function<void()> clearOnSwitch;
         // Read in answer order: a failure keeps what was assigned before it.

@@ -1,6 +1,7 @@
 #include "src/study/study_block_index_view.h"
 
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/error_text.h"
 #include "src/classes/json_kit.h"
 #include "src/shared/clear_layout.h"
@@ -170,7 +171,7 @@ void StudyBlockIndexView::fetch()
     rebuild();
     const int generation = m_generation;
     DioClient::get(this)
-        ->get(serviceUrl(QStringLiteral("/api/mobile/v2/study/") + urlSegment(m_categoryId) + QLatin1Char('/') + urlSegment(m_block)))
+        ->get(serviceUrl(servicePath({"api/mobile/v2/study", m_categoryId, m_block})))
         ->then(
             this,
             [this, generation](const http::Response &response) {

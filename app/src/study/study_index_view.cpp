@@ -2,6 +2,7 @@
 
 #include "src/classes/classes.h"
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/json_kit.h"
 #include "src/shared/category_block.h"
 #include "src/shared/empty_folder.h"
@@ -111,7 +112,7 @@ bool isStudyBlockOpen(const QJsonObject &block, bool skipable, int lastSolvedBlo
 
 StudyIndexView::StudyIndexView(GlobalKey<StudyIndexView> &key, QWidget *parent)
     : QWidget(parent), m_key(key),
-      m_catalogue(this, {QStringLiteral("/api/mobile/v2/study/"), ErrorVariant::StudyPlan, [this] { m_blocks.clear(); },
+      m_catalogue(this, {QStringLiteral("api/mobile/v2/study"), ErrorVariant::StudyPlan, [this] { m_blocks.clear(); },
                          [this](const QJsonObject &answer) {
                              m_skipable = jsonkit::boolOr(answer, QStringLiteral("skipable"), true);
                          },

@@ -2,6 +2,7 @@
 
 #include "src/classes/classes.h"
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/error_text.h"
 #include "src/shared/clear_layout.h"
 #include "src/shared/dialogs.h"
@@ -50,8 +51,7 @@ void ExamsIndexView::fetch()
     m_errorText.clear();
     rebuild();
     // The query is part of the path, as the service's paging links write it.
-    QString path = QStringLiteral("/api/mobile/v2/testings/") + urlSegment(m_categoryId) + QLatin1Char('/') + urlSegment(m_kind)
-        + QStringLiteral("?f=1");
+    QString path = servicePath({"api/mobile/v2/testings", m_categoryId, m_kind}) + QStringLiteral("?f=1");
     if (!m_sortField.isEmpty())
         path += QStringLiteral("&sortby=") + QString::fromUtf8(QUrl::toPercentEncoding(m_sortField));
     if (!m_sortOrder.isEmpty())

@@ -2,6 +2,7 @@
 
 #include "src/classes/classes.h"
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/shared/category_block.h"
 #include "src/shared/dialogs.h"
 #include "src/shared/fade_in.h"
@@ -40,7 +41,7 @@ ExtraTest ExtraTest::fromJson(const QJsonObject &json)
 
 TestingsIndexView::TestingsIndexView(GlobalKey<TestingsIndexView> &key, QWidget *parent)
     : QWidget(parent), m_key(key),
-      m_catalogue(this, {QStringLiteral("/api/mobile/v2/testings/"), ErrorVariant::Catalogue, [this] { m_extra.clear(); },
+      m_catalogue(this, {QStringLiteral("api/mobile/v2/testings"), ErrorVariant::Catalogue, [this] { m_extra.clear(); },
                          [this](const QJsonObject &answer) {
                              m_themes = jsonkit::optRecord<ExamThemesSummary>(answer, QStringLiteral("themes"));
                              m_sets = jsonkit::optRecord<ExamThemesSummary>(answer, QStringLiteral("sets"));

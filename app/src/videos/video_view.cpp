@@ -2,6 +2,7 @@
 
 #include "src/classes/classes.h"
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/error_text.h"
 #include "src/classes/store_keys.h"
 #include "src/shared/fonts.h"
@@ -51,8 +52,8 @@ void VideoView::fetch()
     m_loading = true;
     rebuild();
 
-    const QString path = m_videoId ? QStringLiteral("/api/mobile/v2/videos/") + urlSegment(*m_videoId)
-                                   : QStringLiteral("/api/mobile/v2/videos/study/") + urlSegment(m_studyVideoId.value_or(QString()));
+    const QString path = m_videoId ? servicePath({endpoint::videos, *m_videoId})
+                                   : servicePath({endpoint::videos, "study", m_studyVideoId.value_or(QString())});
     DioClient::get(this)
         ->get(serviceUrl(path), {}, m_closing)
         ->then(
@@ -76,7 +77,7 @@ void VideoView::markWatched()
         return;
     if (isLoggedIn()) {
         DioClient::get(this)
-            ->post(serviceUrl(QStringLiteral("/api/mobile/v2/videos/") + urlSegment(*m_videoId) + QStringLiteral("/watched")),
+            ->post(serviceUrl(servicePath({endpoint::videos, *m_videoId, "watched"})),
                    {}, {}, m_closing)
             ->onError(nullptr, [](const ServiceError &) { qInfo().noquote() << "Error sending watched flag"; });
         return;

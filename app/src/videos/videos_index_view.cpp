@@ -2,6 +2,7 @@
 
 #include "src/classes/classes.h"
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/error_text.h"
 #include "src/classes/store_keys.h"
 #include "src/shared/app_segmented_control.h"
@@ -124,7 +125,7 @@ void VideosIndexView::fetch()
             query.append({QStringLiteral("watched"), stored.toString()});
     }
     DioClient::get(this)
-        ->get(serviceUrl(QStringLiteral("/api/mobile/v2/videos")), query)
+        ->get(serviceUrl(servicePath({endpoint::videos})), query)
         ->then(
             this,
             [this](const http::Response &r) {

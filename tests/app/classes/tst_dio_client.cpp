@@ -2,6 +2,7 @@
 
 #include "src/classes/dio_client.h"
 #include "src/classes/error_text.h"
+#include "src/classes/service_path.h"
 #include "support/fake_service.h"
 #include "support/log_capture.h"
 #include "support/recording_navigation.h"
@@ -282,19 +283,67 @@ private slots:
         QCOMPARE(m_service->lastRequest().header("Authorization"), QByteArray("Bearer later"));
     }
 
-    void helpersKeepOutsideTextInOneSegment()
+    void routeSegmentsAndTheApiBase()
     {
         QCOMPARE(urlSegment(QStringLiteral("../1?x=2#y")), QStringLiteral("..%2F1%3Fx%3D2%23y"));
         QCOMPARE(urlSegment(42), QStringLiteral("42"));
         QCOMPARE(apiUrl(), serviceUrl("/api/"));
+    }
+
+    void aValueStaysOneSegmentOfTheRequestPath_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("slash") << "1/2" << "/api/mobile/v2/theory/pdd/1%2F2";
+        QTest::newRow("query") << "a?b=c" << "/api/mobile/v2/theory/pdd/a%3Fb%3Dc";
+        QTest::newRow("fragment") << "a#b" << "/api/mobile/v2/theory/pdd/a%23b";
+        QTest::newRow("percent") << "50%2F" << "/api/mobile/v2/theory/pdd/50%252F";
+        QTest::newRow("dots inside") << "../1?x=2#y" << "/api/mobile/v2/theory/pdd/..%2F1%3Fx%3D2%23y";
+        QTest::newRow("space and cyrillic") << "ё 1" << "/api/mobile/v2/theory/pdd/%D1%91%201";
+    }
+
+    void aValueStaysOneSegmentOfTheRequestPath()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, path);
+        QCOMPARE(servicePath({"api/mobile/v2/theory/pdd", value}), path);
         m_service->on("GET", "/api/mobile/v2/theory/pdd/:number", [](const FakeRequest &r) {
             return FakeResponse::json(QJsonObject{{"number", r.param("number")}});
         });
         Outcome out;
-        track(DioClient::get(&m_screen)->get(url("/api/mobile/v2/theory/pdd/" + urlSegment("1/2"))), &m_screen, out);
+        track(DioClient::get(&m_screen)->get(serviceUrl(servicePath({"api/mobile/v2/theory/pdd", value}))), &m_screen, out);
         QTRY_VERIFY(out.done);
         QVERIFY(out.response);
-        QCOMPARE(out.response->object().value("number").toString(), QStringLiteral("1/2"));
+        QCOMPARE(m_service->lastRequest().rawPath, path);
+        QCOMPARE(out.response->object().value("number").toString(), value);
+    }
+
+    void fixedPartsAndNumbersJoinAsWritten()
+    {
+        QCOMPARE(servicePath({"api/mobile/v2/schedule", 42, "signups/cancel"}), QStringLiteral("/api/mobile/v2/schedule/42/signups/cancel"));
+        QCOMPARE(servicePath({"/api/mobile/v2/issues/", qint64(9007199254740993), "comments"}),
+                 QStringLiteral("/api/mobile/v2/issues/9007199254740993/comments"));
+        QCOMPARE(servicePath({PathPart::fixed("/api/mobile/v2/testings/"), "7"}), QStringLiteral("/api/mobile/v2/testings/7"));
+    }
+
+    void aDotValueIsRefusedBeforeSending_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("dot") << ".";
+        QTest::newRow("two dots") << "..";
+    }
+
+    void aDotValueIsRefusedBeforeSending()
+    {
+        QFETCH(QString, value);
+        m_service->onJson("GET", "/api/mobile/v2/*", QJsonObject{{"status", "success"}});
+        Outcome out;
+        track(DioClient::get(&m_screen)->get(serviceUrl(servicePath({"api/mobile/v2/theory/pdd", value}))), &m_screen, out);
+        QTRY_VERIFY(out.done);
+        QVERIFY(out.error);
+        QVERIFY(!out.error->hasResponse());
+        QCOMPARE(out.error->message(), QStringLiteral("неверный адрес запроса"));
+        QVERIFY(m_service->requests().isEmpty());
     }
 };
 

@@ -253,11 +253,30 @@ private slots:
         QVERIFY(missing.findChild<EmptyFolderCaption *>());
     }
 
+    void chapterNumberIsOnePathSegment_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("number");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("rules: slash and query") << "rules" << "3/../x?y" << "/api/mobile/v2/theory/pdd_chapters/3%2F..%2Fx%3Fy";
+        QTest::newRow("rules: fragment and percent") << "rules" << "1#2%41" << "/api/mobile/v2/theory/pdd_chapters/1%232%2541";
+        QTest::newRow("signs: slash and query") << "signs" << "3/../x?y" << "/api/mobile/v2/theory/signs_chapters/3%2F..%2Fx%3Fy";
+        QTest::newRow("marks: fragment and percent") << "marks" << "1#2%41" << "/api/mobile/v2/theory/marks_chapters/1%232%2541";
+    }
+
     void chapterNumberIsOnePathSegment()
     {
-        PddSignsChapterView page("3/../x?y");
-        QTRY_VERIFY(!page.body()->isLoading());
-        QCOMPARE(theoryRequests(m_service), QStringList({"/api/mobile/v2/theory/signs_chapters/3%2F..%2Fx%3Fy"}));
+        QFETCH(QString, kind);
+        QFETCH(QString, number);
+        QFETCH(QString, path);
+        std::unique_ptr<QWidget> page;
+        if (kind == "rules")
+            page = std::make_unique<PddRulesChapterView>(number);
+        else if (kind == "signs")
+            page = std::make_unique<PddSignsChapterView>(number);
+        else
+            page = std::make_unique<PddMarksChapterView>(number);
+        QTRY_COMPARE(theoryRequests(m_service), QStringList({path}));
     }
 
     void chapterPopUpShowsItsTitleOnlyOnceLoaded()

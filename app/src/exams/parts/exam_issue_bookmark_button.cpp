@@ -2,6 +2,7 @@
 
 #include "src/classes/classes.h"
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/shared/dialogs.h"
 #include "src/shared/fonts.h"
 #include "src/shared/primary_button.h"
@@ -63,7 +64,7 @@ void ExamIssueBookmarkButton::doBookmark()
     m_loading = true;
     m_button->setIsLoading(true);
     DioClient::get(this)
-        ->post(serviceUrl(QStringLiteral("/api/mobile/v2/profile/bookmarks/do")), {},
+        ->post(serviceUrl(servicePath({endpoint::bookmarkToggle})), {},
                {{QStringLiteral("issue_id"), QString::number(m_id)}})
         ->then(
             this,

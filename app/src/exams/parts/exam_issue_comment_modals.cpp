@@ -1,6 +1,7 @@
 #include "src/exams/parts/exam_issue_comment_modals.h"
 
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/json_kit.h"
 #include "src/shared/bottom_sheet_title.h"
 #include "src/shared/clear_layout.h"
@@ -27,8 +28,7 @@ bool jsonkit_isWhole(const QJsonValue &v) { return jsonkit::isInteger(v); }
 
 QString commentPath(qint64 issueId, qint64 commentId, const QString &action)
 {
-    return QStringLiteral("/api/mobile/v2/issues/") + urlSegment(issueId) + QStringLiteral("/comments/")
-           + urlSegment(commentId) + QLatin1Char('/') + action;
+    return servicePath({endpoint::issues, issueId, "comments", commentId, PathPart::fixed(action)});
 }
 
 // One rating row: filled in its colour when chosen, else its colour on the sheet.

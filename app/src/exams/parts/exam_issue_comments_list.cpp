@@ -3,6 +3,7 @@
 #include "src/classes/classes.h"
 #include "src/classes/date_format.h"
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/error_text.h"
 #include "src/classes/json_kit.h"
 #include "src/exams/parts/exam_issue_comment_modals.h"
@@ -75,7 +76,7 @@ private:
     int m_preferred = 0;
 };
 
-QString commentsPath(qint64 issueId) { return QStringLiteral("/api/mobile/v2/issues/") + urlSegment(issueId) + QStringLiteral("/comments"); }
+QString commentsPath(qint64 issueId) { return servicePath({endpoint::issues, issueId, "comments"}); }
 
 } // namespace
 

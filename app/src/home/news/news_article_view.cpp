@@ -1,6 +1,7 @@
 #include "src/home/news/news_article_view.h"
 
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/json_kit.h"
 #include "src/classes/store_keys.h"
 #include "src/home/news/news_parts.h"
@@ -38,7 +39,7 @@ void NewsArticleView::fetch()
     QPointer<NewsArticleView> page(this);
     // "unread" reaches the store even when the page has closed meanwhile.
     DioClient::get(this)
-        ->get(serviceUrl(QStringLiteral("/api/mobile/v2/news/") + QString::number(m_articleId)))
+        ->get(serviceUrl(servicePath({endpoint::news, m_articleId})))
         ->then(m_store, [page](const http::Response &response) {
             const QJsonObject answer = response.object();
             const QJsonValue article = answer.value(QStringLiteral("article"));

@@ -1,6 +1,7 @@
 #include "src/home/news/news_list_view.h"
 
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/json_kit.h"
 #include "src/classes/store_keys.h"
 #include "src/home/news/news_parts.h"
@@ -123,7 +124,7 @@ void NewsListView::fetch(bool refreshOnly)
     QPointer<NewsListView> page(this);
     // "unread" reaches the store even when the list has closed meanwhile.
     DioClient::get(this)
-        ->get(serviceUrl(QStringLiteral("/api/mobile/v2/news")), query)
+        ->get(serviceUrl(servicePath({endpoint::news})), query)
         ->then(m_store, [page, refreshOnly](const http::Response &response) {
             const QJsonObject answer = response.object();
             const QJsonArray list = jsonkit::requireArray(answer, QStringLiteral("articles"));

@@ -1,6 +1,8 @@
 #include "src/home/parts/home_help.h"
 
 #include "src/classes/classes.h"
+#include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/home/parts/home_tile.h"
 #include "src/shared/dialogs.h"
 #include "src/shared/divider.h"
@@ -74,7 +76,7 @@ private:
 
 void openServicePage(QWidget *from, const QString &path, const QString &title)
 {
-    showVeloraDialog(new PageContent(settings::serviceBase() + path), from, title);
+    showVeloraDialog(new PageContent(serviceUrl(path)), from, title);
 }
 
 } // namespace
@@ -127,11 +129,11 @@ HomeHelpContent::HomeHelpContent(QWidget *page, QWidget *parent) : QWidget(paren
         entries << new HelpEntry(kBusiness, QStringLiteral("Клиентская служба"), QStringLiteral("Для администрации автошкол"),
                                  [pushAndClose] { pushAndClose(QStringLiteral("/messages/187")); });
     entries << new HelpEntry(kShield, QStringLiteral("Соглашение на обработку ПД"), QString(), [this] {
-        openServicePage(this, QStringLiteral("/api/mobile/v2/pages/person"),
+        openServicePage(this, servicePath({endpoint::personalDataPage}),
                         QStringLiteral("Соглашение на обработку персональных данных"));
     });
     entries << new HelpEntry(kPolicy, QStringLiteral("Политика конфиденциальности"), QString(), [this] {
-        openServicePage(this, QStringLiteral("/api/mobile/v2/pages/politic"), QStringLiteral("Политика конфиденциальности"));
+        openServicePage(this, servicePath({endpoint::privacyPage}), QStringLiteral("Политика конфиденциальности"));
     });
     for (int i = 0; i < entries.size(); ++i) {
         if (i > 0)

@@ -2,6 +2,7 @@
 
 #include "src/classes/classes.h"
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/error_text.h"
 #include "src/classes/store_keys.h"
 #include "src/exams/parts/exam_issue_view_v2.h"
@@ -68,7 +69,7 @@ void QuizScreen::submit(int answer)
     }
     m_sending = true;
     DioClient::get(this)
-        ->post(serviceUrl(QStringLiteral("/api/mobile/v2/quiz")), QJsonObject{{QStringLiteral("answer"), answer}})
+        ->post(serviceUrl(servicePath({"api/mobile/v2/quiz"})), QJsonObject{{QStringLiteral("answer"), answer}})
         ->then(
             this,
             [this, answer](const http::Response &response) {

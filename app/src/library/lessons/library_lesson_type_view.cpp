@@ -2,6 +2,7 @@
 
 #include "src/classes/classes.h"
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/error_text.h"
 #include "src/library/lessons/lesson_page_frame.h"
 #include "src/library/lessons/lesson_tiles.h"
@@ -98,7 +99,7 @@ void LibraryLessonTypeView::fetch()
     m_isLoading = true;
     rebuild();
     DioClient::get(this)
-        ->get(serviceUrl(QStringLiteral("/api/mobile/v2/theory/lessons_types/") + urlSegment(m_typeId)))
+        ->get(serviceUrl(servicePath({endpoint::lessonTypes, m_typeId})))
         ->then(
             this,
             [this](const http::Response &response) {

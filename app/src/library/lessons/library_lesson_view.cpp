@@ -2,6 +2,7 @@
 
 #include "src/classes/classes.h"
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/library/lessons/lesson_page_frame.h"
 #include "src/library/lessons/parts/library_lesson_card_view.h"
 #include "src/shared/divider.h"
@@ -80,8 +81,7 @@ void LibraryLessonView::fetch()
     m_isLoading = true;
     rebuild();
     DioClient::get(this)
-        ->get(serviceUrl(QStringLiteral("/api/mobile/v2/theory/lessons_types/") + urlSegment(m_typeId) + QLatin1Char('/')
-                         + urlSegment(m_lessonId)))
+        ->get(serviceUrl(servicePath({endpoint::lessonTypes, m_typeId, m_lessonId})))
         ->then(this, [this](const http::Response &response) {
             const QJsonObject answer = response.object();
             Lesson lesson = jsonkit::requireRecord<Lesson>(answer, QStringLiteral("lesson"));

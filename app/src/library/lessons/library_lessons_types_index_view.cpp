@@ -2,6 +2,7 @@
 
 #include "src/classes/classes.h"
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/error_text.h"
 #include "src/library/lessons/lesson_tiles.h"
 #include "src/shared/empty_folder.h"
@@ -75,7 +76,7 @@ void LibraryLessonsTypesIndexView::fetch()
     rebuild();
     QPointer<LibraryLessonsTypesIndexView> self(this);
     DioClient::get(this)
-        ->get(serviceUrl(QStringLiteral("/api/mobile/v2/theory/lessons_types")))
+        ->get(serviceUrl(servicePath({endpoint::lessonTypes})))
         ->then(
             this,
             [this](const http::Response &response) {

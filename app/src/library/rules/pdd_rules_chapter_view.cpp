@@ -1,6 +1,7 @@
 #include "src/library/rules/pdd_rules_chapter_view.h"
 
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/error_text.h"
 #include "src/library/parts/chapter_card.h"
 #include "src/shared/alert_title.h"
@@ -45,7 +46,7 @@ void PddRulesChapterBody::fetch()
     m_error.reset();
     emit changed();
     DioClient::get(m_view)
-        ->get(serviceUrl(QStringLiteral("/api/mobile/v2/theory/pdd_chapters/") + urlSegment(m_key)))
+        ->get(serviceUrl(servicePath({endpoint::pddChapters, m_key})))
         ->then(
             this,
             [this](const http::Response &response) {

@@ -1,6 +1,7 @@
 #include "src/library/rules/pdd_rules_index_view.h"
 
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/error_text.h"
 #include "src/library/parts/chapter_card.h"
 #include "src/library/parts/empty_folder_caption.h"
@@ -37,7 +38,7 @@ void PddRulesIndexView::fetch()
     m_error.reset();
     m_rebuild.request();
     DioClient::get(this)
-        ->get(serviceUrl(QStringLiteral("/api/mobile/v2/theory/pdd_chapters")))
+        ->get(serviceUrl(servicePath({endpoint::pddChapters})))
         ->then(
             this,
             [this](const http::Response &response) {

@@ -2,6 +2,7 @@
 
 #include "src/classes/picture_address.h"
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/error_text.h"
 #include "src/shared/empty_folder.h"
 #include "src/shared/error_container.h"
@@ -67,7 +68,7 @@ void PddSignsAndMarksIndexView::fetch()
     m_loading = true;
     m_rebuild.request();
     DioClient::get(this)
-        ->get(serviceUrl(QStringLiteral("/api/mobile/v2/theory/signs_and_marks_chapters")))
+        ->get(serviceUrl(servicePath({"api/mobile/v2/theory/signs_and_marks_chapters"})))
         ->then(
             this,
             [this](const http::Response &response) {

@@ -1,6 +1,7 @@
 #include "src/profile/bookmarks/bookmark_issue_view.h"
 
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/error_text.h"
 #include "src/exams/parts/exam_issue_view_v2.h"
 #include "src/shared/dialogs.h"
@@ -37,7 +38,7 @@ void BookmarkIssueView::fetch()
     m_error.reset();
     rebuild();
     DioClient::get(this)
-        ->get(serviceUrl(QStringLiteral("/api/mobile/v2/profile/bookmarks/") + urlSegment(m_issueId)))
+        ->get(serviceUrl(servicePath({endpoint::profile, "bookmarks", m_issueId})))
         ->then(
             this,
             [this](const http::Response &response) {
@@ -70,7 +71,7 @@ void BookmarkIssueView::sendToggle()
     m_isLoading = true;
     rebuild();
     DioClient::get(this)
-        ->post(serviceUrl(QStringLiteral("/api/mobile/v2/profile/bookmarks/do")), {},
+        ->post(serviceUrl(servicePath({endpoint::bookmarkToggle})), {},
                {{QStringLiteral("issue_id"), m_issueId}})
         ->then(
             this,

@@ -2,6 +2,7 @@
 
 #include "src/classes/classes.h"
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/error_text.h"
 #include "src/classes/json_kit.h"
 #include "src/shared/clear_layout.h"
@@ -82,7 +83,7 @@ void BookmarksView::fetch()
     m_isLoading = true;
     rebuild();
     DioClient::get(this)
-        ->get(serviceUrl(QStringLiteral("/api/mobile/v2/profile/bookmarks")))
+        ->get(serviceUrl(servicePath({endpoint::profile, "bookmarks"})))
         ->then(
             this,
             [this, serial](const http::Response &response) {

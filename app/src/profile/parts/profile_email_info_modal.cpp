@@ -1,6 +1,7 @@
 #include "src/profile/parts/profile_email_info_modal.h"
 
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/error_text.h"
 #include "src/profile/parts/profile_rows.h"
 #include "src/shared/app_text_input_control.h"
@@ -123,9 +124,8 @@ void ProfileSetPasswordModal::savePassword()
     m_error.reset();
     m_isLoading = true;
     build();
-    const QString path = m_userId ? QStringLiteral("/api/mobile/v2/school/users/") + urlSegment(*m_userId)
-                                        + QStringLiteral("/password")
-                                  : QStringLiteral("/api/mobile/v2/profile/password");
+    const QString path = m_userId ? servicePath({endpoint::schoolUsers, *m_userId, "password"})
+                                  : servicePath({endpoint::profile, "password"});
     // Sent as typed: the service checks the length and the match.
     DioClient::get(this)
         ->post(serviceUrl(path), QJsonObject{{QStringLiteral("password"), m_passwordController->text()},

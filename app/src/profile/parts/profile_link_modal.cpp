@@ -1,6 +1,7 @@
 #include "src/profile/parts/profile_link_modal.h"
 
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/error_text.h"
 #include "src/profile/parts/profile_rows.h"
 #include "src/shared/clear_layout.h"
@@ -97,7 +98,7 @@ void ProfileLinkModal::attach(const QString &token)
     build();
     // The token goes to the service once and is kept nowhere.
     DioClient::get(this)
-        ->post(serviceUrl(QStringLiteral("/api/mobile/v2/profile/%1/attach").arg(m_texts.pathPart)),
+        ->post(serviceUrl(servicePath({endpoint::profile, m_texts.pathPart, "attach"})),
                QJsonObject{{QStringLiteral("access_token"), token}})
         ->then(
             this,
@@ -149,7 +150,7 @@ void ProfileLinkModal::unconnect()
     m_error.reset();
     build();
     DioClient::get(this)
-        ->post(serviceUrl(QStringLiteral("/api/mobile/v2/profile/%1/detach").arg(m_texts.pathPart)))
+        ->post(serviceUrl(servicePath({endpoint::profile, m_texts.pathPart, "detach"})))
         ->then(
             this,
             [this](const http::Response &response) {

@@ -2,6 +2,7 @@
 
 #include "src/classes/classes.h"
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/error_text.h"
 #include "src/schedule/calendar/calendar_month.h"
 #include "src/schedule/calendar/parts/calendar_cells.h"
@@ -119,7 +120,7 @@ void CalendarIndexView::fetch(bool clearFetched)
     const CancelToken token = m_cancelToken;
     const QDate month = m_selectedDate.date();
     DioClient::get(this)
-        ->get(serviceUrl(QStringLiteral("/api/mobile/v2/schedule")),
+        ->get(serviceUrl(servicePath({endpoint::schedule})),
               {{QStringLiteral("year"), QString::number(month.year())},
                {QStringLiteral("month"), QString::number(month.month())}},
               token)

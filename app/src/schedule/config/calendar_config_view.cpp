@@ -1,6 +1,7 @@
 #include "src/schedule/config/calendar_config_view.h"
 
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/schedule/config/dialogs/option_dialogs.h"
 #include "src/schedule/config/dialogs/workday_config.h"
 #include "src/shared/dialogs.h"
@@ -176,7 +177,7 @@ void CalendarConfigView::fetch()
     build();
     const int serial = ++m_readSerial;
     DioClient::get(this)
-        ->get(serviceUrl(QStringLiteral("/api/mobile/school/options")))
+        ->get(serviceUrl(servicePath({endpoint::schoolOptions})))
         ->then(
             this,
             [this, serial](const http::Response &response) {
@@ -299,7 +300,7 @@ void CalendarConfigView::toggleOption(const CalendarConfigOption &option, bool v
     m_loading = true;
     build();
     DioClient::get(this)
-        ->post(serviceUrl(QStringLiteral("/api/mobile/school/options")),
+        ->post(serviceUrl(servicePath({endpoint::schoolOptions})),
                QJsonObject{{QStringLiteral("option"), option.key}, {QStringLiteral("value"), value}})
         ->then(this, [](const http::Response &) {},
                [this](const ServiceError &error) {

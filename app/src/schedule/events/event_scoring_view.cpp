@@ -2,6 +2,7 @@
 
 #include "src/classes/classes.h"
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/error_text.h"
 #include "src/schedule/events/schedule_event_rules.h"
 #include "src/shared/alert_title.h"
@@ -137,7 +138,7 @@ void EventScoringView::submit()
     const std::function<void()> onScored = m_onScored;
     const QJsonObject body{{QStringLiteral("score"), m_score}, {QStringLiteral("notes"), m_notesController->text()}};
     DioClient::get(this)
-        ->post(serviceUrl(QStringLiteral("/api/mobile/v2/schedule/") + urlSegment(m_eventId) + QStringLiteral("/score")), body)
+        ->post(serviceUrl(servicePath({endpoint::schedule, m_eventId, "score"})), body)
         ->then(
             nullptr,
             [self, window, route, onScored](const http::Response &response) {

@@ -1,6 +1,7 @@
 #include "src/schedule/events/schedule_event_view.h"
 
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/error_text.h"
 #include "src/classes/json_kit.h"
 #include "src/schedule/events/schedule_event_display.h"
@@ -72,7 +73,7 @@ void ScheduleEventView::fetch()
 {
     QPointer<ScheduleEventView> self(this);
     DioClient::get(this)
-        ->get(serviceUrl(QStringLiteral("/api/mobile/v2/schedule/") + urlSegment(m_eventId)))
+        ->get(serviceUrl(servicePath({endpoint::schedule, m_eventId})))
         ->then(
             this,
             [this](const http::Response &response) {

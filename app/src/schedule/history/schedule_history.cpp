@@ -3,6 +3,7 @@
 #include "src/classes/classes.h"
 #include "src/classes/date_format.h"
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/error_text.h"
 #include "src/classes/json_kit.h"
 #include "src/schedule/calendar/event/fields/event_driver_selector.h"
@@ -287,7 +288,7 @@ void ScheduleHistory::fetch(int offset)
     const CancelToken token = *m_cancelToken;
     updateBody();
     DioClient::get(this)
-        ->get(serviceUrl(QStringLiteral("/api/mobile/v2/schedule/history")), m_query.params(offset), token)
+        ->get(serviceUrl(servicePath({endpoint::schedule, "history"})), m_query.params(offset), token)
         ->then(
             this,
             [this, offset](const http::Response &response) {

@@ -1,6 +1,7 @@
 #include "src/schedule/history/schedule_history_download_button.h"
 
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/error_text.h"
 #include "src/shared/dialogs.h"
 #include "src/shared/primary_button.h"
@@ -81,7 +82,7 @@ void ScheduleHistoryDownloadButton::download()
     const QString path = QDir::toNativeSeparators(freePath(folder, fileName(Clock::now().date())));
 
     http::RequestOptions options;
-    options.url = serviceUrl(QStringLiteral("/api/mobile/v2/pdf"));
+    options.url = serviceUrl(servicePath({"api/mobile/v2/pdf"}));
     options.query = m_query;
     options.cancelToken = m_cancelToken;
     options.responseType = http::ResponseType::File;

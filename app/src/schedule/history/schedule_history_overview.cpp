@@ -2,6 +2,7 @@
 
 #include "src/classes/date_format.h"
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/error_text.h"
 #include "src/schedule/history/schedule_history_state.h"
 #include "src/shared/clear_layout.h"
@@ -139,7 +140,7 @@ void ScheduleHistoryOverview::fetch()
     selection.student = m_student;
     const CancelToken token = *m_cancelToken;
     DioClient::get(this)
-        ->get(serviceUrl(QStringLiteral("/api/mobile/v2/schedule/overview")), selection.overviewParams(m_year.date().year()), token)
+        ->get(serviceUrl(servicePath({endpoint::schedule, "overview"})), selection.overviewParams(m_year.date().year()), token)
         ->then(
             this,
             [this](const http::Response &response) {

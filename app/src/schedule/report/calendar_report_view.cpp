@@ -2,6 +2,7 @@
 
 #include "src/classes/date_format.h"
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/error_text.h"
 #include "src/classes/json_kit.h"
 #include "src/schedule/calendar/dialogs/error_block.h"
@@ -62,7 +63,7 @@ void CalendarReportView::fetch()
     m_report.clear();
     m_rebuild.request();
     // An older path: the date stands in the address itself.
-    const QString url = serviceUrl(QStringLiteral("/api/mobile/schedule/summary?date=")
+    const QString url = serviceUrl(servicePath({"api/mobile/schedule/summary"}) + QStringLiteral("?date=")
                                    + ru_date::format(m_date, QStringLiteral("y-MM-dd")));
     DioClient::get(this)
         ->get(url)

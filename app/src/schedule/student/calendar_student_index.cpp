@@ -3,6 +3,7 @@
 #include "src/classes/classes.h"
 #include "src/classes/date_format.h"
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/error_text.h"
 #include "src/classes/json_kit.h"
 #include "src/schedule/calendar/parts/driving_history_button.h"
@@ -233,7 +234,7 @@ void CalendarStudentIndex::fetch()
     const int fetch = m_state.beginFetch();
     m_rebuild.request();
     DioClient::get(this)
-        ->get(serviceUrl(QStringLiteral("/api/mobile/v2/schedule/student")), m_state.query())
+        ->get(serviceUrl(servicePath({endpoint::schedule, "student"})), m_state.query())
         ->then(
             this,
             [this, fetch](const http::Response &response) {
@@ -324,8 +325,7 @@ void CalendarStudentIndex::send(const ScheduleItem &lesson, StudentSignupDialog 
     busy = true;
     if (shown)
         shown->rebuild();
-    const QString path = QStringLiteral("/api/mobile/v2/schedule/") + urlSegment(lesson.id)
-                         + (withdraw ? QStringLiteral("/signups/cancel") : QStringLiteral("/signups"));
+    const QString path = servicePath({endpoint::schedule, lesson.id, withdraw ? "signups/cancel" : "signups"});
     DioClient::get(this)
         ->post(serviceUrl(path))
         ->then(

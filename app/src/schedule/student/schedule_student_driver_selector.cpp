@@ -3,6 +3,7 @@
 #include "src/classes/classes.h"
 #include "src/classes/date_format.h"
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/error_text.h"
 #include "src/classes/json_kit.h"
 #include "src/schedule/events/parts/user_info_view.h"
@@ -70,7 +71,7 @@ void ScheduleStudentDriverSelector::fetch()
     m_isLoading = true;
     m_rebuild.request();
     DioClient::get(this)
-        ->get(serviceUrl(QStringLiteral("/api/mobile/v2/schedule/student/drivers")),
+        ->get(serviceUrl(servicePath({endpoint::schedule, "student/drivers"})),
               {{QStringLiteral("date"), ru_date::format(Clock::now(), QStringLiteral("y-MM-dd"))}})
         ->then(
             this,

@@ -1,6 +1,7 @@
 #include "src/school/admin/school_admin_user_edit.h"
 
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/error_text.h"
 #include "src/classes/json_kit.h"
 #include "src/profile/parts/profile_email_info_modal.h"
@@ -123,7 +124,7 @@ bool SchoolAdminUserEdit::showsSpinner() const { return m_spinner->isVisibleTo(m
 
 QString SchoolAdminUserEdit::userPath() const
 {
-    return QStringLiteral("/api/mobile/v2/school/users/") + urlSegment(m_userId);
+    return servicePath({endpoint::schoolUsers, m_userId});
 }
 
 void SchoolAdminUserEdit::fetch()

@@ -1,6 +1,7 @@
 #include "src/school/admin/school_admin_user_view.h"
 
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/error_text.h"
 #include "src/classes/json_kit.h"
 #include "src/profile/parts/profile_info.h"
@@ -52,7 +53,7 @@ void SchoolAdminUserView::fetch()
     m_loading = true;
     m_rebuild.request();
     DioClient::get(this)
-        ->get(serviceUrl(QStringLiteral("/api/mobile/v2/school/users/") + urlSegment(m_userId)))
+        ->get(serviceUrl(servicePath({endpoint::schoolUsers, m_userId})))
         ->then(
             this,
             [this](const http::Response &response) {

@@ -1,6 +1,7 @@
 #include "src/school/admin/school_admin_users_list.h"
 
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/error_text.h"
 #include "src/school/parts/school_users_list.h"
 #include "src/shared/app_segmented_control.h"
@@ -80,7 +81,7 @@ void SchoolAdminUsersList::fetch(bool fullRefresh, bool keepCurrentCount)
         emit fetched();
     };
     DioClient::get(this)
-        ->get(serviceUrl(QStringLiteral("/api/mobile/v2/school/users")), query, token)
+        ->get(serviceUrl(servicePath({endpoint::schoolUsers})), query, token)
         ->then(
             this,
             [this, keepCurrentCount, token](const http::Response &response) {

@@ -1,6 +1,7 @@
 #include "src/school/admin/school_admin_users_search.h"
 
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/error_text.h"
 #include "src/school/parts/school_users_list.h"
 #include "src/shared/app_bar_search_field.h"
@@ -67,7 +68,7 @@ void SchoolAdminUsersSearch::fetch(bool fullRefresh, bool keepCurrentCount)
     http::Query query{{QStringLiteral("search"), m_running}};
     query += school_users::pageQuery(held, fullRefresh, keepCurrentCount);
     DioClient::get(this)
-        ->get(serviceUrl(QStringLiteral("/api/mobile/v2/school/users")), query)
+        ->get(serviceUrl(servicePath({endpoint::schoolUsers})), query)
         ->then(
             this,
             [this, keepCurrentCount](const http::Response &response) {

@@ -1,6 +1,7 @@
 #include "src/shared/pdd_content_modal/pdd_content_modal.h"
 
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/shared/alert_title.h"
 #include "src/shared/clear_layout.h"
 #include "src/shared/dialogs.h"
@@ -70,8 +71,7 @@ void PddContentModal::fetch()
 {
     m_loading = true;
     rebuild();
-    const QString path = QStringLiteral("/api/mobile/v2/theory/") + m_pluralKind + QLatin1Char('/')
-                         + urlSegment(m_number);
+    const QString path = servicePath({"api/mobile/v2/theory", m_pluralKind, m_number});
     DioClient::get(this)
         ->get(serviceUrl(path))
         ->then(this, [this](const http::Response &response) { readAnswer(response.data); },

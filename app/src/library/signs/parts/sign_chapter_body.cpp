@@ -1,6 +1,7 @@
 #include "src/library/signs/parts/sign_chapter_body.h"
 
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/error_text.h"
 #include "src/library/parts/empty_folder_caption.h"
 #include "src/shared/alert_title.h"
@@ -42,10 +43,9 @@ void SignChapterBody::fetch()
     m_loading = true;
     m_error.reset();
     emit changed();
-    const QString base = m_kind == Kind::Signs ? QStringLiteral("/api/mobile/v2/theory/signs_chapters/")
-                                               : QStringLiteral("/api/mobile/v2/theory/marks_chapters/");
+    const char *base = m_kind == Kind::Signs ? "api/mobile/v2/theory/signs_chapters" : "api/mobile/v2/theory/marks_chapters";
     DioClient::get(m_view)
-        ->get(serviceUrl(base + urlSegment(m_key)))
+        ->get(serviceUrl(servicePath({base, m_key})))
         ->then(
             this,
             [this](const http::Response &response) {

@@ -2,6 +2,7 @@
 
 #include "src/classes/classes.h"
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/error_text.h"
 #include "src/extensions.h"
 #include "src/schedule/calendar/dialogs/error_block.h"
@@ -219,7 +220,7 @@ void CalendarCopyDialog::checkEvents(const QDateTime &day, bool isSource)
         return self && request == (isSource ? self->m_sourceRequest : self->m_destinationRequest);
     };
     DioClient::get(this)
-        ->get(serviceUrl(QStringLiteral("/api/mobile/v2/schedule/copy")),
+        ->get(serviceUrl(servicePath({endpoint::schedule, "copy"})),
               {{QStringLiteral("date"), queryDate(day)}, {QStringLiteral("range"), rangeText()}})
         ->then(
             this,
@@ -272,7 +273,7 @@ void CalendarCopyDialog::copyEvents()
     QPointer<CalendarCopyDialog> self(this);
     const std::function<void(int)> onCopied = m_onCopied;
     DioClient::get(this)
-        ->post(serviceUrl(QStringLiteral("/api/mobile/v2/schedule/copy")), body)
+        ->post(serviceUrl(servicePath({endpoint::schedule, "copy"})), body)
         ->then(
             nullptr,
             [self, onCopied](const http::Response &response) {

@@ -1,6 +1,7 @@
 #include "src/schedule/config/dialogs/option_dialogs.h"
 
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/error_text.h"
 #include "src/schedule/config/calendar_config_options.h"
 #include "src/shared/alert_title.h"
@@ -47,7 +48,7 @@ void post(QWidget *owner, const QString &key, const QJsonValue &value, std::func
           std::function<void(const QString &)> onFailure, std::function<void()> done)
 {
     DioClient::get(owner)
-        ->post(serviceUrl(QStringLiteral("/api/mobile/school/options")),
+        ->post(serviceUrl(servicePath({endpoint::schoolOptions})),
                QJsonObject{{QStringLiteral("option"), key}, {QStringLiteral("value"), value}})
         ->then(owner, [onSuccess](const http::Response &) { onSuccess(); },
                [onFailure](const ServiceError &error) { onFailure(errorText(error, ErrorVariant::ScheduleOptions)); })

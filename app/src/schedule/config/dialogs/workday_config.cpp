@@ -1,6 +1,7 @@
 #include "src/schedule/config/dialogs/workday_config.h"
 
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/error_text.h"
 #include "src/schedule/config/dialogs/option_dialogs.h"
 #include "src/shared/app_segmented_control.h"
@@ -169,7 +170,7 @@ void WorkdayConfig::saveOption()
                           QJsonObject{{QStringLiteral("option"), QStringLiteral("custom_duration")},
                                       {QStringLiteral("value"), length ? QJsonValue(*length) : QJsonValue(false)}}};
     DioClient::get(this)
-        ->post(serviceUrl(QStringLiteral("/api/mobile/school/options")), body)
+        ->post(serviceUrl(servicePath({endpoint::schoolOptions})), body)
         ->then(
             this,
             [this, start, end, length](const http::Response &) {

@@ -1,6 +1,7 @@
 #include "src/schedule/calendar/event/buttons/event_action_dialog.h"
 
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/error_text.h"
 #include "src/shared/alert_title.h"
 #include "src/shared/dialogs.h"
@@ -73,7 +74,7 @@ void postAction(QObject *owner, qint64 eventId, const QString &action, const htt
     auto outcome = std::make_shared<std::optional<QString>>();
     QPointer<QObject> self(owner);
     DioClient::get(owner)
-        ->post(serviceUrl(QStringLiteral("/api/mobile/v2/schedule/") + urlSegment(eventId) + QLatin1Char('/') + action),
+        ->post(serviceUrl(servicePath({endpoint::schedule, eventId, PathPart::fixed(action)})),
                body)
         ->then(
             nullptr, [outcome, read](const http::Response &response) { *outcome = read(response.object()); },

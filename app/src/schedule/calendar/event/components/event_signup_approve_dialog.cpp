@@ -1,6 +1,7 @@
 #include "src/schedule/calendar/event/components/event_signup_approve_dialog.h"
 
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/shared/primary_button.h"
 
 EventSignupApproveDialog::EventSignupApproveDialog(const ScheduleItem &event, const ScheduleSignup &signup,
@@ -28,6 +29,5 @@ OverlayRoute *EventSignupApproveDialog::open(QWidget *context, const ScheduleIte
 
 QString EventSignupApproveDialog::path() const
 {
-    return QStringLiteral("/api/mobile/v2/schedule/") + urlSegment(m_event.id) + QStringLiteral("/signups/") +
-           urlSegment(m_signup.id);
+    return servicePath({endpoint::schedule, m_event.id, "signups", m_signup.id});
 }

@@ -1,6 +1,7 @@
 #include "src/schedule/calendar/event/components/event_signup_cancel_all_dialog.h"
 
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/shared/primary_button.h"
 
 EventSignupCancelAllDialog::EventSignupCancelAllDialog(const ScheduleItem &event, std::function<void()> onSignupsCanceled,
@@ -28,5 +29,5 @@ OverlayRoute *EventSignupCancelAllDialog::open(QWidget *context, const ScheduleI
 
 QString EventSignupCancelAllDialog::path() const
 {
-    return QStringLiteral("/api/mobile/v2/schedule/") + urlSegment(m_event.id) + QStringLiteral("/signups/cancel_all");
+    return servicePath({endpoint::schedule, m_event.id, "signups/cancel_all"});
 }

@@ -3,6 +3,7 @@
 #include "src/classes/classes.h"
 #include "src/classes/date_format.h"
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/schedule/calendar/event/components/event_signup_approve_dialog.h"
 #include "src/schedule/events/parts/user_info_view.h"
 #include "src/shared/avatar.h"
@@ -73,7 +74,7 @@ void EventSignupsBlock::fetch()
     m_rebuild.request();
     QPointer<EventSignupsBlock> self(this);
     DioClient::get(this)
-        ->get(serviceUrl(QStringLiteral("/api/mobile/v2/schedule/") + urlSegment(m_event.id) + QStringLiteral("/signups")))
+        ->get(serviceUrl(servicePath({endpoint::schedule, m_event.id, "signups"})))
         ->then(this, [this](const http::Response &response) {
             QList<ScheduleSignup> list;
             for (const QJsonValue &v : response.object().value(QStringLiteral("signups")).toArray())

@@ -1,6 +1,7 @@
 #include "src/schedule/calendar/event/fields/event_driver_selector.h"
 
 #include "src/schedule/calendar/calendar_month.h"
+#include "src/classes/service_path.h"
 
 #include <QLineEdit>
 
@@ -30,7 +31,7 @@ void EventDriverSelector::fetch()
     http::Query query;
     if (!search.isEmpty())
         query.append({QStringLiteral("search"), search});
-    load(QStringLiteral("/api/mobile/v2/school/drivers"), query, QStringLiteral("drivers"), [this, search] {
+    load(servicePath({"api/mobile/v2/school/drivers"}), query, QStringLiteral("drivers"), [this, search] {
         // Opens for a search, or for a picker without instructor; never closes here.
         if (!search.isEmpty() || !m_driver)
             m_listOpen = true;

@@ -1,4 +1,5 @@
 #include "src/schedule/calendar/event/fields/event_student_selector.h"
+#include "src/classes/service_path.h"
 
 #include <QLineEdit>
 
@@ -41,7 +42,7 @@ void EventStudentSelector::fetch()
                       {QStringLiteral("driver_id"), m_driver ? QString::number(m_driver->id) : QString()}};
     if (m_searchAll)
         query.append({QStringLiteral("inactive"), QStringLiteral("true")});
-    load(QStringLiteral("/api/mobile/v2/school/students"), query, QStringLiteral("students"), [this] { m_listOpen = true; });
+    load(servicePath({"api/mobile/v2/school/students"}), query, QStringLiteral("students"), [this] { m_listOpen = true; });
 }
 
 void EventStudentSelector::toggleSearch()

@@ -1,6 +1,7 @@
 #include "src/schedule/calendar/event/modals/event_create_modal.h"
 
 #include "src/shared/error_container.h"
+#include "src/classes/service_path.h"
 #include "toolkit/overlay.h"
 
 
@@ -32,7 +33,7 @@ void EventCreateModal::build()
 void EventCreateModal::createEvent()
 {
     const std::function<void()> onCreated = m_onCreated;
-    send(QStringLiteral("/api/mobile/v2/schedule/store"), body(true), ErrorVariant::EventCreate, [onCreated](EventForm *form) {
+    send(servicePath({endpoint::schedule, "store"}), body(true), ErrorVariant::EventCreate, [onCreated](EventForm *form) {
         if (onCreated)
             onCreated();
         if (form)

@@ -1,6 +1,7 @@
 #include "src/schedule/calendar/event/modals/event_edit_modal.h"
 
 #include "src/classes/dio_client.h"
+#include "src/classes/service_path.h"
 #include "src/classes/error_text.h"
 #include "src/schedule/calendar/event/fields/event_save_button.h"
 #include "src/shared/alert_title.h"
@@ -102,7 +103,7 @@ void EventEditModal::submit()
 {
     const std::function<void()> onUpdated = m_onUpdated;
     // "driver_id" goes too, so a changed instructor is not lost.
-    send(QStringLiteral("/api/mobile/v2/schedule/") + urlSegment(m_event.id), body(true), ErrorVariant::EventEdit,
+    send(servicePath({endpoint::schedule, m_event.id}), body(true), ErrorVariant::EventEdit,
          [onUpdated](EventForm *form) {
              if (onUpdated)
                  onUpdated();
@@ -148,7 +149,7 @@ OverlayRoute *EventEditModal::confirmDelete()
 void EventEditModal::deleteEvent()
 {
     const std::function<void()> onDeleted = m_onDeleted;
-    send(QStringLiteral("/api/mobile/v2/schedule/") + urlSegment(m_event.id) + QStringLiteral("/delete"), {},
+    send(servicePath({endpoint::schedule, m_event.id, "delete"}), {},
          ErrorVariant::EventEdit, [onDeleted](EventForm *form) {
              // The confirmation closes, then the edit dialog, then the calendar hears of it.
              if (auto *self = static_cast<EventEditModal *>(form)) {
