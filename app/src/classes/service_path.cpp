@@ -7,7 +7,7 @@ PathPart PathPart::fixed(const QString &text) { return PathPart(text, true); }
 QString PathPart::encoded() const
 {
     if (!m_fixed)
-        return http::encodePathSegment(m_text);
+        return http::encodeComponent(m_text);
     qsizetype from = 0;
     qsizetype to = m_text.size();
     while (from < to && m_text.at(from) == QLatin1Char('/'))
