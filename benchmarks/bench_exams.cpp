@@ -134,9 +134,81 @@ void BM_ExamAtRest(benchmark::State &state)
         return;
     }
     QTest::qWait(500); // the entrance settles
-    bench::measureRest(state);
+    struct TimerCount : QObject {
+        int count = 0;
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            if (e->type() == QEvent::Timer)
+                ++count;
+            return false;
+        }
+    } timers;
+    qApp->installEventFilter(&timers);
+    const auto cpuMs = [] {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
+    };
+    std::vector<double> wakeups, cpu;
+    for (auto _ : state) {
+        timers.count = 0;
+        const double before = cpuMs();
+        // A plain event loop: QTest::qWait polls and would spend CPU of its own.
+        QEventLoop loop;
+        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+        loop.exec();
+        cpu.push_back(cpuMs() - before);
+        wakeups.push_back(timers.count);
+    }
+    qApp->removeEventFilter(&timers);
+    // The loop's own one-second timer is one of the events counted.
+    std::sort(wakeups.begin(), wakeups.end());
+    std::sort(cpu.begin(), cpu.end());
+    state.counters["timer_events_per_s"] = wakeups[wakeups.size() / 2];
+    state.counters["cpu_ms_per_s"] = cpu[cpu.size() / 2];
 }
 BENCHMARK(BM_ExamAtRest)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A state exam of 20 questions and 10 extra ones, three pictures each: from the start answer
+// leaving the service to the first question's card painted.
+void BM_StateExamOpening(benchmark::State &state)
+{
+    static QElapsedTimer answered;
+    QJsonArray issues;
+    for (int i = 1; i <= 30; ++i) {
+        ExamIssue q = sampleIssue();
+        q.id = i;
+        q.answered.clear();
+        q.images = {QStringLiteral("/p/%1a.svg").arg(i), QStringLiteral("/p/%1b.svg").arg(i), QStringLiteral("/p/%1c.svg").arg(i)};
+        issues.append(q.toJson());
+    }
+    const QJsonObject answer{{"exam", QJsonObject{{"time", 20}, {"type", "gibdd"}}}, {"issues", issues}};
+    bench::service().on("GET", "/api/mobile/v2/start/:id", [answer](const FakeRequest &) {
+        answered.start();
+        return FakeResponse::json(answer);
+    });
+    bench::service().onResponse("GET", "/p/:name",
+                                FakeResponse::bytes("<svg xmlns='http://www.w3.org/2000/svg' width='320' height='180'>"
+                                                    "<rect width='320' height='180' fill='#0098b8'/></svg>",
+                                                    "image/svg+xml"));
+    std::vector<double> times;
+    for (auto _ : state) {
+        bench::PaintWatch watch(&answered, bench::isA<ExamIssueViewV2>());
+        watch.watch();
+        answered.invalidate();
+        auto view = std::make_unique<ExamView>("201", false, false, std::nullopt);
+        view->resize(1000, 800);
+        view->show();
+        watch.waitForPaint(10000);
+        watch.report(state, "answer_to_card_ms");
+        times.push_back(watch.firstPaint / 1e6);
+        view.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    std::sort(times.begin(), times.end());
+    state.counters["median_ms"] = times[times.size() / 2];
+}
+BENCHMARK(BM_StateExamOpening)->Iterations(15)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 } // namespace
 
