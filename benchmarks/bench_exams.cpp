@@ -134,38 +134,7 @@ void BM_ExamAtRest(benchmark::State &state)
         return;
     }
     QTest::qWait(500); // the entrance settles
-    struct TimerCount : QObject {
-        int count = 0;
-        bool eventFilter(QObject *, QEvent *e) override
-        {
-            if (e->type() == QEvent::Timer)
-                ++count;
-            return false;
-        }
-    } timers;
-    qApp->installEventFilter(&timers);
-    const auto cpuMs = [] {
-        rusage u{};
-        getrusage(RUSAGE_SELF, &u);
-        return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
-    };
-    std::vector<double> wakeups, cpu;
-    for (auto _ : state) {
-        timers.count = 0;
-        const double before = cpuMs();
-        // A plain event loop: QTest::qWait polls and would spend CPU of its own.
-        QEventLoop loop;
-        QTimer::singleShot(1000, &loop, &QEventLoop::quit);
-        loop.exec();
-        cpu.push_back(cpuMs() - before);
-        wakeups.push_back(timers.count);
-    }
-    qApp->removeEventFilter(&timers);
-    // The loop's own one-second timer is one of the events counted.
-    std::sort(wakeups.begin(), wakeups.end());
-    std::sort(cpu.begin(), cpu.end());
-    state.counters["timer_events_per_s"] = wakeups[wakeups.size() / 2];
-    state.counters["cpu_ms_per_s"] = cpu[cpu.size() / 2];
+    bench::measureRest(state);
 }
 BENCHMARK(BM_ExamAtRest)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
 
