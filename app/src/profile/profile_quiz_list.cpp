@@ -4,6 +4,7 @@
 #include "src/classes/dio_client.h"
 #include "src/classes/service_path.h"
 #include "src/classes/store_keys.h"
+#include "src/profile/classes/profile_fetch.h"
 #include "src/profile/parts/profile_quiz.h"
 #include "src/profile/parts/profile_rows.h"
 #include "src/shared/clear_layout.h"
@@ -31,11 +32,7 @@ ProfileQuizList::ProfileQuizList(QWidget *parent)
     m_page = new ScaffoldUnifed({m_content}, m_refreshController, QStringLiteral("Ответы на вопросы дня"), options);
     layout->addWidget(m_page);
 
-    try {
-        m_profile = getProfile();
-    } catch (const std::exception &) {
-        // An unreadable copy counts as none until the service answers.
-    }
+    m_profile = profile_fetch::storedOrNone(); // an unreadable copy counts as none until the service answers
     build();
 }
 
@@ -47,18 +44,9 @@ QColor ProfileQuizList::separatorColor() const
 void ProfileQuizList::fetch()
 {
     m_rebuild.request();
-    DioClient::get(this)
-        ->get(serviceUrl(servicePath({endpoint::profile})))
-        ->then(
-            this,
-            [this](const http::Response &response) {
-                Profile profile = Profile::fromJson(response.object().value(QLatin1String("profile")).toObject());
-                m_profile = profile;
-                m_storage.write(store_keys::profile, profile.toStoredText());
-            },
-            // Silent: the rows shown stay.
-            [](const ServiceError &) {})
-        ->finally(this, [this] {
+    profile_fetch::refresh(
+        this, m_storage, {}, [this](const Profile &profile) { m_profile = profile; },
+        [this] {
             m_refreshController->refreshCompleted();
             m_rebuild.request();
         });

@@ -4,6 +4,7 @@
 #include "src/classes/dio_client.h"
 #include "src/classes/service_path.h"
 #include "src/classes/store_keys.h"
+#include "src/profile/classes/profile_fetch.h"
 #include "src/profile/parts/profile_info.h"
 #include "src/profile/parts/profile_stats_list.h"
 #include "src/shared/clear_layout.h"
@@ -57,11 +58,7 @@ ProfileView::ProfileView(QWidget *parent)
     m_page = new ScaffoldUnifed({m_content}, m_refreshController, QStringLiteral("Мой профиль"), options);
     layout->addWidget(m_page);
 
-    try {
-        m_profile = getProfile();
-    } catch (const std::exception &) {
-        // An unreadable copy shows nothing until the service answers.
-    }
+    m_profile = profile_fetch::storedOrNone(); // an unreadable copy counts as none until the service answers
     build();
     fetch();
 }
@@ -69,18 +66,10 @@ ProfileView::ProfileView(QWidget *parent)
 void ProfileView::fetch()
 {
     m_rebuild.request();
-    DioClient::get(this)
-        ->get(serviceUrl(servicePath({endpoint::profile})), {{QStringLiteral("platform"), QStringLiteral("windows")}})
-        ->then(
-            this,
-            [this](const http::Response &response) {
-                Profile profile = Profile::fromJson(response.object().value(QLatin1String("profile")).toObject());
-                m_profile = profile;
-                m_storage.write(store_keys::profile, profile.toStoredText());
-            },
-            // Silent: the page keeps what it shows.
-            [](const ServiceError &) {})
-        ->finally(this, [this] {
+    profile_fetch::refresh(
+        this, m_storage, {{QStringLiteral("platform"), QStringLiteral("windows")}},
+        [this](const Profile &profile) { m_profile = profile; },
+        [this] {
             m_refreshController->refreshCompleted();
             m_rebuild.request();
         });
