@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QThreadPool>
 #include <QtTest>
 #include <cstdio>
 #include <cstdlib>
@@ -54,7 +55,17 @@ inline void runVerdictHooks()
 // _Exit skips the leak checker's exit hook, so the sanitizer build runs it before leaving: what
 // is still reachable (the application, the test object) is not a leak; the rest fails the run.
 #if defined(__SANITIZE_ADDRESS__)
-#define VELORA_TEST_LEAK_CHECK() __lsan_do_leak_check()
+namespace test_env {
+// The leak checker stops every thread to read its stack, and a pool thread that ends just then
+// (an idle one expires after 30 s) can crash the checker itself: the pools are emptied first.
+inline void quietThreadPools()
+{
+    QThreadPool::globalInstance()->waitForDone(5000);
+    for (QThreadPool *pool : qApp->findChildren<QThreadPool *>())
+        pool->waitForDone(5000);
+}
+} // namespace test_env
+#define VELORA_TEST_LEAK_CHECK() (test_env::quietThreadPools(), __lsan_do_leak_check())
 #else
 #define VELORA_TEST_LEAK_CHECK() ((void)0)
 #endif
