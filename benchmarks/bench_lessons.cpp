@@ -24,22 +24,7 @@ using bench::PaintWatch;
 using bench::residentMb;
 
 // A photo-like 1280x720 JPEG, different for each seed.
-QByteArray picture(int seed)
-{
-    QImage image(1280, 720, QImage::Format_RGB32);
-    QPainter p(&image);
-    QRandomGenerator rng(seed);
-    for (int i = 0; i < 60; ++i) {
-        p.fillRect(QRect(rng.bounded(1280), rng.bounded(720), rng.bounded(400), rng.bounded(300)),
-                   QColor::fromHsv(rng.bounded(360), 120 + rng.bounded(120), 120 + rng.bounded(120)));
-    }
-    p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 85);
-    return bytes;
-}
+QByteArray picture(int seed) { return bench::photoJpeg(seed, QSize(1280, 720), 60, QSize(400, 300)); }
 
 void BM_LessonOf30Cards(benchmark::State &state)
 {

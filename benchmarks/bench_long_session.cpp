@@ -31,21 +31,7 @@ QJsonObject fixture(const QString &name)
     return QJsonDocument::fromJson(file.readAll()).object();
 }
 
-QByteArray picture(int seed)
-{
-    QImage image(960, 540, QImage::Format_RGB32);
-    QPainter p(&image);
-    QRandomGenerator rng(seed);
-    for (int i = 0; i < 40; ++i)
-        p.fillRect(QRect(rng.bounded(960), rng.bounded(540), rng.bounded(300), rng.bounded(200)),
-                   QColor::fromHsv(rng.bounded(360), 120 + rng.bounded(120), 120 + rng.bounded(120)));
-    p.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG", 85);
-    return bytes;
-}
+QByteArray picture(int seed) { return bench::photoJpeg(seed, QSize(960, 540), 40, QSize(300, 200)); }
 
 void serveAll()
 {

@@ -10,6 +10,10 @@
 #include "toolkit/router/router.h"
 
 #include <QApplication>
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QEventLoop>
@@ -23,6 +27,23 @@
 #include <vector>
 
 namespace bench {
+
+// A photo-like JPEG of `size`, different for each seed: `boxes` coloured boxes of up to `box`.
+inline QByteArray photoJpeg(int seed, QSize size, int boxes, QSize box)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QPainter p(&image);
+    QRandomGenerator rng(seed);
+    for (int i = 0; i < boxes; ++i)
+        p.fillRect(QRect(rng.bounded(size.width()), rng.bounded(size.height()), rng.bounded(box.width()), rng.bounded(box.height())),
+                   QColor::fromHsv(rng.bounded(360), 120 + rng.bounded(120), 120 + rng.bounded(120)));
+    p.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", 85);
+    return bytes;
+}
 
 inline double residentMb()
 {
