@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QStyleOptionComboBox>
 #include <QTest>
@@ -335,7 +336,11 @@ QStringList checkFocusShows(QWidget *scope)
     for (const QPointer<QWidget> &w : guarded(visibleWidgets(scope))) {
         if (!w || !(w->focusPolicy() & Qt::TabFocus) || !w->isEnabled() || w->focusProxy())
             continue;
-        const QRect area = inWindow(w, w->rect().adjusted(-3, -3, 3, 3)) & window->rect();
+        QRect area = inWindow(w, w->rect().adjusted(-3, -3, 3, 3)) & window->rect();
+        // A text field's ring may be drawn by the box it sits in (a box no taller than a line).
+        if (QWidget *box = w->parentWidget(); box && w->testAttribute(Qt::WA_InputMethodEnabled) &&
+                                             box->height() <= w->height() + 40 && box != scope)
+            area |= inWindow(box, box->rect().adjusted(-3, -3, 3, 3)) & window->rect();
         if (area.isEmpty())
             continue;
         window->setFocus(Qt::OtherFocusReason);
@@ -351,8 +356,28 @@ QStringList checkFocusShows(QWidget *scope)
             out << QStringLiteral("%1 does not take focus").arg(describe(w));
             continue;
         }
-        const QImage with = window->grab(area).toImage();
-        if (with == without)
+        // A text field's caret and Tab's selection of its text are not a ring: leave them out.
+        QRect caret;
+        if (w->testAttribute(Qt::WA_InputMethodEnabled)) {
+            if (auto *line = qobject_cast<QLineEdit *>(w.data()))
+                line->deselect();
+            QCoreApplication::processEvents();
+            caret = inWindow(w, w->inputMethodQuery(Qt::ImCursorRectangle).toRect().adjusted(-3, -2, 3, 2))
+                        .translated(-area.topLeft());
+        }
+        QImage with = window->grab(area).toImage();
+        QImage withoutCaret = without;
+        if (!caret.isEmpty()) {
+            QPainter(&with).fillRect(caret, Qt::magenta);
+            QPainter(&withoutCaret).fillRect(caret, Qt::magenta);
+        }
+        if (with == withoutCaret && qEnvironmentVariableIsSet("SWEEP_DUMP")) {
+            static int n = 0;
+            with.save(QStringLiteral("/tmp/sw/dump%1-with.png").arg(n));
+            withoutCaret.save(QStringLiteral("/tmp/sw/dump%1-without.png").arg(n));
+            qInfo() << "DUMP" << n++ << describe(w) << area << caret << (w->parentWidget() ? w->parentWidget()->size() : QSize()) << w->size();
+        }
+        if (with == withoutCaret)
             out << QStringLiteral("%1 looks the same with focus as without").arg(describe(w));
     }
     window->setFocus(Qt::OtherFocusReason);
