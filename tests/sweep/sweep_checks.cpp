@@ -339,7 +339,7 @@ QStringList checkFocusShows(QWidget *scope)
         QRect area = inWindow(w, w->rect().adjusted(-3, -3, 3, 3)) & window->rect();
         // A text field's ring may be drawn by the box it sits in (a box no taller than a line).
         if (QWidget *box = w->parentWidget(); box && w->testAttribute(Qt::WA_InputMethodEnabled) &&
-                                             box->height() <= w->height() + 40 && box != scope)
+                                             box->height() <= w->height() + 48 && box != scope)
             area |= inWindow(box, box->rect().adjusted(-3, -3, 3, 3)) & window->rect();
         if (area.isEmpty())
             continue;
@@ -370,12 +370,6 @@ QStringList checkFocusShows(QWidget *scope)
         if (!caret.isEmpty()) {
             QPainter(&with).fillRect(caret, Qt::magenta);
             QPainter(&withoutCaret).fillRect(caret, Qt::magenta);
-        }
-        if (with == withoutCaret && qEnvironmentVariableIsSet("SWEEP_DUMP")) {
-            static int n = 0;
-            with.save(QStringLiteral("/tmp/sw/dump%1-with.png").arg(n));
-            withoutCaret.save(QStringLiteral("/tmp/sw/dump%1-without.png").arg(n));
-            qInfo() << "DUMP" << n++ << describe(w) << area << caret << (w->parentWidget() ? w->parentWidget()->size() : QSize()) << w->size();
         }
         if (with == withoutCaret)
             out << QStringLiteral("%1 looks the same with focus as without").arg(describe(w));

@@ -17,6 +17,7 @@
 #include "src/shared/primary_button.h"
 #include "src/shared/surface.h"
 #include "src/shared/theme.h"
+#include "src/shared/tap_area.h"
 #include "toolkit/code_field.h"
 #include "toolkit/key_value_store.h"
 #include "toolkit/overlay.h"
@@ -263,6 +264,7 @@ QWidget *EmailLoginModal::passwordStep()
     connect(field, &QLineEdit::textChanged, m_passwordController, &TextEditingController::setText);
     connect(field, &QLineEdit::returnPressed, this, [this] { login(m_passwordController->text()); });
     row->addWidget(field, 1);
+    new FocusRing(field, 12, {}, box);
     PrimaryButton *arrow = arrowButton([this] { login(m_passwordController->text()); });
     arrow->setIsLoading(m_loading); // busy: a second press sends nothing
     row->addWidget(arrow);

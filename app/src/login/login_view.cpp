@@ -146,7 +146,7 @@ LoginView::LoginView(QWidget *parent) : QWidget(parent), m_loginController(new T
     });
     connect(m_field, &QLineEdit::returnPressed, this, &LoginView::doEmailCheck);
     boxRow->addWidget(m_field, 1);
-    new FocusRing(m_field, 8);
+    new FocusRing(m_field, 12, {}, box);
     // The address takes the keyboard when the page opens.
     QTimer::singleShot(0, m_field, [field = m_field] { field->setFocus(Qt::OtherFocusReason); });
     PrimaryButtonOptions arrow;

@@ -238,33 +238,28 @@ bool KeyboardTap::eventFilter(QObject *watched, QEvent *event)
 }
 
 
-FocusRing::FocusRing(QWidget *field, qreal radius, std::function<QColor()> colour)
-    : QWidget(field), m_field(field), m_radius(radius), m_colour(std::move(colour))
+FocusRing::FocusRing(QWidget *field, qreal radius, std::function<QColor()> colour, QWidget *around)
+    : QWidget(around ? around : field), m_field(field), m_around(around ? around : field), m_radius(radius),
+      m_colour(std::move(colour))
 {
     setObjectName(QStringLiteral("focusRing"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
-    setGeometry(field->rect());
+    setGeometry(m_around->rect());
     field->installEventFilter(this);
+    if (m_around != field)
+        m_around->installEventFilter(this);
     raise();
 }
 
 bool FocusRing::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_field) {
-        switch (event->type()) {
-        case QEvent::Resize:
-            setGeometry(m_field->rect());
-            break;
-        case QEvent::FocusIn:
-        case QEvent::FocusOut:
-            raise();
-            update();
-            break;
-        default:
-            break;
-        }
+    if (watched == m_around && event->type() == QEvent::Resize)
+        setGeometry(m_around->rect());
+    if (watched == m_field && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+        raise();
+        update();
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -89,11 +89,12 @@ private:
 
 
 // The ring along a text field while it holds the keyboard (Qt's fields show only a caret): a
-// child laid over the whole field, deaf to the mouse. `colour` empty: the accent.
+// child laid over the whole field, or over `around` (the box the field sits in), deaf to the
+// mouse. `colour` empty: the accent.
 class FocusRing : public QWidget
 {
 public:
-    explicit FocusRing(QWidget *field, qreal radius = 8, std::function<QColor()> colour = {});
+    explicit FocusRing(QWidget *field, qreal radius = 8, std::function<QColor()> colour = {}, QWidget *around = nullptr);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -101,6 +102,7 @@ protected:
 
 private:
     QWidget *m_field;
+    QWidget *m_around;
     qreal m_radius;
     std::function<QColor()> m_colour;
 };

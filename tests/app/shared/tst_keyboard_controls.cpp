@@ -14,7 +14,9 @@
 #include "src/shared/theme_buttons.h"
 #include "support/recording_navigation.h"
 
+#include <QHBoxLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
@@ -103,19 +105,32 @@ private slots:
 
     void textFieldsShowTheRingWhileTheyHoldTheKeyboard_data()
     {
-        QTest::addColumn<bool>("form");
-        QTest::newRow("form field") << true;
-        QTest::newRow("plain field with a ring") << false;
+        QTest::addColumn<int>("kind");
+        QTest::newRow("form field") << 0;
+        QTest::newRow("plain field with a ring") << 1;
+        QTest::newRow("field in a box with a button") << 2;
     }
     void textFieldsShowTheRingWhileTheyHoldTheKeyboard()
     {
-        QFETCH(bool, form);
+        QFETCH(int, kind);
         QWidget *box = nullptr;
         QLineEdit *field = nullptr;
-        if (form) {
+        if (kind == 0) {
             auto *input = new AppTextInputControl(nullptr, QStringLiteral("Имя"));
             box = input;
             field = input->field();
+        } else if (kind == 2) {
+            // The ring goes round the whole box, clear of the text and past the button beside it.
+            box = new QWidget;
+            auto *row = new QHBoxLayout(box);
+            row->setContentsMargins(16, 4, 4, 4);
+            field = new QLineEdit(box);
+            field->setFrame(false);
+            row->addWidget(field, 1);
+            auto *button = new QPushButton(QStringLiteral("→"), box);
+            button->setFocusPolicy(Qt::NoFocus);
+            row->addWidget(button);
+            new FocusRing(field, 12, {}, box);
         } else {
             field = new QLineEdit;
             field->setFrame(false);
@@ -146,6 +161,16 @@ private slots:
         QVERIFY(field->hasFocus());
         // Two pixels of ring on each side (a form box has its one-pixel border besides).
         QVERIFY2(ringPixels() >= 4, qPrintable(QStringLiteral("%1 ring pixels").arg(ringPixels())));
+        if (kind == 2) {
+            const QImage image = look(box);
+            const auto isAccent = [&](int x) {
+                const QColor c = image.pixelColor(x, image.height() / 2);
+                return qAbs(c.red() - accent.red()) < 40 && qAbs(c.green() - accent.green()) < 40 &&
+                       qAbs(c.blue() - accent.blue()) < 40;
+            };
+            QVERIFY2(isAccent(1) || isAccent(2), "the ring is not at the box's left edge");
+            QVERIFY2(isAccent(image.width() - 2) || isAccent(image.width() - 3), "the ring is not at the box's right edge");
+        }
         QTest::keyClick(field, Qt::Key_Backtab, Qt::ShiftModifier);
         QVERIFY(!field->hasFocus());
         QCOMPARE(ringPixels(), 0);

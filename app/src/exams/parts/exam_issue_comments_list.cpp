@@ -20,6 +20,7 @@
 #include "src/shared/surface.h"
 #include "src/shared/theme.h"
 #include "src/shared/window_resize_watch.h"
+#include "src/shared/tap_area.h"
 #include "toolkit/clock.h"
 #include "toolkit/overlay.h"
 #include "toolkit/text_controller.h"
@@ -174,6 +175,7 @@ void ExamIssueCommentsList::buildInput()
         connect(m_field, &QLineEdit::textChanged, m_commentController, &TextEditingController::setText);
         connect(m_field, &QLineEdit::returnPressed, this, [this] { postComment(); });
         m_field->installEventFilter(this);
+        new FocusRing(m_field, 12);
         row->addWidget(m_field, 1);
         PrimaryButtonOptions send;
         send.icon = Icons::rounded(kSend);

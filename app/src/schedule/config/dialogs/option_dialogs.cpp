@@ -12,6 +12,7 @@
 #include "src/shared/primary_button.h"
 #include "src/shared/surface.h"
 #include "src/shared/theme.h"
+#include "src/shared/tap_area.h"
 #include "toolkit/overlay.h"
 
 #include <QHBoxLayout>
@@ -32,6 +33,7 @@ QLineEdit *numberField(const QString &hint, bool digitsOnly, int height, int rad
         field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field));
     field->setStyleSheet(QStringLiteral("QLineEdit{border:1px solid rgba(128,128,128,0.5);border-radius:%1px;padding:0 12px;}")
                              .arg(radius));
+    new FocusRing(field, radius);
     return field;
 }
 

@@ -7,6 +7,7 @@
 #include "src/shared/icon_button.h"
 #include "src/shared/surface.h"
 #include "src/shared/theme.h"
+#include "src/shared/tap_area.h"
 #include "toolkit/lazy_column.h"
 #include "toolkit/long_press.h"
 #include "toolkit/spinner.h"
@@ -167,6 +168,7 @@ PickerCard::PickerCard(const QString &caption, QWidget *parent) : QWidget(parent
     m_search->setFont(fonts::text(16));
     m_search->setTextMargins(15, 0, 0, 0);
     m_search->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; border: none; }"));
+    new FocusRing(m_search, 8);
     m_search->hide();
     headerRow->addWidget(m_search, 1);
     m_searchSpinner = new Spinner(16, 1.5, [] { return kPrimary; }, m_header);

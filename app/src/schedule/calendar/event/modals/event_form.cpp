@@ -11,6 +11,7 @@
 #include "src/shared/fonts.h"
 #include "src/shared/surface.h"
 #include "src/shared/theme.h"
+#include "src/shared/tap_area.h"
 
 #include <QJsonObject>
 #include <QLineEdit>
@@ -100,6 +101,7 @@ void EventForm::buildForm(const QString &saveTitle, std::function<void()> onSave
     m_place->setFixedHeight(48);
     m_place->setStyleSheet(QStringLiteral("#placeField { border: 1px solid rgba(128,128,128,90); border-radius: 10px; "
                                           "padding-left: 12px; background: transparent; }"));
+    new FocusRing(m_place, 10);
     place->addWidget(m_place);
     m_layout->addWidget(m_placeBlock);
     m_overlaps = new EventErrorOverlapsContainer({}, this);
