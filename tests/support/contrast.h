@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QImage>
 #include <QRect>
+#include <QWidget>
 #include <cmath>
 
 namespace contrast {
@@ -46,6 +47,14 @@ inline qreal textContrast(const QImage &image, const QRect &rect, QRgb *backgrou
     for (auto it = counts.cbegin(); it != counts.cend(); ++it)
         best = qMax(best, ratio(it.key(), common));
     return best;
+}
+
+// The text contrast of `widget` as its window shows it: its contents rect in a grab of the window.
+inline qreal shown(QWidget *widget, QRgb *background = nullptr)
+{
+    QWidget *top = widget->window();
+    const QRect area = widget->contentsRect();
+    return textContrast(top->grab().toImage(), QRect(widget->mapTo(top, area.topLeft()), area.size()), background);
 }
 
 } // namespace contrast

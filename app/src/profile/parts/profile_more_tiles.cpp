@@ -4,6 +4,7 @@
 #include "src/profile/parts/profile_stats_rules.h"
 #include "src/shared/fonts.h"
 #include "src/shared/icons.h"
+#include "src/shared/readable_text.h"
 #include "src/shared/surface.h"
 #include "src/shared/theme.h"
 #include "toolkit/overlay.h"
@@ -123,7 +124,7 @@ OverlayRoute *ProfileDriving::showExamsPercentage()
     if (look.signUpsDisabled) {
         auto *lock = new IconView(Icons::rounded(kLock), 22, [] { return profile_stats::kRed; });
         rows << profileSheetRow(QStringLiteral("<span style=\"color:%1\">Запись на занятия отключена администратором</span>")
-                                    .arg(profile_stats::kRed.name()),
+                                    .arg(readableText(profile_stats::kRed).name()),
                                 lock);
     }
     QPointer<QWidget> self(this);

@@ -12,6 +12,7 @@
 #include "src/shared/fonts.h"
 #include "src/shared/icons.h"
 #include "src/shared/primary_button.h"
+#include "src/shared/readable_text.h"
 #include "src/shared/surface.h"
 #include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
@@ -240,13 +241,13 @@ void ScheduleEventDisplay::build()
     flow->setContentsMargins(0, 0, 0, 0);
     if (!status.main.isEmpty()) {
         const QColor color = status.mainColor;
-        auto *main = new FlowText(status.main, fonts::text(15, 500), [color] { return color; });
+        auto *main = new FlowText(status.main, fonts::text(15, 500), [color] { return readableText(color); });
         main->setObjectName(QStringLiteral("eventStatus"));
         fitStatusText(main);
         flow->addWidget(main);
     }
     if (status.notCounted) {
-        auto *note = new FlowText(QStringLiteral("Занятие на засчитано"), fonts::text(15, 500), [] { return event_rules::kGreen; });
+        auto *note = new FlowText(QStringLiteral("Занятие на засчитано"), fonts::text(15, 500), [] { return readableText(event_rules::kGreen); });
         note->setObjectName(QStringLiteral("eventNotCounted"));
         fitStatusText(note);
         flow->addWidget(note);

@@ -20,6 +20,7 @@
 #include "src/shared/fonts.h"
 #include "src/shared/loading_indicator.h"
 #include "src/shared/primary_button.h"
+#include "src/shared/readable_text.h"
 #include "src/shared/scaffold_unifed.h"
 #include "src/shared/surface.h"
 #include "src/shared/tap_area.h"
@@ -405,15 +406,16 @@ QWidget *ScheduleHistory::rowFor(const ScheduleItem &item)
     texts->setSpacing(4);
     auto *first = new QHBoxLayout;
     first->setSpacing(5);
-    auto dividerColor = [] { return Theme::instance()->colors().divider; };
-    auto *when = new TextLabel(ru_date::format(item.scheduledStart, QStringLiteral("d MMMM H:mm")), fonts::text(14), dividerColor);
+    // The faint divider and disabled colours do not read as text: the row's secondary texts are muted.
+    const auto muted = [] { return Theme::instance()->colors().textMuted; };
+    auto *when = new TextLabel(ru_date::format(item.scheduledStart, QStringLiteral("d MMMM H:mm")), fonts::text(14), muted);
     when->setWordWrap(false);
     first->addWidget(when);
     const HistoryEventStatus status = historyEventStatus(item, Clock::now());
     switch (status.kind) {
     case HistoryEventStatus::Kind::Text: {
         const QColor color = status.color;
-        auto *text = new TextLabel(status.text, fonts::text(14), [color] { return color; });
+        auto *text = new TextLabel(status.text, fonts::text(14), [color] { return readableText(color); });
         text->setObjectName(QStringLiteral("historyStatus"));
         text->setElide(true);
         first->addWidget(text, 1);
@@ -431,13 +433,13 @@ QWidget *ScheduleHistory::rowFor(const ScheduleItem &item)
     second->setSpacing(8);
     const QString name = historyRowName(item, m_level);
     auto *who = new TextLabel(name, fonts::text(16), item.student ? std::function<QColor()>([] { return Theme::instance()->colors().text; })
-                                                                  : std::function<QColor()>([] { return Theme::instance()->colors().disabled; }));
+                                                                  : std::function<QColor()>(muted));
     who->setObjectName(QStringLiteral("historyName"));
     who->setElide(true);
     second->addWidget(who, 1);
     if (item.finishedOrder.value_or(0) > 0) {
         auto *badge = new TextLabel(QString::number(*item.finishedOrder) + QStringLiteral("/") + QString::number(item.maxTracks.value_or(0)),
-                                    fonts::text(11, 700), [] { return Theme::instance()->colors().disabled; });
+                                    fonts::text(11, 700), muted);
         badge->setObjectName(QStringLiteral("historyOrder"));
         badge->setWordWrap(false);
         badge->setContentsMargins(6, 1, 6, 1);

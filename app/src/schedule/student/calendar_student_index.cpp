@@ -387,7 +387,7 @@ void CalendarStudentIndex::build()
                     children << bar;
                 } else {
                     auto *none = new TextLabel(QStringLiteral("Нет свободных занятий"), fonts::text(14),
-                                               [] { return Theme::instance()->colors().disabled; });
+                                               [] { return Theme::instance()->colors().textMuted; });
                     none->setObjectName(QStringLiteral("dayEmpty"));
                     children << none;
                 }

@@ -93,14 +93,15 @@ QWidget *driverRatingRow(const DriverRatingData &rating, bool showCount)
     layout->setSpacing(4);
     const bool rated = rating.median > 0;
     layout->addWidget(new Star(rated));
-    auto disabled = [row] { return Theme::of(row)->colors().disabled; };
+    // Muted rather than the disabled colour, which does not read as text.
+    auto muted = [row] { return Theme::of(row)->colors().textMuted; };
     auto *median = new TextLabel(driverMedianText(rating.median), fonts::text(15, rated ? 600 : 500),
                                  rated ? std::function<QColor()>([row] { return Theme::of(row)->colors().text; })
-                                       : std::function<QColor()>(disabled));
+                                       : std::function<QColor()>(muted));
     median->setObjectName(QStringLiteral("driverMedian"));
     layout->addWidget(median);
     if (showCount) {
-        auto *count = new TextLabel(QString::number(rating.total), fonts::text(15, rated ? 600 : 500), disabled);
+        auto *count = new TextLabel(QString::number(rating.total), fonts::text(15, rated ? 600 : 500), muted);
         count->setObjectName(QStringLiteral("driverRatingCount"));
         layout->addWidget(count);
     }

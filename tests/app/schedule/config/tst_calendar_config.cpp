@@ -7,8 +7,10 @@
 #include "src/schedule/config/dialogs/option_dialogs.h"
 #include "src/schedule/config/dialogs/workday_config.h"
 #include "src/shared/primary_button.h"
+#include "src/shared/surface.h"
 #include "src/shared/theme.h"
 #include "src/shared/theme_buttons.h"
+#include "support/contrast.h"
 #include "support/fake_service.h"
 #include "support/store_fixture.h"
 #include "toolkit/key_value_store.h"
@@ -74,7 +76,11 @@ private slots:
                                                                             {"permission_level", 3}})
                                                      .toJson(QJsonDocument::Compact)));
     }
-    void cleanup() { m_app.reset(); }
+    void cleanup()
+    {
+        m_app.reset();
+        Theme::instance()->setMode(Theme::Mode::Light);
+    }
 
     void subtitles_data()
     {
@@ -247,6 +253,47 @@ private slots:
         fast->weekField()->setText("7");
         QTest::keyClick(fast->weekField(), Qt::Key_Enter);
         QTRY_COMPARE(limits, (QList<int>{1, 7}));
+    }
+
+    // The notes under the number dialogs' fields read as body text.
+    void numberDialogNotesRead_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("dark");
+        for (bool dark : {false, true}) {
+            const char *theme = dark ? "dark" : "light";
+            QTest::addRow("applications, %s", theme) << 0 << dark;
+            QTest::addRow("cancel hours, %s", theme) << 1 << dark;
+            QTest::addRow("lessons, %s", theme) << 2 << dark;
+            QTest::addRow("fast limits, %s", theme) << 3 << dark;
+        }
+    }
+    void numberDialogNotesRead()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, dark);
+        Theme::instance()->setMode(dark ? Theme::Mode::Dark : Theme::Mode::Light);
+        QWidget window;
+        window.resize(900, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QWidget *dialog = kind == 0   ? static_cast<QWidget *>(new CustomSignupsCount({}, 3))
+                          : kind == 1 ? static_cast<QWidget *>(new CancelHours({}, std::nullopt))
+                          : kind == 2 ? static_cast<QWidget *>(new CustomDrivingCount({}, 20))
+                                      : static_cast<QWidget *>(new FastSignupsCount({}, QList<int>{3, 10}));
+        showOptionDialog(dialog, &window, "t", kind == 2 ? 420 : 320);
+        QList<TextLabel *> notes;
+        for (TextLabel *label : dialog->findChildren<TextLabel *>())
+            if (label->fullText().startsWith(QStringLiteral("Оставьте")) || label->fullText().startsWith(QStringLiteral("Это общий")))
+                notes << label;
+        QCOMPARE(notes.size(), kind == 2 ? 2 : 1);
+        for (TextLabel *note : notes) {
+            qreal ratio = 0;
+            QRgb background = 0;
+            (void)QTest::qWaitFor([&] { return note->isVisible() && (ratio = contrast::shown(note, &background)) >= 4.5; }, 2000);
+            QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("«%1» %2:1 on %3").arg(note->fullText()).arg(ratio, 0, 'f', 2)
+                                                  .arg(QColor(background).name())));
+        }
     }
 
     void privateCalendarStandsAlone()

@@ -12,6 +12,7 @@
 #include "src/shared/surface.h"
 #include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
+#include "support/contrast.h"
 #include "support/fake_service.h"
 #include "support/store_fixture.h"
 #include "support/time_zone.h"
@@ -101,7 +102,11 @@ private slots:
         m_service.onJson("GET", "/api/mobile/v2/school/drivers", {{"drivers", QJsonArray()}});
         m_service.onJson("GET", "/api/mobile/v2/school/students", {{"students", QJsonArray()}});
     }
-    void cleanup() { Clock::reset(); }
+    void cleanup()
+    {
+        Clock::reset();
+        Theme::instance()->setMode(Theme::Mode::Light);
+    }
 
     void eachRoleSeesItsPickersAndSegments_data()
     {
@@ -229,6 +234,55 @@ private slots:
         QVERIFY(!labels.isEmpty());
         QCOMPARE(labels.last()->text(), text);
         QVERIFY(view()->findChild<EmptyFolder *>());
+    }
+
+    // Every text of a row reads as body text: the date, the status in its colour, a missing
+    // learner and the order badge.
+    void rowTextsReadInBothThemes_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void rowTextsReadInBothThemes()
+    {
+        QFETCH(bool, dark);
+        Theme::instance()->setMode(dark ? Theme::Mode::Dark : Theme::Mode::Light);
+        signIn(3);
+        const auto lesson = [](int id, const QString &start, const QString &end, QJsonObject extra) {
+            QJsonObject o{{"id", id}, {"scheduled_start", start}, {"scheduled_end", end},
+                          {"driver", QJsonObject{{"id", 103}, {"name", "Игорь Петров"}}}};
+            for (auto it = extra.begin(); it != extra.end(); ++it)
+                o.insert(it.key(), it.value());
+            return o;
+        };
+        const QJsonObject learner{{"id", 102}, {"name", "Анна Соколова"}};
+        const QJsonArray events{
+            lesson(1, "2024-03-17 10:00:00", "2024-03-17 11:00:00", {{"finished_order", 14}, {"max_tracks", 20}}),
+            lesson(2, "2024-03-16 10:00:00", "2024-03-16 11:00:00",
+                   {{"student", learner}, {"is_canceled", true}, {"cancel_reason", "Инструктор болен"}}),
+            lesson(3, "2024-03-14 10:00:00", "2024-03-14 11:00:00", {{"student", learner}}),
+            lesson(4, "2024-03-13 10:00:00", "2024-03-13 11:00:00", {{"student", learner}, {"can_be_scored", true}}),
+        };
+        m_service.onJson("GET", kHistory, {{"status", "success"}, {"total", 4}, {"events", events}, {"notify", QJsonObject{}}});
+        auto router = open();
+        QTRY_VERIFY(!view()->isLoading());
+        QTRY_COMPARE(shownRows(), 4);
+        QStringList seen, failures;
+        for (TapArea *row : view()->findChildren<TapArea *>("historyRow"))
+            for (TextLabel *label : row->findChildren<TextLabel *>()) {
+                QRgb background = 0;
+                const qreal ratio = contrast::shown(label, &background);
+                seen << label->text();
+                if (ratio < 4.5)
+                    failures << QStringLiteral("«%1» %2:1 on %3").arg(label->text()).arg(ratio, 0, 'f', 2).arg(QColor(background).name());
+            }
+        for (const QString &text : {QStringLiteral("17 марта 10:00"), QStringLiteral("Нет ученика"), QStringLiteral("14/20"),
+                                    QStringLiteral("Запланировано"), QStringLiteral("Отменено: Инструктор болен"),
+                                    QStringLiteral("Завершено"), QStringLiteral("Ожидает оценки!")})
+            QVERIFY2(std::any_of(seen.cbegin(), seen.cend(), [&](const QString &t) { return t.startsWith(text); }),
+                     qPrintable(text + QStringLiteral(" not among ") + seen.join(QStringLiteral(", "))));
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
     }
 
     void theOverviewJumpsToAMonth()

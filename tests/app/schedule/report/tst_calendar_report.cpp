@@ -8,6 +8,7 @@
 #include "src/shared/loading_indicator.h"
 #include "src/shared/surface.h"
 #include "src/shared/theme.h"
+#include "support/contrast.h"
 #include "support/fake_service.h"
 #include "support/store_fixture.h"
 #include "support/time_zone.h"
@@ -79,7 +80,11 @@ private slots:
         Theme::instance()->setAnimated(false);
         Clock::setFixed(QDateTime(QDate(2024, 5, 17), QTime(12, 0)));
     }
-    void cleanup() { Clock::reset(); }
+    void cleanup()
+    {
+        Clock::reset();
+        Theme::instance()->setMode(Theme::Mode::Light);
+    }
 
     void theMonthIsSteppedThroughTheAddress()
     {
@@ -119,6 +124,50 @@ private slots:
             marks << label->fullText();
         QVERIFY(marks.contains(QStringLiteral("Ученик не пришел")));
         QVERIFY(!marks.contains(QStringLiteral("Поздняя отмена учеником")));
+    }
+
+    // A card's count, its cancellations in red and its lessons' dates and marks read as body text.
+    void cardTextsReadInBothThemes_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void cardTextsReadInBothThemes()
+    {
+        QFETCH(bool, dark);
+        Theme::instance()->setMode(dark ? Theme::Mode::Dark : Theme::Mode::Light);
+        m_service.onJson("GET", "/api/mobile/schedule/summary",
+                         answer({driver(1, "Петров", {lesson(1), lesson(2, true)}), driver(2, "Сидоров", {lesson(6)})}));
+        auto router = open();
+        CalendarReportView *v = view(router.get());
+        QTRY_COMPARE(v->cards().size(), 2);
+        QTRY_VERIFY(!v->isLoading());
+        const auto cards = v->cards();
+        QTest::mouseClick(cards[0]->findChild<QWidget *>("reportCardHeader"), Qt::LeftButton);
+        QCOMPARE(cards[0]->rowCount(), 3);
+        for (int i = 0; i < 5; ++i) // the new rows' layout
+            QCoreApplication::processEvents();
+        QStringList failures;
+        const auto check = [&](QWidget *w, const QRect &inWidget, const QString &what) {
+            const QImage shot = router->grab().toImage();
+            QRgb background = 0;
+            const qreal ratio = contrast::textContrast(shot, QRect(w->mapTo(router.get(), inWidget.topLeft()), inWidget.size()), &background);
+            if (ratio < 4.5)
+                failures << QStringLiteral("«%1» %2:1 on %3").arg(what).arg(ratio, 0, 'f', 2).arg(QColor(background).name());
+        };
+        // "2 занятия, 1 отмена": the count and the cancellations apart, each in its own colour.
+        auto *counts = cards[0]->findChild<QLabel *>("reportCardCounts");
+        QVERIFY(counts);
+        const QRect area = counts->contentsRect();
+        const int split = QFontMetrics(counts->font()).horizontalAdvance(QStringLiteral("2 занятия, "));
+        check(counts, area.adjusted(0, 0, -(area.width() - split + 8), 0), QStringLiteral("2 занятия"));
+        check(counts, area.adjusted(split, 0, 0, 0), QStringLiteral("1 отмена"));
+        auto *single = cards[1]->findChild<QLabel *>("reportCardCounts");
+        check(single, single->contentsRect(), QStringLiteral("1 занятие"));
+        for (TextLabel *label : cards[0]->findChildren<TextLabel *>())
+            check(label, label->contentsRect(), label->fullText());
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
     }
 
     void anEmptyMonthSaysSo()

@@ -206,7 +206,7 @@ CalendarList::CalendarList(bool isLoading, qreal width, const QList<ScheduleItem
         blockLayout->setContentsMargins(0, 0, 0, 0);
         blockLayout->setSpacing(15);
         blockLayout->addWidget(new TextLabel(name, fonts::montserrat(15, 600),
-                                             [] { return Theme::instance()->colors().divider; }, block));
+                                             [] { return Theme::instance()->colors().textMuted; }, block));
         auto *cards = new QWidget(block);
         auto *flow = new FlowLayout(cards, 15, 15);
         flow->setContentsMargins(0, 0, 0, 0);

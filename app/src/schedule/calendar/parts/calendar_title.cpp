@@ -36,7 +36,8 @@ CalendarTitle::CalendarTitle(int viewMode, const QDateTime &selectedDate, const 
     m_date->setElide(true);
     row->addWidget(m_date, 0);
     row->addSpacing(10);
-    m_count = new TextLabel(QString(), fonts::montserrat(14, 600), [this] { return Theme::of(this)->colors().divider; }, this);
+    // Muted: the divider colour is too faint to read as text.
+    m_count = new TextLabel(QString(), fonts::montserrat(14, 600), [this] { return Theme::of(this)->colors().textMuted; }, this);
     m_count->setElide(true);
     row->addWidget(m_count, 0);
     row->addStretch(1);

@@ -37,10 +37,11 @@ QLineEdit *numberField(const QString &hint, bool digitsOnly, int height, int rad
     return field;
 }
 
+// A note is muted: the divider colour is too faint to read as text.
 TextLabel *text(const QString &content, QWidget *owner, bool muted = false)
 {
     auto *label = new TextLabel(content, fonts::text(muted ? 13 : 15), [owner, muted] {
-        return muted ? Theme::of(owner)->colors().divider : Theme::of(owner)->colors().text;
+        return muted ? Theme::of(owner)->colors().textMuted : Theme::of(owner)->colors().text;
     });
     label->setWordWrap(true);
     return label;

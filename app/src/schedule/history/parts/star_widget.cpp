@@ -2,6 +2,7 @@
 
 #include "src/shared/fonts.h"
 #include "src/shared/icons.h"
+#include "src/shared/readable_text.h"
 #include "src/shared/surface.h"
 #include "src/shared/theme.h"
 
@@ -36,7 +37,7 @@ NoScoreWidget::NoScoreWidget(QWidget *parent) : QWidget(parent)
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    auto *text = new TextLabel(QStringLiteral("Ожидает оценки!"), fonts::text(14), [] { return QColor::fromRgba(0xFFFF5252); });
+    auto *text = new TextLabel(QStringLiteral("Ожидает оценки!"), fonts::text(14), [] { return readableText(QColor::fromRgba(0xFFFF5252)); });
     text->setObjectName(QStringLiteral("historyNoScore"));
     text->setElide(true);
     layout->addWidget(text);

@@ -9,6 +9,7 @@
 #include "src/shared/divider.h"
 #include "src/shared/fonts.h"
 #include "src/shared/icons.h"
+#include "src/shared/readable_text.h"
 #include "src/shared/surface.h"
 #include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
@@ -74,10 +75,11 @@ QWidget *lessonRow(const ScheduleItem &item, QWidget *card)
     texts->setSpacing(2);
     auto *first = new QHBoxLayout;
     first->setSpacing(0);
-    auto dividerColor = [card] { return Theme::of(card)->colors().divider; };
+    // The divider colour is too faint to read as text: the date is muted.
+    auto mutedColor = [card] { return Theme::of(card)->colors().textMuted; };
     auto textColor = [card] { return Theme::of(card)->colors().text; };
     first->addWidget(new TextLabel(ru_date::format(item.scheduledStart, QStringLiteral("d MMMM, HH:mm")), fonts::text(14),
-                                   dividerColor));
+                                   mutedColor));
     // A missed lesson says so; a late cancellation only when the learner came otherwise.
     if (item.isStudentNotCome || item.isLateCanceled) {
         first->addSpacing(8);
@@ -86,7 +88,7 @@ QWidget *lessonRow(const ScheduleItem &item, QWidget *card)
                                    missed ? std::function<QColor()>([] { return kRed; }) : std::function<QColor()>(textColor)));
         first->addSpacing(4);
         auto *mark = new TextLabel(missed ? QStringLiteral("Ученик не пришел") : QStringLiteral("Поздняя отмена учеником"),
-                                   fonts::text(14), [] { return kRed; });
+                                   fonts::text(14), [] { return readableText(kRed); });
         mark->setWordWrap(false);
         first->addWidget(mark);
     }
@@ -160,14 +162,14 @@ void DriverReportDataWidget::build()
     auto *name = new TextLabel(m_driver.name, fonts::text(16), [this] { return Theme::of(this)->colors().text; });
     name->setWordWrap(true);
     texts->addWidget(name);
-    // The count in the divider colour, the cancellations in red.
-    const QString divider = Theme::of(this)->colors().divider.name(QColor::HexArgb);
+    // The count muted (the divider colour does not read as text), the cancellations in red.
+    const QString muted = Theme::of(this)->colors().textMuted.name(QColor::HexArgb);
     QString rich = QStringLiteral("<span style=\"color:%1\">%2</span>")
-                       .arg(divider, declOfNum(m_totalEvents, {QStringLiteral("занятие"), QStringLiteral("занятия"),
+                       .arg(muted, declOfNum(m_totalEvents, {QStringLiteral("занятие"), QStringLiteral("занятия"),
                                                                 QStringLiteral("занятий")}).toHtmlEscaped());
     if (m_canceledEvents >= 1)
         rich += QStringLiteral("<span style=\"color:%1\">, </span><span style=\"color:%2\">%3</span>")
-                    .arg(divider, kRed.name(),
+                    .arg(muted, readableText(kRed).name(),
                          declOfNum(m_canceledEvents, {QStringLiteral("отмена"), QStringLiteral("отмены"), QStringLiteral("отмен")})
                              .toHtmlEscaped());
     auto *counts = new QLabel(rich);

@@ -21,7 +21,7 @@ EventSwitchRow::EventSwitchRow(const QString &caption, bool on, const ScheduleIt
     row->setSpacing(10);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    m_caption = new TextLabel(caption, fonts::text(13), [] { return Theme::instance()->colors().divider; }, this);
+    m_caption = new TextLabel(caption, fonts::text(13), [] { return Theme::instance()->colors().textMuted; }, this);
     m_value = new TextLabel(QString(), fonts::text(16), [] { return Theme::instance()->colors().text; }, this);
     m_value->setWordWrap(true);
     texts->addWidget(m_caption);

@@ -37,7 +37,7 @@ void EventSignupDialog::buildContent(const QString &text, const QString &note, P
     main->setWordWrap(true);
     column->addWidget(main);
     column->addSpacing(6); // the empty line between the two texts
-    auto *small = new TextLabel(note, fonts::text(15), [] { return Theme::instance()->colors().divider; }, this);
+    auto *small = new TextLabel(note, fonts::text(15), [] { return Theme::instance()->colors().textMuted; }, this);
     small->setWordWrap(true);
     column->addWidget(small);
     m_errorBox = new ErrorContainer(QString(), false, {}, this);

@@ -145,7 +145,7 @@ void EventSignupsBlock::build()
         line->addWidget(new Avatar(signup.student.image, 50, 12, row));
         auto *texts = new QVBoxLayout;
         texts->setSpacing(3);
-        auto *created = new TextLabel(createdText(signup), fonts::text(14), [] { return Theme::instance()->colors().divider; }, row);
+        auto *created = new TextLabel(createdText(signup), fonts::text(14), [] { return Theme::instance()->colors().textMuted; }, row);
         created->setObjectName(QStringLiteral("signupCreated"));
         created->setElide(true);
         texts->addWidget(created);
