@@ -166,11 +166,6 @@ const Expected kExpectedFailures[] = {
      "learner's road: the count of comments is dimmed to 30 % until the question is answered"},
     {"focus", "^/onboarding$", "^OnboardingScreen#onboardingScreen looks the same",
      "learner's road: the onboarding page takes focus for its arrow keys and shows no ring"},
-    // The staff's road.
-    {"contrast", "^/schedule/report$|^/schedule/calendar/history$|^/schedule/calendar$", "text contrast 1\\.[3-5]:1",
-     "staff's road: lesson boxes and lists are unreadable (shaded text under the history's and report's rows)"},
-    {"contrast", "^(lesson count|cancel hours|simultaneous sign-ups|fast sign-up limits) dialog$", "text contrast 1\\.[35]:1",
-     "staff's road: the settings page's number dialogs write their notes in the disabled colour"},
     // Keyboard and desktop.
     {"focus", ".", "^ZoomPanView(#\\w+)? looks the same", "keyboard: the picture viewer takes focus for its keys and shows no ring"},
     {"tab", "^password reset dialog$", "^Tab never reaches IconButton$",

@@ -7,6 +7,7 @@
 #include "src/profile/parts/profile_stats_rules.h"
 #include "src/shared/alert_title.h"
 #include "src/shared/theme.h"
+#include "support/contrast.h"
 #include "toolkit/overlay.h"
 
 #include <QLabel>
@@ -282,6 +283,36 @@ private slots:
         for (QLabel *label : sheet->findChildren<QLabel *>("sheetRowText"))
             text += plain(label->text()) + "|";
         QCOMPARE(text.contains("Запись на занятия отключена администратором"), shown);
+    }
+
+    // The red "sign-ups are off" row of the driving sheet reads as body text in both themes.
+    void drivingDisabledRowReadsInBothThemes_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void drivingDisabledRowReadsInBothThemes()
+    {
+        QFETCH(bool, dark);
+        Theme::instance()->setMode(dark ? Theme::Mode::Dark : Theme::Mode::Light);
+        const Profile profile = profileWith({{"driving_stats", QJsonObject{{"max", 20}, {"finished", 3}}}, {"driving_disabled", 1}});
+        QWidget window;
+        window.resize(1000, 700);
+        auto *tile = new ProfileDriving(profile, &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        OverlayRoute *sheet = tile->showExamsPercentage();
+        QLabel *row = nullptr;
+        for (QLabel *label : sheet->findChildren<QLabel *>("sheetRowText"))
+            if (plain(label->text()).contains("отключена"))
+                row = label;
+        QVERIFY(row);
+        QTRY_VERIFY(!sheet->isAnimating());
+        QRgb background = 0;
+        const qreal ratio = contrast::shown(row, &background);
+        Theme::instance()->setMode(Theme::Mode::Light);
+        QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1:1 on %2").arg(ratio, 0, 'f', 2).arg(QColor(background).name())));
     }
 
     // At the narrowest window no tile pushes the card past its edge; long names are cut instead.

@@ -12,6 +12,8 @@
 #include "src/shared/date_change_control.h"
 #include "src/shared/icon_button.h"
 #include "src/shared/theme.h"
+#include "src/shared/surface.h"
+#include "support/contrast.h"
 #include "toolkit/network_access.h"
 #include "src/shared/scaffold_unifed.h"
 
@@ -26,7 +28,11 @@ class CalendarIndexTest : public CalendarFixture
 private slots:
     void initTestCase() { useMoscow(); }
     void init() { resetEach(); }
-    void cleanup() { m_app.reset(); }
+    void cleanup()
+    {
+        m_app.reset();
+        Theme::instance()->setMode(Theme::Mode::Light);
+    }
 
     void instructorLoadsTheMonthOfToday()
     {
@@ -330,6 +336,30 @@ private slots:
         CalendarIndexView *view = openCalendar();
         QCOMPARE(view->title()->dateText(), QStringLiteral("5 марта"));
         QCOMPARE(view->title()->countText(), text);
+    }
+
+    void theDaysCountReadsInBothThemes_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void theDaysCountReadsInBothThemes()
+    {
+        QFETCH(bool, dark);
+        Theme::instance()->setAnimated(false);
+        Theme::instance()->setMode(dark ? Theme::Mode::Dark : Theme::Mode::Light);
+        signIn(1);
+        serveMonth({lesson(1, "2024-03-05 08:00", 30), lesson(2, "2024-03-05 10:00", 30)});
+        CalendarIndexView *view = openCalendar();
+        TextLabel *count = nullptr;
+        for (TextLabel *label : view->title()->findChildren<TextLabel *>())
+            if (label->fullText() == QStringLiteral("2 занятия"))
+                count = label;
+        QVERIFY(count && count->isVisible());
+        QRgb background = 0;
+        const qreal ratio = contrast::shown(count, &background);
+        QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1:1 on %2").arg(ratio, 0, 'f', 2).arg(QColor(background).name())));
     }
 
     void barButtonsByLevel_data()

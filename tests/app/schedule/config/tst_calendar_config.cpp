@@ -281,16 +281,17 @@ private slots:
                           : kind == 1 ? static_cast<QWidget *>(new CancelHours({}, std::nullopt))
                           : kind == 2 ? static_cast<QWidget *>(new CustomDrivingCount({}, 20))
                                       : static_cast<QWidget *>(new FastSignupsCount({}, QList<int>{3, 10}));
-        showOptionDialog(dialog, &window, "t", kind == 2 ? 420 : 320);
+        OverlayRoute *route = showOptionDialog(dialog, &window, "t", kind == 2 ? 420 : 320);
+        QTRY_VERIFY(!route->isAnimating());
         QList<TextLabel *> notes;
         for (TextLabel *label : dialog->findChildren<TextLabel *>())
             if (label->fullText().startsWith(QStringLiteral("Оставьте")) || label->fullText().startsWith(QStringLiteral("Это общий")))
                 notes << label;
         QCOMPARE(notes.size(), kind == 2 ? 2 : 1);
         for (TextLabel *note : notes) {
-            qreal ratio = 0;
+            QVERIFY(note->isVisible());
             QRgb background = 0;
-            (void)QTest::qWaitFor([&] { return note->isVisible() && (ratio = contrast::shown(note, &background)) >= 4.5; }, 2000);
+            const qreal ratio = contrast::shown(note, &background);
             QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("«%1» %2:1 on %3").arg(note->fullText()).arg(ratio, 0, 'f', 2)
                                                   .arg(QColor(background).name())));
         }

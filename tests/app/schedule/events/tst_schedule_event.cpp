@@ -12,6 +12,8 @@
 #include "src/shared/scaffold_unifed.h"
 #include "src/shared/surface.h"
 #include "src/shared/tap_area.h"
+#include "src/shared/theme.h"
+#include "support/contrast.h"
 #include "toolkit/refresh_scroll_area.h"
 #include "toolkit/timer_source.h"
 
@@ -58,7 +60,11 @@ private slots:
         signIn(3, 105, "Сергей Волков");
         serveMonth({}); // the calendar under the page
     }
-    void cleanup() { m_app.reset(); }
+    void cleanup()
+    {
+        m_app.reset();
+        Theme::instance()->setMode(Theme::Mode::Light);
+    }
 
     void statusFollowsTheFirstMatchingState_data()
     {
@@ -132,6 +138,50 @@ private slots:
                 }
             }
         }
+    }
+
+    // The status texts keep their colours' hue but read as body text in both themes.
+    void statusTextsReadInBothThemes_data()
+    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QJsonObject>("flags");
+        QTest::addColumn<bool>("dark");
+        for (bool dark : {false, true}) {
+            const char *theme = dark ? "dark" : "light";
+            QTest::addRow("cancelled late, not counted, %s", theme)
+                << "2024-03-04 10:00" << QJsonObject{{"is_canceled", true}, {"is_late_canceled", true}, {"cancel_reason", "Отмена"}}
+                << dark;
+            QTest::addRow("ended, %s", theme) << "2024-03-05 06:40" << QJsonObject{} << dark;
+            QTest::addRow("future, %s", theme) << "2024-03-08 09:40" << QJsonObject{} << dark;
+        }
+    }
+    void statusTextsReadInBothThemes()
+    {
+        QFETCH(QString, start);
+        QFETCH(QJsonObject, flags);
+        QFETCH(bool, dark);
+        Theme::instance()->setAnimated(false);
+        Theme::instance()->setMode(dark ? Theme::Mode::Dark : Theme::Mode::Light);
+        // On the lesson's card.
+        QWidget card;
+        card.setAutoFillBackground(true);
+        QPalette palette = card.palette();
+        palette.setColor(QPalette::Window, Theme::instance()->colors().surface);
+        card.setPalette(palette);
+        auto *display = new ScheduleEventDisplay(false, item(start, 60, flags), {}, {}, {}, &card);
+        display->resize(640, 900);
+        card.resize(640, 900);
+        card.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        QStringList failures;
+        for (const char *name : {"eventStatus", "eventNotCounted"})
+            if (auto *label = display->findChild<TextLabel *>(name)) {
+                QRgb background = 0;
+                const qreal ratio = contrast::shown(label, &background);
+                if (ratio < 4.5)
+                    failures << QStringLiteral("«%1» %2:1 on %3").arg(label->fullText()).arg(ratio, 0, 'f', 2).arg(QColor(background).name());
+            }
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
     }
 
     void actionRowFollowsViewerAndTime_data()

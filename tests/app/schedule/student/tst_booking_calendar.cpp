@@ -8,6 +8,7 @@
 #include "src/shared/surface.h"
 #include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
+#include "support/contrast.h"
 #include "support/fake_service.h"
 #include "support/store_fixture.h"
 #include "support/time_zone.h"
@@ -130,7 +131,11 @@ private slots:
         store.write("profile", QString::fromUtf8(QJsonDocument(QJsonObject{{"id", kMe}, {"name", "Анна"}, {"image", ""}, {"permission_level", 0}})
                                                      .toJson(QJsonDocument::Compact)));
     }
-    void cleanup() { Clock::reset(); }
+    void cleanup()
+    {
+        Clock::reset();
+        Theme::instance()->setMode(Theme::Mode::Light);
+    }
 
     void theFirstShowLoadsFiveDaysOfTheFirstInstructor()
     {
@@ -297,6 +302,49 @@ private slots:
         QTRY_COMPARE(lastDaysQuery().at(1).second, QStringLiteral("201"));
         QTRY_VERIFY(!view()->state().isLoading);
         QTRY_VERIFY(!router->findChild<ScheduleStudentDriverSelector *>());
+    }
+
+    // An instructor nobody rated yet: his "0.0" and count read as body text, on the page and in the chooser.
+    void anUnratedInstructorReadsInBothThemes_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void anUnratedInstructorReadsInBothThemes()
+    {
+        QFETCH(bool, dark);
+        Theme::instance()->setMode(dark ? Theme::Mode::Dark : Theme::Mode::Light);
+        m_service.onJson("GET", kDays, days({{"rating", QJsonObject{{"total", 0}, {"median", 0}}}}));
+        m_service.onJson("GET", "/api/mobile/v2/schedule/student/drivers",
+                         {{"drivers", QJsonArray{QJsonObject{{"driver", QJsonObject{{"id", 201}, {"name", "Алексей"}}},
+                                                             {"total_opened", 3},
+                                                             {"next_track_starts_at", "2024-05-31 23:30:00"},
+                                                             {"rating", QJsonObject{{"total", 1}, {"median", 0}}}}}}});
+        auto router = open();
+        QTRY_VERIFY(view()->findChild<TapArea *>("driverCard"));
+        QTRY_VERIFY(!view()->state().isLoading);
+        QStringList failures;
+        const auto check = [&](QWidget *scope, const char *name) {
+            auto *label = scope->findChild<TextLabel *>(name);
+            if (!label) {
+                failures << QStringLiteral("no %1").arg(QLatin1String(name));
+                return;
+            }
+            QRgb background = 0;
+            const qreal ratio = contrast::shown(label, &background);
+            if (ratio < 4.5)
+                failures << QStringLiteral("%1 «%2» %3:1 on %4").arg(QLatin1String(name), label->fullText()).arg(ratio, 0, 'f', 2)
+                                .arg(QColor(background).name());
+        };
+        check(view(), "driverMedian");
+        view()->findChild<TapArea *>("driverCard")->tap();
+        ScheduleStudentDriverSelector *selector = nullptr;
+        QTRY_VERIFY((selector = router->findChild<ScheduleStudentDriverSelector *>()) && !selector->isLoading());
+        QTRY_VERIFY(!Overlay::of(router.get())->topRoute()->isAnimating()); // the sheet in place
+        for (const char *name : {"driverMedian", "driverRatingCount", "driverFree"})
+            check(selector, name);
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
     }
 
     // In a wide window the sheet is 900 wide and its 700-wide list stands in its middle.
