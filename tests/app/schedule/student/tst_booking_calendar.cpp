@@ -53,6 +53,15 @@ QJsonObject days(QJsonObject extra = {})
     return answer;
 }
 
+// The chooser's answer: one instructor with 3 free lessons, `ratings` ratings and a median of 0.
+QJsonObject unratedDriver(int ratings)
+{
+    return {{"drivers", QJsonArray{QJsonObject{{"driver", QJsonObject{{"id", 201}, {"name", "Алексей"}}},
+                                               {"total_opened", 3},
+                                               {"next_track_starts_at", "2024-05-31 23:30:00"},
+                                               {"rating", QJsonObject{{"total", ratings}, {"median", 0}}}}}}};
+}
+
 } // namespace
 
 class BookingCalendarTest : public QObject
@@ -285,11 +294,7 @@ private slots:
     void theChooserSendsTheChosenInstructor()
     {
         m_service.onJson("GET", kDays, days());
-        m_service.onJson("GET", "/api/mobile/v2/schedule/student/drivers",
-                         {{"drivers", QJsonArray{QJsonObject{{"driver", QJsonObject{{"id", 201}, {"name", "Алексей"}}},
-                                                             {"total_opened", 3},
-                                                             {"next_track_starts_at", "2024-05-31 23:30:00"},
-                                                             {"rating", QJsonObject{{"total", 0}, {"median", 0}}}}}}});
+        m_service.onJson("GET", "/api/mobile/v2/schedule/student/drivers", unratedDriver(0));
         auto router = open();
         QTRY_VERIFY(view()->findChild<TapArea *>("driverCard"));
         view()->findChild<TapArea *>("driverCard")->tap();
@@ -316,11 +321,7 @@ private slots:
         QFETCH(bool, dark);
         Theme::instance()->setMode(dark ? Theme::Mode::Dark : Theme::Mode::Light);
         m_service.onJson("GET", kDays, days({{"rating", QJsonObject{{"total", 0}, {"median", 0}}}}));
-        m_service.onJson("GET", "/api/mobile/v2/schedule/student/drivers",
-                         {{"drivers", QJsonArray{QJsonObject{{"driver", QJsonObject{{"id", 201}, {"name", "Алексей"}}},
-                                                             {"total_opened", 3},
-                                                             {"next_track_starts_at", "2024-05-31 23:30:00"},
-                                                             {"rating", QJsonObject{{"total", 1}, {"median", 0}}}}}}});
+        m_service.onJson("GET", "/api/mobile/v2/schedule/student/drivers", unratedDriver(1));
         auto router = open();
         QTRY_VERIFY(view()->findChild<TapArea *>("driverCard"));
         QTRY_VERIFY(!view()->state().isLoading);
