@@ -1,5 +1,6 @@
 #include "toolkit/first_frame.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QPointer>
 #include <QTimer>
@@ -56,7 +57,46 @@ private:
     std::function<void()> m_work;
 };
 
+// Watches the paints of the whole program until one is of the widget or a widget inside it: a
+// widget covered by opaque children is never painted itself.
+class FirstPaintWatch : public QObject
+{
+public:
+    FirstPaintWatch(QWidget *widget, std::function<void()> work) : QObject(widget), m_widget(widget), m_work(std::move(work))
+    {
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Paint || !m_work || !watched->isWidgetType())
+            return false;
+        auto *painted = static_cast<QWidget *>(watched);
+        if (painted != m_widget && !m_widget->isAncestorOf(painted))
+            return false;
+        qApp->removeEventFilter(this);
+        // Once the repaint this paint belongs to has gone to the screen.
+        QTimer::singleShot(0, this, [this] {
+            auto work = std::move(m_work);
+            m_work = nullptr;
+            deleteLater();
+            work();
+        });
+        return false;
+    }
+
+private:
+    QWidget *m_widget;
+    std::function<void()> m_work;
+};
+
 } // namespace
+
+void afterFirstPaint(QWidget *widget, std::function<void()> work)
+{
+    new FirstPaintWatch(widget, std::move(work));
+}
 
 void afterFirstFrame(QWidget *window, std::function<void()> work)
 {

@@ -5,9 +5,11 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QNetworkAccessManager>
+#include <QPointer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QtDebug>
+#include <vector>
 
 namespace network {
 
@@ -42,6 +44,39 @@ QNetworkAccessManager *manager()
         nam->setRedirectPolicy(QNetworkRequest::SameOriginRedirectPolicy);
     }
     return nam;
+}
+
+namespace {
+struct Held {
+    QPointer<QObject> context;
+    std::function<void()> start;
+};
+bool g_held = false;
+std::vector<Held> &held()
+{
+    static std::vector<Held> list;
+    return list;
+}
+} // namespace
+
+void holdRequests() { g_held = true; }
+
+void releaseRequests()
+{
+    g_held = false;
+    const std::vector<Held> waiting = std::move(held());
+    held().clear();
+    for (const Held &h : waiting)
+        if (h.context)
+            h.start();
+}
+
+void whenRequestsGo(QObject *context, std::function<void()> start)
+{
+    if (g_held)
+        held().push_back({context, std::move(start)});
+    else
+        start();
 }
 
 } // namespace network

@@ -1,7 +1,10 @@
 // The one QNetworkAccessManager of the process, with the TLS trust set up once.
 #pragma once
 
+#include <functional>
+
 class QNetworkAccessManager;
+class QObject;
 
 namespace network {
 
@@ -12,5 +15,12 @@ QNetworkAccessManager *manager();
 // Applies the extra CA to the default TLS configuration; manager() calls it, and code that
 // opens its own sockets (web sockets) calls it before connecting.
 void ensureTlsTrust();
+
+// The program's start holds the service requests until its first page is painted: the network's
+// and TLS's set-up come after that frame. `start` runs at once when nothing holds, else on
+// release, in the order asked; never once `context` has gone.
+void holdRequests();
+void releaseRequests();
+void whenRequestsGo(QObject *context, std::function<void()> start);
 
 } // namespace network

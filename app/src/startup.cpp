@@ -10,6 +10,7 @@
 #include "toolkit/http/http_client.h"
 #include "toolkit/key_value_store.h"
 #include "toolkit/navigation.h"
+#include "toolkit/network_access.h"
 #include "toolkit/single_instance.h"
 #include "toolkit/updater.h"
 
@@ -103,6 +104,8 @@ bool run(QWidget *hostWindow, QString *error)
     // wait for its first frame.
     afterFirstFrame(hostWindow, [hostWindow, feed] {
         Theme::instance(); // fonts, palette and the system's brightness before the first view
+        // The first page's requests go once it is painted: their set-up adds nothing to it.
+        network::holdRequests();
         auto *root = new VeloraApp();
         if (auto *mainWindow = qobject_cast<QMainWindow *>(hostWindow)) {
             mainWindow->setCentralWidget(root);
@@ -112,6 +115,7 @@ bool run(QWidget *hostWindow, QString *error)
             layout->addWidget(root);
         }
         root->show();
+        afterFirstPaint(root, [] { network::releaseRequests(); });
         new WindowCloseGuard(root);
         // Smoke runs: open a page as if the user went there (the web page and player tests).
         const QString smokePath = qEnvironmentVariable("VELORA_SMOKE_OPEN");

@@ -55,6 +55,46 @@ private slots:
         QCOMPARE(runs, 0);
     }
 
+    // A page that its opaque children cover whole is never painted itself: what is inside it
+    // counts. The work runs after the paint, once, and not for another window's paints.
+    void runsOnceAfterThePageIsFirstPainted()
+    {
+        QWidget other;
+        other.resize(100, 100);
+        other.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&other));
+
+        QWidget window;
+        window.resize(200, 120);
+        auto *page = new QWidget(&window);
+        page->setGeometry(window.rect());
+        auto *cover = new QWidget(page);
+        cover->setGeometry(page->rect());
+        cover->setAutoFillBackground(true);
+        int runs = 0;
+        afterFirstPaint(page, [&] { ++runs; });
+        other.update();
+        QCoreApplication::processEvents();
+        QCOMPARE(runs, 0); // not shown yet
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QTRY_COMPARE(runs, 1);
+        cover->update();
+        QCoreApplication::processEvents();
+        QCOMPARE(runs, 1);
+    }
+
+    void nothingRunsWhenThePageGoesBeforeItsPaint()
+    {
+        auto *page = new QWidget;
+        int runs = 0;
+        afterFirstPaint(page, [&] { ++runs; });
+        page->show();
+        delete page;
+        QCoreApplication::processEvents();
+        QCOMPARE(runs, 0);
+    }
+
     void enginesResolveFromTheProgramsDataFolderOnly_data()
     {
         QTest::addColumn<QString>("module");

@@ -258,7 +258,7 @@ QJsonArray Response::array() const
 // ---- Call ---------------------------------------------------------------------------------
 
 Call::Call(std::shared_ptr<Client> client, RequestOptions options)
-    : QObject(network::manager()), m_client(std::move(client)), m_options(std::move(options))
+    : m_client(std::move(client)), m_options(std::move(options))
 {
 }
 
@@ -286,6 +286,7 @@ Call *Call::finally(QObject *context, std::function<void()> done)
 
 void Call::start()
 {
+    setParent(network::manager()); // made here: a held call leaves the network's set-up for later
     for (const auto &interceptor : m_client->interceptors())
         interceptor->onRequest(m_options);
 
@@ -714,7 +715,7 @@ Call *Client::send(RequestOptions options)
     }
     options.headers = headers;
     auto *call = new Call(shared_from_this(), std::move(options));
-    call->start();
+    network::whenRequestsGo(call, [call] { call->start(); });
     return call;
 }
 

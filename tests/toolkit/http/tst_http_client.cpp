@@ -4,6 +4,7 @@
 #include "support/fake_service.h"
 #include "toolkit/http/body_decoding.h"
 #include "toolkit/http/http_client.h"
+#include "toolkit/network_access.h"
 #include "toolkit/timer_source.h"
 
 #include <QProcess>
@@ -776,6 +777,49 @@ private slots:
         QVERIFY(!http::decodeBody(text, "gzip"));
         QVERIFY(!http::decodeBody(http::gzipCompress(text).left(40), "gzip"));
         QVERIFY(!http::decodeBody(text, "zstd"));
+    }
+
+    // While the start holds the requests nothing is sent, not even the interceptors' part; on
+    // release they go in the order asked, and one cancelled meanwhile ends cancelled, unsent.
+    void heldRequestsGoOnReleaseInOrder()
+    {
+        struct Recorder : http::Interceptor {
+            QStringList *paths;
+            explicit Recorder(QStringList *p) : paths(p) {}
+            void onRequest(http::RequestOptions &options) override { *paths << QUrl(options.fullUrl()).path(); }
+        };
+        QStringList started;
+        auto client = http::Client::create({m_service->baseUrl(), {}});
+        client->addInterceptor(std::make_unique<Recorder>(&started));
+        m_service->onJson("GET", "/page/:n", QJsonObject{{"ok", true}});
+
+        network::holdRequests();
+        auto release = qScopeGuard([] { network::releaseRequests(); });
+        Outcome first, second, cancelled;
+        CancelToken token;
+        track(client->get(url("/page/1")), &m_owner, first);
+        track(client->get(url("/page/2")), &m_owner, second);
+        track(client->get(url("/page/3"), {}, token), &m_owner, cancelled);
+        token.cancel();
+        QCoreApplication::processEvents();
+        QVERIFY(started.isEmpty());
+        QVERIFY(!first.done && !second.done && !cancelled.done);
+
+        release.dismiss();
+        network::releaseRequests();
+        QTRY_VERIFY(first.done && second.done && cancelled.done);
+        QVERIFY(first.response && second.response);
+        QVERIFY(cancelled.error);
+        QCOMPARE(cancelled.error->kind(), ServiceError::Kind::Cancelled);
+        QCOMPARE(started, QStringList({"/page/1", "/page/2", "/page/3"}));
+        QCOMPARE(m_service->requestCount(), 2);
+        QVERIFY(m_service->requestsTo("/page/3").isEmpty());
+
+        // Nothing holds now: a request starts at once.
+        Outcome later;
+        track(client->get(url("/page/4")), &m_owner, later);
+        QCOMPARE(started.size(), 4);
+        QTRY_VERIFY(later.done);
     }
 };
 
