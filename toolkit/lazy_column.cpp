@@ -17,6 +17,43 @@ LazyColumn::LazyColumn(int count, Height height, Make make, int buildAllUpTo, QW
     }
 }
 
+void LazyColumn::setCount(int count)
+{
+    count = qMax(0, count);
+    if (count == m_count)
+        return;
+    for (auto it = m_built.lowerBound(count); it != m_built.end();) {
+        it.value()->hide();
+        it.value()->deleteLater();
+        it = m_built.erase(it);
+    }
+    m_count = count;
+    m_tops.clear();
+    if (isWhole()) {
+        for (int i = 0; i < m_count; ++i)
+            built(i);
+    } else if (isVisible()) {
+        watchView();
+    }
+    updateGeometry();
+    if (isVisible())
+        place();
+}
+
+void LazyColumn::remake(int index)
+{
+    if (QWidget *row = m_built.take(index)) {
+        row->hide();
+        row->deleteLater();
+    }
+    m_tops.clear(); // its height may have changed
+    updateGeometry();
+    if (isWhole())
+        built(index);
+    if (isVisible())
+        place();
+}
+
 int LazyColumn::heightForWidth(int width) const
 {
     layOut(width);

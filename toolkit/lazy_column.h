@@ -22,6 +22,10 @@ public:
     LazyColumn(int count, Height height, Make make, int buildAllUpTo = kBuildAllUpTo, QWidget *parent = nullptr);
 
     int count() const { return m_count; }
+    // Grows or shrinks the column to `count` rows: built rows below it stay, those beyond go.
+    void setCount(int count);
+    // Lets the row at `index` go, to be made again (at once when it is near the view).
+    void remake(int index);
     // The row built for `index`, or nullptr while it is not.
     QWidget *rowAt(int index) const { return m_built.value(index); }
     // The width asked for in sizeHint() (0 by default).

@@ -12,6 +12,7 @@
 #include "src/shared/surface.h"
 #include "src/shared/theme.h"
 #include "src/shared/wide_layout.h"
+#include "toolkit/lazy_column.h"
 #include "toolkit/long_press.h"
 #include "toolkit/navigation.h"
 #include "toolkit/router/router.h"
@@ -19,6 +20,7 @@
 #include "toolkit/timer_source.h"
 
 #include <QGraphicsEffect>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QLabel>
@@ -48,6 +50,20 @@ protected:
     }
 };
 } // namespace
+
+// Rows differ in height only by what their second line holds: one measured row of each kind.
+static int rowHeight(const Profile &profile)
+{
+    static QHash<int, int> heights;
+    const int key = (profile.yaUserId ? 1 : 0) | (profile.vkUserId ? 2 : 0) | (profile.permissionLevel >= 1 && profile.permissionLevel <= 3 ? 4 : 0);
+    const auto it = heights.constFind(key);
+    if (it != heights.constEnd())
+        return *it;
+    Profile sample = profile;
+    sample.image.clear();
+    const SchoolUserRow row(sample, 0, {}, false);
+    return heights[key] = row.sizeHint().height();
+}
 
 // Fades a row in while it slides from a quarter of its width to the left.
 class RowEntrance : public QGraphicsEffect
@@ -201,9 +217,21 @@ SchoolUsersList::SchoolUsersList(const QString &emptyTitle, const QString &empty
     setObjectName(QStringLiteral("schoolUsersList"));
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(14);
-    m_cardLayout = new QVBoxLayout(m_card);
-    m_cardLayout->setContentsMargins(0, 0, 0, 0);
-    m_cardLayout->setSpacing(0);
+    auto *cardLayout = new QVBoxLayout(m_card);
+    cardLayout->setContentsMargins(0, 0, 0, 0);
+    cardLayout->setSpacing(0);
+    // Rows at even places, the dividers between them at odd ones.
+    m_column = new LazyColumn(
+        0, [this](int index, int) { return index % 2 ? 1 : rowHeight(m_users[index / 2]); },
+        [this](int index) -> QWidget * {
+            if (index % 2)
+                return new Divider;
+            const int i = index / 2;
+            const bool enters = m_entering && !m_made[i];
+            m_made[i] = true;
+            return new SchoolUserRow(m_users[i], i, m_onReturn, enters);
+        });
+    cardLayout->addWidget(m_column);
     m_layout->addWidget(m_card);
     PrimaryButtonOptions o;
     o.title = QStringLiteral("Загрузить еще");
@@ -224,6 +252,18 @@ SchoolUsersList::SchoolUsersList(const QString &emptyTitle, const QString &empty
 bool SchoolUsersList::showsEmpty() const { return m_state && qobject_cast<EmptyFolder *>(m_state); }
 bool SchoolUsersList::showsSpinner() const { return m_state && qobject_cast<LoadingIndicator *>(m_state); }
 
+QList<SchoolUserRow *> SchoolUsersList::rows() const
+{
+    QList<SchoolUserRow *> out;
+    for (int i = 0; i < m_users.size(); ++i) {
+        if (SchoolUserRow *row = rowAt(i))
+            out << row;
+    }
+    return out;
+}
+
+SchoolUserRow *SchoolUsersList::rowAt(int index) const { return static_cast<SchoolUserRow *>(m_column->rowAt(index * 2)); }
+
 void SchoolUsersList::setData(const QList<Profile> &users, int total, bool loading)
 {
     if (m_state) {
@@ -231,36 +271,17 @@ void SchoolUsersList::setData(const QList<Profile> &users, int total, bool loadi
         m_state->deleteLater();
         m_state = nullptr;
     }
+    const QList<Profile> before = m_users;
+    m_users = users;
+    m_entering = true;
+    m_made.resize(users.size(), false);
     // Rows beyond the new list go; rows whose user changed are made again in place, without entrance.
-    while (m_rows.size() > users.size()) {
-        delete m_rows.takeLast();
-        if (!m_dividers.isEmpty())
-            delete m_dividers.takeLast();
+    m_column->setCount(users.isEmpty() ? 0 : int(users.size()) * 2 - 1);
+    for (int i = 0; i < qMin(before.size(), users.size()); ++i) {
+        if (!(before[i] == users[i]) && rowAt(i))
+            m_column->remake(i * 2);
     }
-    for (int i = 0; i < m_rows.size(); ++i) {
-        if (m_rows[i]->profile() == users[i])
-            continue;
-        // Made without its entrance: removing the effect afterwards would leave the scheduled
-        // slide driving a deleted effect.
-        auto *fresh = new SchoolUserRow(users[i], i, m_onReturn, false);
-        delete m_cardLayout->replaceWidget(m_rows[i], fresh); // the old item is ours
-        delete m_rows[i];
-        m_rows[i] = fresh;
-    }
-    // New rows join a hidden card and show together: one layout pass for the page, not one each.
-    const bool adding = users.size() > m_rows.size() && m_card->isVisible();
-    if (adding)
-        m_card->hide();
-    for (int i = int(m_rows.size()); i < users.size(); ++i) {
-        if (i > 0) {
-            auto *d = new Divider;
-            m_dividers << d;
-            m_cardLayout->addWidget(d);
-        }
-        auto *row = new SchoolUserRow(users[i], i, m_onReturn);
-        m_rows << row;
-        m_cardLayout->addWidget(row);
-    }
+    m_entering = false;
     m_card->setVisible(!users.isEmpty());
     if (users.isEmpty()) {
         m_state = loading ? static_cast<QWidget *>(new LoadingIndicator) : new EmptyFolder(m_emptyTitle, m_emptySubtitle);

@@ -8,7 +8,9 @@
 #include <QList>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
+class LazyColumn;
 class PrimaryButton;
 class QJsonObject;
 class QVBoxLayout;
@@ -47,8 +49,13 @@ public:
                     std::function<void()> onReturn, QWidget *parent = nullptr);
 
     // Rows already shown keep their widgets (and do not enter again); changed ones are updated.
+    // Rows are built near the view only (all of them up to LazyColumn::kBuildAllUpTo users);
+    // those made with their page enter, those made later as the list scrolls do not.
     void setData(const QList<Profile> &users, int total, bool loading);
-    QList<SchoolUserRow *> rows() const { return m_rows; }
+    // The rows built now, in order.
+    QList<SchoolUserRow *> rows() const;
+    // The row of user `index`, or nullptr while it is not built.
+    SchoolUserRow *rowAt(int index) const;
     PrimaryButton *loadMoreButton() const { return m_more; }
     bool showsEmpty() const;
     bool showsSpinner() const;
@@ -60,11 +67,12 @@ private:
     std::function<void()> m_onReturn;
     QVBoxLayout *m_layout;
     QWidget *m_card;
-    QVBoxLayout *m_cardLayout;
+    LazyColumn *m_column;
     QWidget *m_state = nullptr; // spinner or empty picture
     PrimaryButton *m_more = nullptr;
-    QList<SchoolUserRow *> m_rows;
-    QList<QWidget *> m_dividers;
+    QList<Profile> m_users;
+    std::vector<bool> m_made; // the user's row has been made once
+    bool m_entering = false;  // rows made now are of a new page
 };
 
 // The paging both pages ask the service by: ten more, or the whole held count again.

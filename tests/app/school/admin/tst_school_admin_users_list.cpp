@@ -101,6 +101,47 @@ private slots:
         QCOMPARE(page.list()->width(), width);
     }
 
+    void aLongListBuildsTheRowsNearTheViewAndTheRestOnTheWay()
+    {
+        RecordingNavigation navigation;
+        // One answer holding the whole school.
+        m_service.on("GET", "/api/mobile/v2/school/users", [](const FakeRequest &) {
+            QJsonArray list;
+            for (int i = 0; i < 300; ++i)
+                list << user(100 + i, i % 4);
+            return FakeResponse::json(QJsonObject{{"users", list}, {"total", 300}});
+        });
+        SchoolAdminUsersList page;
+        page.resize(900, 700);
+        page.show();
+        QTRY_COMPARE(page.users().size(), 300);
+        QTRY_VERIFY(!page.isLoading());
+        QCoreApplication::processEvents();
+        QVERIFY2(page.list()->rows().size() < 60, qPrintable(QString::number(page.list()->rows().size())));
+        QCOMPARE(page.list()->rows().first()->profile().id, 100);
+
+        QScrollBar *bar = page.page()->scrollArea()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        QCoreApplication::processEvents();
+        const QList<SchoolUserRow *> rows = page.list()->rows();
+        QVERIFY(rows.size() < 60);
+        SchoolUserRow *last = rows.last();
+        QCOMPARE(last->profile().id, 399);
+        // Stacked at their own heights with the divider between them, as a layout would.
+        for (int k = 0; k + 1 < rows.size(); ++k) {
+            QCOMPARE(rows[k]->height(), rows[k]->sizeHint().height());
+            QCOMPARE(rows[k + 1]->y(), rows[k]->y() + rows[k]->height() + 1);
+        }
+        // Made as it scrolled in: shown at once, without an entrance.
+        QVERIFY(last->isVisible());
+        QVERIFY(!last->graphicsEffect());
+        const QPoint centre = last->mapTo(page.window(), last->rect().center());
+        QWidget *hit = page.window()->childAt(centre);
+        QVERIFY(hit == last || last->isAncestorOf(hit));
+        QTest::mouseClick(hit, Qt::LeftButton, {}, hit->mapFrom(page.window(), centre));
+        QCOMPARE(navigation.pushedPaths(), QStringList{"399"});
+    }
+
     void switchingFiltersStartsAgainFromTheTop()
     {
         SchoolAdminUsersList page;
