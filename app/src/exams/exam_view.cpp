@@ -756,8 +756,9 @@ QWidget *ExamView::makeCard(int position)
     auto *frame = new CardFrame;
     frame->setObjectName(QStringLiteral("card%1").arg(issue.id));
     auto *frameLayout = new QVBoxLayout(frame);
-    // The corners and the shadow stay free so the scrolled content never covers them.
-    frameLayout->setContentsMargins(CardFrame::kShadow, 12 + CardFrame::kShadow / 2, CardFrame::kShadow,
+    // The corners and the shadow stay free so the scrolled content never covers them: 12 px below
+    // the top a corner of radius 20 still curves 1.7 px inwards, so the sides keep 2 px more.
+    frameLayout->setContentsMargins(CardFrame::kShadow + 2, 12 + CardFrame::kShadow / 2, CardFrame::kShadow + 2,
                                     CardFrame::kBottomMargin);
     auto *scroll = new QScrollArea(frame);
     scroll->setFrameShape(QFrame::NoFrame);

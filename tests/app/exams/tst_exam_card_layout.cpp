@@ -103,6 +103,44 @@ private slots:
             }
         QVERIFY2(foreign == 0, qPrintable(QStringLiteral("%1 pixels of the card beneath's content show below the top card").arg(foreign)));
     }
+
+    // The scrolled content keeps inside the card's rounded corners: no square step where the
+    // curve meets the content's edge, on the top card and on the one beneath.
+    void theCardsCornersStayRound_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void theCardsCornersStayRound()
+    {
+        QFETCH(bool, dark);
+        Theme::instance()->setMode(dark ? Theme::Mode::Dark : Theme::Mode::Light);
+        QJsonObject exam{{"id", "101"}, {"title", "Билет"}, {"type", "theme"}, {"max_fails", 2}, {"time", 20}};
+        m_service.onResponse("GET", "/api/mobile/v2/start/101",
+                             FakeResponse::json(QJsonObject{{"exam", exam}, {"issues", QJsonArray{question(1), question(2)}}}));
+        ExamView *v = openLoaded("/start/101");
+        QVERIFY(v);
+        m_app->resize(1280, 720);
+        settle();
+        const QRgb surface = Theme::instance()->colors().surface.rgb();
+        for (const char *name : {"card1", "card2"}) {
+            QWidget *card = v->findChild<QWidget *>(name);
+            QVERIFY(card && card->isVisible());
+            auto *viewport = card->findChild<QScrollArea *>()->viewport();
+            const QImage shot = card->grab().toImage();
+            // On the content's first row the card's edge still curves: its outermost pixels lie
+            // outside the corner of radius 20 (6 px is the shadow's room at each side).
+            const int top = viewport->mapTo(card, QPoint(0, 0)).y();
+            const QPoint topLeft(6, top);
+            const QPoint topRight(card->width() - 7, top);
+            for (const QPoint &corner : {topLeft, topRight}) {
+                const QRgb c = shot.pixel(corner);
+                QVERIFY2(qAbs(qGray(c) - qGray(surface)) > 3 || qAlpha(c) < 250,
+                         qPrintable(QStringLiteral("%1: a square corner of the content at %2,%3").arg(QLatin1String(name)).arg(corner.x()).arg(corner.y())));
+            }
+        }
+    }
 };
 
 VELORA_TEST_MAIN(TestExamCardLayout)
