@@ -140,7 +140,9 @@ QColor PrimaryButton::foreground(bool forIcon) const
             return *m_options.textColor;
         return forIcon ? QColor(255, 255, 255, 179) : QColor(Qt::white);
     }
-    return dark ? QColor(255, 255, 255, 138) : QColor(0, 0, 0, 138);
+    // A dimmed title still says what the button will do: on the light grey fill it needs a
+    // little more than the muted alpha to read on a dialog's tint.
+    return dark ? QColor(255, 255, 255, 138) : QColor(0, 0, 0, 150);
 }
 
 void PrimaryButton::paintEvent(QPaintEvent *)

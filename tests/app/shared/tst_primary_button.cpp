@@ -6,6 +6,7 @@
 #include "src/shared/primary_button.h"
 #include "src/shared/surface.h"
 #include "src/shared/theme.h"
+#include "support/contrast.h"
 #include "toolkit/long_press.h"
 #include "toolkit/overlay.h"
 
@@ -191,6 +192,43 @@ private slots:
         QCOMPARE(centre.alpha(), background.alpha());
         if (background.alpha() == 255)
             QCOMPARE(centre.rgb(), background.rgb());
+    }
+
+    // A dimmed title still says what the button will do: it reads as body text on every surface
+    // of both themes (a dialog's tint above all).
+    void dimmedTitleReads_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<QString>("surface");
+        for (bool dark : {false, true})
+            for (const char *surface : {"background", "surface", "dialog", "sheet"})
+                QTest::addRow("%s, %s", surface, dark ? "dark" : "light") << dark << QString::fromLatin1(surface);
+    }
+    void dimmedTitleReads()
+    {
+        QFETCH(bool, dark);
+        QFETCH(QString, surface);
+        Theme::instance()->setMode(dark ? Theme::Mode::Dark : Theme::Mode::Light);
+        const ThemeColors &c = Theme::instance()->colors();
+        const QColor fill = surface == QLatin1String("background") ? c.background
+                            : surface == QLatin1String("surface")  ? c.surface
+                            : surface == QLatin1String("dialog")   ? c.dialog
+                                                                   : c.sheet;
+        QWidget holder;
+        holder.resize(360, 88);
+        QImage image(holder.size(), QImage::Format_ARGB32);
+        image.fill(fill);
+        PrimaryButtonOptions o;
+        o.title = QStringLiteral("Подтвердить отмену");
+        o.color = QColor::fromRgba(0xFFFFA726);
+        o.textColor = QColor::fromRgba(0xDD000000);
+        o.isEnabled = false;
+        auto *b = new PrimaryButton({}, o, &holder);
+        b->setGeometry(20, 20, 320, 48);
+        holder.render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+        QRgb background = 0;
+        const qreal ratio = contrast::textContrast(image, QRect(30, 24, 300, 40), &background);
+        QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1:1 on %2").arg(ratio, 0, 'f', 2).arg(QColor(background).name())));
     }
 
     // A dimmed button is still a Tab stop: Tab onto it must show where the focus is.

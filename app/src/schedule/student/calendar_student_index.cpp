@@ -16,6 +16,7 @@
 #include "src/shared/error_container.h"
 #include "src/shared/fonts.h"
 #include "src/shared/primary_button.h"
+#include "src/shared/readable_text.h"
 #include "src/shared/scaffold_unifed.h"
 #include "src/shared/shimmer_placeholders.h"
 #include "src/shared/surface.h"
@@ -373,7 +374,7 @@ void CalendarStudentIndex::build()
             const QDate day = m_state.day(i);
             const bool weekend = day.dayOfWeek() >= 6;
             auto *heading = new TextLabel(ru_date::format(day, QStringLiteral("d MMMM, EEEE")), fonts::text(15, 600),
-                                          weekend ? std::function<QColor()>([] { return kWeekendRed; })
+                                          weekend ? std::function<QColor()>([] { return readableText(kWeekendRed); })
                                                   : std::function<QColor()>([] { return Theme::instance()->colors().text; }));
             heading->setObjectName(QStringLiteral("dayHeading"));
             heading->setContentsMargins(0, 0, 0, 8);

@@ -156,7 +156,9 @@ private slots:
         QTRY_COMPARE(shown<QWidget>("dayHeading").size(), 5);
         const auto headings = shown<TextLabel>("dayHeading");
         QCOMPARE(headings[0]->fullText(), QStringLiteral("17 мая, пятница"));
-        QCOMPARE(headings[1]->palette().color(QPalette::WindowText).rgba(), QColor::fromRgba(0xFFFF5252).rgba()); // Saturday
+        // Saturday in the weekend's red (deepened where the page needs it to read).
+        QVERIFY(qAbs(headings[1]->palette().color(QPalette::WindowText).hslHue() - QColor::fromRgba(0xFFFF5252).hslHue()) <= 2);
+        QCOMPARE(headings[0]->palette().color(QPalette::WindowText), Theme::instance()->colors().text);
         QCOMPARE(shown<QWidget>("dayEmpty").size(), 3);
         QVERIFY(button("09:00") && button("09:00")->isTapEnabled());
         QVERIFY(button("11:00") && !button("11:00")->isTapEnabled()); // another learner's lesson
@@ -346,6 +348,34 @@ private slots:
         for (const char *name : {"driverMedian", "driverRatingCount", "driverFree"})
             check(selector, name);
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
+    }
+
+    // Saturday's and Sunday's headings are red and still read as body text.
+    void weekendHeadingsReadInBothThemes_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void weekendHeadingsReadInBothThemes()
+    {
+        QFETCH(bool, dark);
+        Theme::instance()->setMode(dark ? Theme::Mode::Dark : Theme::Mode::Light);
+        m_service.onJson("GET", kDays, days());
+        auto router = open();
+        QTRY_VERIFY(!view()->state().isLoading);
+        QTRY_VERIFY(!shown<TextLabel>("dayHeading").isEmpty());
+        QStringList weekend;
+        for (TextLabel *heading : shown<TextLabel>("dayHeading")) {
+            if (!heading->fullText().contains(QStringLiteral("суббота")) && !heading->fullText().contains(QStringLiteral("воскресенье")))
+                continue;
+            weekend << heading->fullText();
+            QRgb background = 0;
+            const qreal ratio = contrast::shown(heading, &background);
+            QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("«%1» %2:1 on %3").arg(heading->fullText()).arg(ratio, 0, 'f', 2)
+                                                  .arg(QColor(background).name())));
+        }
+        QVERIFY2(!weekend.isEmpty(), "no weekend heading shown");
     }
 
     // In a wide window the sheet is 900 wide and its 700-wide list stands in its middle.
