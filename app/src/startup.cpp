@@ -123,7 +123,7 @@ bool run(QWidget *hostWindow, QString *error)
             QTimer::singleShot(300, root, [smokePath] { Navigation::global()->push(smokePath); });
 
         // The update check waits for the first page's frame: it adds nothing to it.
-        afterFirstFrame(root, [feed] {
+        afterFirstPaint(root, [feed] {
             DesktopUpdater &updater = DesktopUpdater::instance();
             updater.setFeedURL(feed);
             updater.checkForUpdates();

@@ -4,6 +4,7 @@
 #include "support/log_capture.h"
 #include "support/test_main.h"
 #include "toolkit/key_value_store.h"
+#include "toolkit/updater.h"
 
 #include <QMainWindow>
 #include <QWidget>
@@ -15,6 +16,7 @@ class FirstPaintProbe : public QObject
 public:
     explicit FirstPaintProbe(const LogCapture &log) : m_log(log) { qApp->installEventFilter(this); }
     int requestsAtFirstPaint = -1;
+    QUrl updateFeedAtFirstPaint;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -23,6 +25,7 @@ protected:
             for (QWidget *w = static_cast<QWidget *>(watched); w; w = w->parentWidget())
                 if (qobject_cast<VeloraApp *>(w)) {
                     requestsAtFirstPaint = int(m_log.linesStartingWith(QStringLiteral("onRequest")).size());
+                    updateFeedAtFirstPaint = DesktopUpdater::instance().feedURL();
                     break;
                 }
         }
@@ -60,9 +63,9 @@ private slots:
         QCOMPARE(QCoreApplication::translate(context.toLatin1().constData(), english.toLatin1().constData()), russian);
     }
 
-    // The first page is on screen before its request starts (its network and TLS set-up come
-    // after that frame), and the request still goes.
-    void theFirstPageIsPaintedBeforeItsRequestStarts()
+    // The first page is on screen before its request and the update check start (their set-up
+    // comes after that frame), and both still go.
+    void theFirstPageIsPaintedBeforeItsRequestAndTheUpdateCheck()
     {
         m_service.onJson("GET", "/api/mobile/v2/home", QJsonObject{});
         KeyValueStore::closeAll();
@@ -76,6 +79,8 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&host));
         QTRY_VERIFY(probe.requestsAtFirstPaint >= 0);
         QCOMPARE(probe.requestsAtFirstPaint, 0);
+        QVERIFY(probe.updateFeedAtFirstPaint.isEmpty());
+        QTRY_VERIFY(!DesktopUpdater::instance().feedURL().isEmpty());
         QTRY_COMPARE(m_service.requestsTo(QStringLiteral("/api/mobile/v2/home")).size(), 1);
     }
 };
