@@ -13,6 +13,7 @@
 #include "src/shared/theme.h"
 #include "src/shared/wide_layout.h"
 #include "toolkit/key_value_store.h"
+#include "toolkit/lazy_column.h"
 #include "toolkit/refresh_scroll_area.h"
 
 #include <QVBoxLayout>
@@ -65,9 +66,11 @@ void ProfileQuizList::build()
                           Qt::AlignHCenter);
     } else {
         const auto separator = [this] { return separatorColor(); };
-        const QList<QuizAnswer> &answers = m_profile->quizStats->answers;
-        for (int i = 0; i < answers.size(); ++i)
-            column->addWidget(new QuizAnswerRow(answers.at(i), separator, i > 0));
+        // A history of years is built only near the view.
+        const QList<QuizAnswer> answers = m_profile->quizStats->answers;
+        column->addWidget(new LazyColumn(
+            int(answers.size()), [answers](int i, int) { return QuizAnswerRow::heightFor(answers.at(i), i > 0); },
+            [answers, separator](int i) -> QWidget * { return new QuizAnswerRow(answers.at(i), separator, i > 0); }));
     }
     column->addStretch();
     updateMargins();

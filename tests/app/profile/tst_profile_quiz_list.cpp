@@ -3,11 +3,15 @@
 #include "profile_fixture.h"
 #include "src/profile/parts/profile_quiz.h"
 #include "src/profile/parts/profile_rows.h"
+#include "src/profile/parts/profile_stats_rules.h"
 #include "src/profile/profile_quiz_list.h"
 #include "src/shared/empty_folder.h"
 #include "src/shared/scaffold_unifed.h"
 #include "src/shared/theme.h"
 #include "toolkit/refresh_scroll_area.h"
+
+#include <QScrollBar>
+#include <algorithm>
 
 namespace {
 
@@ -45,6 +49,45 @@ private slots:
     {
         m_app.reset();
         Theme::instance()->setMode(Theme::Mode::Light);
+    }
+
+    void aLongHistoryBuildsTheRowsNearTheViewAndTheRestOnTheWay()
+    {
+        // Right every day but the last.
+        QJsonArray list;
+        for (int i = 0; i < 300; ++i)
+            list.append(QJsonObject{{"is_correct", i == 299 ? 0 : 1},
+                                    {"quiz_date", QDate(2023, 1, 1).addDays(i).toString("yyyy-MM-dd") + " 09:00:00"}});
+        const QJsonObject profile = profileJson(5, "Иван Петров", {{"quiz_stats", QJsonObject{{"answers", list}}}});
+        signIn(profile);
+        serveProfile(profile);
+        ProfileQuizList *page = openList();
+        QVERIFY(page);
+        QTRY_VERIFY(!page->refreshController()->isRefreshing());
+        QVERIFY2(rows(page) < 100, qPrintable(QString::number(rows(page))));
+
+        QScrollBar *bar = page->page()->scrollArea()->verticalScrollBar();
+        bar->setValue(bar->maximum());
+        settle();
+        QList<QuizAnswerRow *> built = page->content()->findChildren<QuizAnswerRow *>();
+        QVERIFY(built.size() < 100);
+        built.removeIf([](QuizAnswerRow *row) { return row->isHidden(); }); // rows let go
+        std::sort(built.begin(), built.end(), [](QuizAnswerRow *a, QuizAnswerRow *b) { return a->y() < b->y(); });
+        QuizAnswerRow *last = built.last();
+        QVERIFY(!last->isCorrect());
+        QVERIFY(last->isVisible());
+        // Rows follow one another at their own heights.
+        for (int k = 0; k + 1 < built.size(); ++k)
+            QCOMPARE(built[k + 1]->y(), built[k]->y() + built[k]->height());
+        // Its red mark is on the screen.
+        const QImage shot = page->window()->grab().toImage();
+        const QRect mark(last->mapTo(page->window(), QPoint(16, last->height() - 36)), QSize(24, 24));
+        int red = 0;
+        for (int y = mark.top(); y <= mark.bottom(); ++y)
+            for (int x = mark.left(); x <= mark.right(); ++x)
+                red += qAbs(QColor(shot.pixel(x, y)).red() - profile_stats::kRed.red()) < 24
+                       && qAbs(QColor(shot.pixel(x, y)).green() - profile_stats::kRed.green()) < 24;
+        QVERIFY2(red > 50, qPrintable(QString::number(red)));
     }
 
     void storedRowsShowAtOnceThenTheFetchedOnes()

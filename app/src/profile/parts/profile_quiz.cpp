@@ -91,6 +91,11 @@ void IconRow::updateSize()
 namespace {
 constexpr int kSkippedHeight = 24;
 constexpr int kRowHeight = 48;
+
+int rowHeight(bool noSkippedLine, bool separatorAbove)
+{
+    return (separatorAbove ? 1 : 0) + (noSkippedLine ? 0 : kSkippedHeight + 1) + kRowHeight;
+}
 } // namespace
 
 QuizAnswerRow::QuizAnswerRow(const QuizAnswer &answer, std::function<QColor()> dividerColor, bool separatorAbove,
@@ -101,7 +106,12 @@ QuizAnswerRow::QuizAnswerRow(const QuizAnswer &answer, std::function<QColor()> d
 {
     Theme::watch(this);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFixedHeight((separatorAbove ? 1 : 0) + (m_skipped.isEmpty() ? 0 : kSkippedHeight + 1) + kRowHeight);
+    setFixedHeight(rowHeight(m_skipped.isEmpty(), separatorAbove));
+}
+
+int QuizAnswerRow::heightFor(const QuizAnswer &answer, bool separatorAbove)
+{
+    return rowHeight(profile_stats::skippedLine(answer).isEmpty(), separatorAbove);
 }
 
 QString QuizAnswerRow::text() const

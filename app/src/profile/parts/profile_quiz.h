@@ -43,6 +43,8 @@ class QuizAnswerRow : public QWidget
 public:
     QuizAnswerRow(const QuizAnswer &answer, std::function<QColor()> dividerColor, bool separatorAbove = false,
                   QWidget *parent = nullptr);
+    // The height of the row `answer` makes, known before it is made.
+    static int heightFor(const QuizAnswer &answer, bool separatorAbove);
     QString skippedText() const { return m_skipped; }
     QString dateText() const { return m_date; }
     QString badgeText() const { return m_badge; }
