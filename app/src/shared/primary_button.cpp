@@ -167,8 +167,8 @@ void PrimaryButton::paintEvent(QPaintEvent *)
     }
     // A dimmed button stays a Tab stop, so it shows its focus too, in its dimmed title's colour.
     if (hasFocus()) {
-        p.setPen(QPen(isUsable() ? QColor(m_options.fill ? Qt::white : m_options.color) : foreground(false), 1, Qt::DotLine));
-        p.drawPath(squircle::path(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5), m_options.defaultRadius));
+        p.setPen(QPen(isUsable() ? QColor(m_options.fill ? Qt::white : m_options.color) : foreground(false), 2));
+        p.drawPath(squircle::path(QRectF(rect()).adjusted(3, 3, -3, -3), m_options.defaultRadius));
     }
 
     // The content row, centred, clipped to the button.

@@ -265,7 +265,17 @@ private slots:
         const QImage without = b->grab().toImage();
         QTest::keyClick(before, Qt::Key_Tab);
         QVERIFY(b->hasFocus());
-        QVERIFY(b->grab().toImage() != without);
+        const QImage with = b->grab().toImage();
+        QVERIFY(with != without);
+        // A ring, not a dotted hint: every row of the middle of its left side shows it.
+        int gaps = 0;
+        for (int y = with.height() / 3; y < with.height() * 2 / 3; ++y) {
+            bool ring = false;
+            for (int x = 1; x < 7 && !ring; ++x)
+                ring = with.pixel(x, y) != without.pixel(x, y);
+            gaps += ring ? 0 : 1;
+        }
+        QCOMPARE(gaps, 0);
     }
 
     void iconWithoutTitleHasNoGap()
