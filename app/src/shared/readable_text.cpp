@@ -34,6 +34,8 @@ QColor toward(const QColor &from, const QColor &to, qreal t)
 
 } // namespace
 
+qreal contrastOn(const QColor &text, const QColor &background) { return ratio(over(text, background), background); }
+
 QColor readableText(const QColor &color, qreal minimum)
 {
     const ThemeColors &c = Theme::instance()->colors();

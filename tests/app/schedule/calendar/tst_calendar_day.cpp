@@ -1,5 +1,6 @@
 // The selected day: the time line's rules, its columns and boxes, the list, and the dialogs they open.
 #include "support/test_main.h"
+#include "support/contrast.h"
 
 #include "calendar_fixture.h"
 #include "src/schedule/calendar/parts/calendar_driver_column.h"
@@ -157,6 +158,48 @@ private slots:
         QCOMPARE(timeline::lessonColor(item(lesson(1, "2024-03-05 10:00", 60, extra)), dark).rgba(), colour);
     }
 
+    // Every text of a lesson box reads on its colour (4.5:1) in both themes, on the time line and
+    // on the list's cards: white stays where it reads, near-black takes its place elsewhere.
+    void boxTextsReadOnTheirColours_data()
+    {
+        QTest::addColumn<QJsonObject>("extra");
+        QTest::addColumn<bool>("dark");
+        const QJsonObject learner{{"id", 7}, {"name", "Анна Соколова"}};
+        for (const bool dark : {false, true}) {
+            const char *theme = dark ? "dark" : "light";
+            QTest::addRow("late cancel, %s", theme) << QJsonObject{{"is_late_canceled", true}, {"title", "Площадка"}} << dark;
+            QTest::addRow("private, %s", theme) << QJsonObject{{"is_private", true}, {"title", "Служебное"}} << dark;
+            QTest::addRow("learner, %s", theme) << QJsonObject{{"student", learner}, {"title", "Площадка"}} << dark;
+            QTest::addRow("free, %s", theme) << QJsonObject{{"title", "Площадка"}} << dark;
+            QTest::addRow("sign-ups, %s", theme) << QJsonObject{{"signups_count", 2}, {"title", "Площадка"}} << dark;
+        }
+    }
+    void boxTextsReadOnTheirColours()
+    {
+        QFETCH(QJsonObject, extra);
+        QFETCH(bool, dark);
+        Theme::instance()->setAnimated(false);
+        Theme::instance()->setMode(dark ? Theme::Mode::Dark : Theme::Mode::Light);
+        const ScheduleItem lesson = item(calendar_fixture::lesson(1, "2024-03-05 10:00", 120, extra));
+        CalendarDriverColumn column(300, 44, {"10:00", "11:00", "12:00"}, QStringLiteral("Игорь П."), false, {lesson}, 10, {});
+        column.resize(column.sizeHint());
+        const QImage boxImage = column.grab().toImage();
+        const qreal dpr = boxImage.devicePixelRatio();
+        const auto scaled = [dpr](const QRectF &r) { return QRect(QPointF(r.topLeft() * dpr).toPoint(), QPointF(r.bottomRight() * dpr).toPoint()); };
+        // Each text line, without the status mark at the right end of the first.
+        for (const CalendarDriverColumn::BoxLine &line : column.boxLines(0)) {
+            const QRectF textPart = line.rect.adjusted(0, 0, -line.rect.width() / 2, 0);
+            const qreal ratio = contrast::textContrast(boxImage, scaled(textPart));
+            QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("time line «%1»: %2:1").arg(line.text).arg(ratio, 0, 'f', 2)));
+        }
+        CalendarListCard card(lesson, 240, {});
+        card.resize(240, CalendarListCard::kHeight);
+        const QImage cardImage = card.grab().toImage();
+        const qreal cardRatio = contrast::textContrast(cardImage, scaled(QRectF(8, 8, 110, CalendarListCard::kHeight - 16)));
+        QVERIFY2(cardRatio >= 4.5, qPrintable(QStringLiteral("list card: %1:1").arg(cardRatio, 0, 'f', 2)));
+        Theme::instance()->setMode(Theme::Mode::Light);
+    }
+
     void shortBoxesShowTheLearnerAndCutTheRest_data()
     {
         QTest::addColumn<QString>("dayEnd");
@@ -169,7 +212,7 @@ private slots:
         QFETCH(QString, dayEnd);
         QFETCH(double, row);
         Theme::instance()->setAnimated(false);
-        Theme::instance()->setMode(Theme::Mode::Dark); // every text of a box is white, whoever it is with
+        Theme::instance()->setMode(Theme::Mode::Dark);
         signIn(1);
         const QJsonObject learner{{"id", 7}, {"name", "Анна Соколова"}};
         serveMonth({lesson(1, "2024-03-05 10:00", 60, {{"student", learner}, {"finished_order", 14}, {"max_tracks", 20}}),
@@ -208,17 +251,17 @@ private slots:
         QVERIFY(column->boxRect(shortest).contains(cut.first().rect));
         QVERIFY2(cut.first().text.endsWith(QChar(0x2026)), qPrintable(cut.first().text));
 
-        // In pixels: the box with a learner carries far more white text than the free one.
+        // In pixels: the box with a learner carries far more text than the free one (near-black on
+        // its green, which white does not read on).
         const QImage image = column->grab().toImage();
         const qreal dpr = image.devicePixelRatio();
         const auto whitePixels = [&](const QRectF &box) {
             int n = 0;
             const QRect r(QPointF(box.topLeft() * dpr).toPoint(), QPointF(box.bottomRight() * dpr).toPoint());
+            const QRgb fill = image.pixel(r.left() + 4, r.top() + 4);
             for (int y = r.top(); y <= r.bottom(); ++y)
-                for (int x = r.left(); x <= r.right(); ++x) {
-                    const QRgb c = image.pixel(x, y);
-                    n += qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) > 200;
-                }
+                for (int x = r.left(); x <= r.right(); ++x)
+                    n += contrast::ratio(image.pixel(x, y), fill) > 3;
             return n;
         };
         QVERIFY(whitePixels(column->boxRect(taken)) > whitePixels(column->boxRect(free)) * 2);

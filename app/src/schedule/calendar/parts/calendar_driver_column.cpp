@@ -314,7 +314,9 @@ void CalendarDriverColumn::paintBox(QPainter &p, const QRectF &box, const Schedu
     p.setClipRect(box.intersected(p.clipBoundingRect()), Qt::ReplaceClip);
     const QFont small = fonts::text(12);
     const qreal lineH = QFontMetrics(small).height();
-    const StatusMark mark = statusMark(lesson, whiteText);
+    StatusMark mark = statusMark(lesson, whiteText);
+    if (mark.color != QColor(0x9E, 0x9E, 0x9E))
+        mark.color = timeline::boxInk(fill, mark.color);
     const QList<BoxLine> lines = wide ? layoutLines(box, lesson, m_width > 50 ? mark.width() : 0) : QList<BoxLine>{};
     // Row 1: the start and the status mark.
     if (m_width > 50) {
@@ -338,7 +340,7 @@ void CalendarDriverColumn::paintBox(QPainter &p, const QRectF &box, const Schedu
             pen = whiteText ? QColor(Qt::white) : kNearBlack;
         else if (line.kind == BoxLine::Kind::Note)
             pen = whiteNote ? QColor(Qt::white) : (dark ? QColor(255, 255, 255, 179) : kNearBlack);
-        p.setPen(pen);
+        p.setPen(timeline::boxInk(fill, pen));
         p.drawText(line.rect, Qt::AlignVCenter | Qt::AlignLeft, line.text);
         if (!line.right.isEmpty())
             p.drawText(line.rect, Qt::AlignVCenter | Qt::AlignRight, line.right);

@@ -82,12 +82,13 @@ void CalendarListCard::paintEvent(QPaintEvent *)
         p.drawRoundedRect(box.adjusted(-i / 2.0, -i / 4.0 + 1, i / 2.0, i / 2.0 + 1.5), 5 + i / 2.0, 5 + i / 2.0);
     }
     const QPainterPath shape = squircle::path(box, 5);
-    p.fillPath(shape, timeline::lessonColor(m_lesson, dark));
+    const QColor fill = timeline::lessonColor(m_lesson, dark);
+    p.fillPath(shape, fill);
     p.setPen(QPen(QColor(0, 0, 0, 40), 0.5));
     p.drawPath(shape);
 
     const bool white = m_lesson.isPrivate || m_lesson.isCanceled || m_lesson.isAssigned || m_lesson.student;
-    QColor text = white ? QColor(Qt::white) : (dark ? QColor(255, 255, 255, 179) : kNearBlack);
+    const QColor text = timeline::boxInk(fill, white ? QColor(Qt::white) : (dark ? QColor(255, 255, 255, 179) : kNearBlack));
     const QRectF inner = box.adjusted(8, 8, -8, -8);
     const QFont font = fonts::text(13);
     const QFontMetrics fm(font);
@@ -111,6 +112,8 @@ void CalendarListCard::paintEvent(QPaintEvent *)
         markColor = QColor(0x9E, 0x9E, 0x9E);
         size = 13;
     }
+    if (markColor != QColor(0x9E, 0x9E, 0x9E)) // the flag is a grey mark, not a text
+        markColor = timeline::boxInk(fill, markColor);
     const QFont bold = fonts::text(13, 700);
     const int countW = count.isEmpty() ? 0 : QFontMetrics(bold).horizontalAdvance(count) + 2;
     const qreal markX = inner.right() - countW - size;
@@ -132,7 +135,7 @@ void CalendarListCard::paintEvent(QPaintEvent *)
     if (m_lesson.student) {
         const QString order = orderText();
         const int orderW = order.isEmpty() ? 0 : fm.horizontalAdvance(order);
-        p.setPen(Qt::white);
+        p.setPen(timeline::boxInk(fill, Qt::white));
         const qreal room = inner.width() - orderW - (orderW ? 6 : 0);
         p.drawText(QRectF(inner.left(), y, room, lineH), Qt::AlignVCenter | Qt::AlignLeft,
                    fm.elidedText(getShortName(m_lesson.student->name), Qt::ElideRight, int(room)));

@@ -1,6 +1,7 @@
 #include "src/schedule/calendar/parts/calendar_timeline_rules.h"
 
 #include "src/classes/classes.h"
+#include "src/shared/readable_text.h"
 #include "src/shared/wide_layout.h"
 
 #include <algorithm>
@@ -161,6 +162,14 @@ QColor lessonColor(const ScheduleItem &lesson, bool dark)
     if (lesson.signupsCount < 1)
         return dark ? QColor::fromRgba(0xFF2F2C32) : QColor(Qt::white);
     return QColor::fromRgba(0xFFFFB74D);
+}
+
+QColor boxInk(const QColor &fill, const QColor &wanted)
+{
+    if (contrastOn(wanted, fill) >= 4.5)
+        return wanted;
+    const QColor nearBlack = QColor::fromRgba(0xDD000000);
+    return contrastOn(nearBlack, fill) >= contrastOn(Qt::white, fill) ? nearBlack : QColor(Qt::white);
 }
 
 QString currentHourLabel(const QDate &day, const QDateTime &now)

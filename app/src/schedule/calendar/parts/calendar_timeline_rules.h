@@ -53,6 +53,9 @@ Box boxFor(const ScheduleItem &lesson, int firstHour, qreal rowHeight);
 
 // The lesson colour table of the day views.
 QColor lessonColor(const ScheduleItem &lesson, bool dark);
+// The ink of a text or mark on a box of colour `fill`: `wanted` where it reads there (4.5:1),
+// else near-black or white, whichever reads better (white stays on the dark empty box).
+QColor boxInk(const QColor &fill, const QColor &wanted);
 // The label of the current hour when `day` is today ("09:00"), else empty.
 QString currentHourLabel(const QDate &day, const QDateTime &now);
 
