@@ -1,5 +1,6 @@
 #include "src/shared/scaffold_unifed.h"
 
+#include "src/shared/focus_chain.h"
 #include "src/shared/fonts.h"
 #include "src/shared/icon_button.h"
 #include "src/shared/surface.h"
@@ -82,6 +83,9 @@ void AppBar::placeLeading(QWidget *leading)
         leading->setParent(this);
         m_row->insertWidget(0, leading, 0, Qt::AlignVCenter);
         leading->show();
+        // The back arrow comes when the page shows, after everything else joined the Tab order;
+        // it stands first in reading order.
+        placeFirstInTabOrder(leading, parentWidget() ? parentWidget() : this);
     }
 }
 

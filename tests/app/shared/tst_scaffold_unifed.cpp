@@ -8,6 +8,7 @@
 #include "toolkit/refresh_scroll_area.h"
 #include "toolkit/router/router.h"
 #include "src/shared/icon_button.h"
+#include "src/shared/primary_button.h"
 
 #include <QLabel>
 #include <QLayout>
@@ -176,6 +177,78 @@ private slots:
         QVERIFY(back);
         back->click();
         QTRY_COMPARE(router.currentPath(), QStringLiteral("/library"));
+    }
+
+    // The back arrow joins a page when it shows, after the page's own controls: Tab must still
+    // reach it first, then the bar's actions, then the column, however the page was put together.
+    void theBackArrowIsTheFirstTabStopOfItsPage_data()
+    {
+        QTest::addColumn<QString>("build");
+        QTest::newRow("controls given to the scaffold") << QStringLiteral("given");
+        QTest::newRow("controls replaced once shown") << QStringLiteral("replaced");
+        QTest::newRow("a leading control set after the controls") << QStringLiteral("leading");
+    }
+
+    void theBackArrowIsTheFirstTabStopOfItsPage()
+    {
+        QFETCH(QString, build);
+        RefreshController controller;
+        RouteMap map;
+        const auto button = [](const char *name) {
+            auto *b = new PrimaryButton([] {}, {.title = QString::fromLatin1(name)});
+            b->setObjectName(QString::fromLatin1(name));
+            return b;
+        };
+        map.add(QStringLiteral("/library"), [&controller](const RouteData &) {
+            return Page::plain(QStringLiteral("/library"), [&controller](QWidget *parent) {
+                auto *page = new ScaffoldUnifed({}, &controller, QStringLiteral("A"));
+                page->setParent(parent);
+                return page;
+            });
+        });
+        map.add(QStringLiteral("/library/rules"), [&](const RouteData &) {
+            return Page::plain(QStringLiteral("/library/rules"), [&](QWidget *parent) {
+                auto *action = new IconButton(Icons::rounded(Icons::arrowBack), 24, [] { return QColor(Qt::white); }, [] {});
+                action->setObjectName(QStringLiteral("action"));
+                ScaffoldUnifedOptions options;
+                options.actions = {action};
+                auto *page = new ScaffoldUnifed({button("first"), button("second")}, &controller, QStringLiteral("B"),
+                                                options);
+                page->setParent(parent);
+                if (build == QLatin1String("leading")) {
+                    auto *leading = new IconButton(Icons::rounded(Icons::arrowBack), 24, [] { return QColor(Qt::white); }, [] {});
+                    leading->setObjectName(QStringLiteral("appBarBack"));
+                    page->appBar()->setLeading(leading);
+                }
+                return page;
+            });
+        });
+        Router router;
+        router.resize(600, 500);
+        router.setRouteMap(map);
+        router.show();
+        router.push(QStringLiteral("/library"));
+        QTRY_VERIFY(router.currentPage() && router.currentPage()->isVisible());
+        router.push(QStringLiteral("/library/rules"));
+        QTRY_COMPARE(router.currentPath(), QStringLiteral("/library/rules"));
+        auto *page = qobject_cast<ScaffoldUnifed *>(router.currentPage());
+        QVERIFY(page);
+        QTRY_VERIFY(page->isVisible());
+        QTRY_VERIFY(page->findChild<IconButton *>(QStringLiteral("appBarBack")));
+        if (build == QLatin1String("replaced"))
+            page->setChildren({button("first"), button("second")});
+        QCoreApplication::processEvents();
+
+        router.activateWindow();
+        router.setFocus(Qt::OtherFocusReason);
+        QStringList reached;
+        for (int i = 0; i < 4; ++i) {
+            QTest::keyClick(router.windowHandle(), Qt::Key_Tab);
+            QWidget *now = QApplication::focusWidget();
+            reached << (now ? now->objectName() : QString());
+        }
+        QCOMPARE(reached, (QStringList{QStringLiteral("appBarBack"), QStringLiteral("action"), QStringLiteral("first"),
+                                       QStringLiteral("second")}));
     }
 
     void placeholders()
