@@ -12,6 +12,7 @@
 #include "src/shared/clear_layout.h"
 #include "src/shared/dialogs.h"
 #include "src/shared/divider.h"
+#include "src/shared/focus_chain.h"
 #include "src/shared/fonts.h"
 #include "src/shared/html_content/html_content.h"
 #include "src/shared/icon_button.h"
@@ -224,6 +225,9 @@ void QuizBattleLobby::build()
         buildBattle(phase);
     }
     buildFloating(phase);
+    // The room is rebuilt above the floating button, which stays: Tab reaches the room first.
+    for (QWidget *button : {static_cast<QWidget *>(m_floatingButton), static_cast<QWidget *>(m_back)})
+        placeAfterInTabOrder(button, m_body);
 }
 
 void QuizBattleLobby::buildBar(QuizBattlePhase phase)

@@ -160,6 +160,25 @@ private slots:
         QVERIFY(button("readyButton")->options().icon.isNull());
     }
 
+    // The room's panels are rebuilt when the rival comes, under a ready button that stays.
+    void tabGoesThroughTheRoomBeforeTheReadyButton()
+    {
+        toOffered();
+        m_router->activateWindow();
+        m_router->setFocus(Qt::OtherFocusReason);
+        QStringList reached;
+        for (int i = 0; i < 8; ++i) {
+            QTest::keyClick(m_router->windowHandle(), Qt::Key_Tab);
+            QWidget *now = QApplication::focusWidget();
+            if (!now || (!reached.isEmpty() && now->objectName() == reached.first()))
+                break;
+            reached << now->objectName();
+        }
+        QCOMPARE(reached.value(0), QStringLiteral("closeLobby"));
+        QVERIFY2(reached.contains(QStringLiteral("statsRow")), qPrintable(reached.join(u' ')));
+        QCOMPARE(reached.last(), QStringLiteral("readyButton"));
+    }
+
     void theRivalReadyFirstOffersToStart()
     {
         toOffered();
