@@ -35,6 +35,18 @@ QAction *action(QMenu *menu, const QString &text)
     return nullptr;
 }
 
+// Pixels of the accent ring (0x0098B8) in `image`.
+int ringPixels(const QImage &image)
+{
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            n += qAbs(c.red() - 0x00) < 40 && qAbs(c.green() - 0x98) < 40 && qAbs(c.blue() - 0xB8) < 40;
+        }
+    return n;
+}
+
 } // namespace
 
 class VideoPlayerViewTest : public QObject
@@ -168,6 +180,29 @@ private slots:
         QPointer<QWidget> window = view->fullScreenButton()->window();
         delete view;
         QVERIFY(!window);
+    }
+
+    void theControlsShowARingWhileTheKeyboardIsOnThem()
+    {
+        QWidget host;
+        auto *layout = new QVBoxLayout(&host);
+        VideoController *c = makeController(&host, true);
+        auto *view = new VideoPlayerView(c, {}, &host);
+        layout->addWidget(view);
+        host.resize(640, 420);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        const auto area = [&](QToolButton *b) { return QRect(b->mapTo(&host, QPoint(0, 0)), b->size()).adjusted(-3, -3, 3, 3); };
+        for (QToolButton *button : {view->playButton(), view->settingsButton(), view->fullScreenButton()}) {
+            host.setFocus(Qt::OtherFocusReason);
+            QCoreApplication::processEvents();
+            QCOMPARE(ringPixels(host.grab(area(button)).toImage()), 0);
+            for (int i = 0; i < 8 && !button->hasFocus(); ++i)
+                QTest::keyClick(host.windowHandle(), Qt::Key_Tab);
+            QVERIFY2(button->hasFocus(), qPrintable(button->text()));
+            QCoreApplication::processEvents();
+            QVERIFY2(ringPixels(host.grab(area(button)).toImage()) > 2 * button->height(), qPrintable(button->text()));
+        }
     }
 
     void keepsSixteenByNine()

@@ -92,8 +92,11 @@ VideoPlayerView::VideoPlayerView(VideoController *controller, std::function<void
     m_frame->setAttribute(Qt::WA_StyledBackground);
     m_frame->setStyleSheet(QStringLiteral(
         "#videoFrame { background: black; }"
-        "QToolButton { color: white; background: transparent; border: none; padding: 4px 6px; font-size: 13px; }"
-        "QToolButton:hover { background: rgba(255,255,255,40); border-radius: 4px; }"
+        "QToolButton { color: white; background: transparent; border: 2px solid transparent; border-radius: 4px;"
+        " padding: 2px 4px; font-size: 13px; }"
+        "QToolButton:hover { background: rgba(255,255,255,40); }"
+        // The keyboard's place: the app's accent, as every other control rings it.
+        "QToolButton:focus { border-color: #0098B8; }"
         "QLabel { color: white; }"
         "#videoBar { background: rgba(0,0,0,150); }"));
 
