@@ -46,6 +46,27 @@ void placeFirstInTabOrder(QWidget *control, QWidget *scope)
         before->setFocusPolicy(kept);
 }
 
+QList<QWidget *> tabStopsIn(QWidget *scope)
+{
+    QList<QWidget *> stops;
+    if (!scope)
+        return stops;
+    QWidget *window = scope->window();
+    for (QWidget *w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
+        if ((w == scope || scope->isAncestorOf(w)) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
+            stops.append(w);
+    return stops;
+}
+
+void placeFirstInTabOrder(const QList<QWidget *> &stops, QWidget *scope)
+{
+    if (stops.isEmpty())
+        return;
+    placeFirstInTabOrder(stops.first(), scope);
+    for (qsizetype i = 1; i < stops.size(); ++i)
+        QWidget::setTabOrder(stops.at(i - 1), stops.at(i));
+}
+
 void placeAfterInTabOrder(QWidget *control, QWidget *scope)
 {
     if (!canMove(control, scope))

@@ -39,6 +39,7 @@ void AppBar::setTitleWidget(QWidget *widget)
     m_row->insertWidget(index + 1, widget, 1);
     m_row->setStretchFactor(m_titleWidget, 0);
     m_titleWidget = widget;
+    orderTabStops();
 }
 
 void AppBar::setCenterTitle(bool center)
@@ -83,10 +84,8 @@ void AppBar::placeLeading(QWidget *leading)
         leading->setParent(this);
         m_row->insertWidget(0, leading, 0, Qt::AlignVCenter);
         leading->show();
-        // The back arrow comes when the page shows, after everything else joined the Tab order;
-        // it stands first in reading order.
-        placeFirstInTabOrder(leading, parentWidget() ? parentWidget() : this);
     }
+    orderTabStops();
 }
 
 void AppBar::showEvent(QShowEvent *)
@@ -127,6 +126,15 @@ void AppBar::setActions(QList<QWidget *> actions)
     for (QWidget *action : actions)
         row->addWidget(action, 0, Qt::AlignVCenter);
     m_row->addWidget(m_actions);
+    orderTabStops();
+}
+
+void AppBar::orderTabStops()
+{
+    // The back arrow joins when the page shows and actions may change later, after the page's
+    // content joined the Tab order: the bar stays first, in its own order from the left.
+    placeFirstInTabOrder(tabStopsIn(m_leading) + tabStopsIn(m_titleWidget) + tabStopsIn(m_actions),
+                         parentWidget() ? parentWidget() : this);
 }
 
 void AppBar::paintEvent(QPaintEvent *)

@@ -38,6 +38,7 @@ protected:
 
 private:
     void placeLeading(QWidget *leading);
+    void orderTabStops();
     QHBoxLayout *m_row;
     bool m_automaticLeading = true;
     bool m_backArrowAllowed = true;

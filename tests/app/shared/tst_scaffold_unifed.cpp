@@ -187,6 +187,7 @@ private slots:
         QTest::newRow("controls given to the scaffold") << QStringLiteral("given");
         QTest::newRow("controls replaced once shown") << QStringLiteral("replaced");
         QTest::newRow("a leading control set after the controls") << QStringLiteral("leading");
+        QTest::newRow("actions set once shown") << QStringLiteral("actions");
     }
 
     void theBackArrowIsTheFirstTabStopOfItsPage()
@@ -194,6 +195,11 @@ private slots:
         QFETCH(QString, build);
         RefreshController controller;
         RouteMap map;
+        const auto action = [] {
+            auto *b = new IconButton(Icons::rounded(Icons::arrowBack), 24, [] { return QColor(Qt::white); }, [] {});
+            b->setObjectName(QStringLiteral("action"));
+            return b;
+        };
         const auto button = [](const char *name) {
             auto *b = new PrimaryButton([] {}, {.title = QString::fromLatin1(name)});
             b->setObjectName(QString::fromLatin1(name));
@@ -208,10 +214,9 @@ private slots:
         });
         map.add(QStringLiteral("/library/rules"), [&](const RouteData &) {
             return Page::plain(QStringLiteral("/library/rules"), [&](QWidget *parent) {
-                auto *action = new IconButton(Icons::rounded(Icons::arrowBack), 24, [] { return QColor(Qt::white); }, [] {});
-                action->setObjectName(QStringLiteral("action"));
                 ScaffoldUnifedOptions options;
-                options.actions = {action};
+                if (build != QLatin1String("actions"))
+                    options.actions = {action()};
                 auto *page = new ScaffoldUnifed({button("first"), button("second")}, &controller, QStringLiteral("B"),
                                                 options);
                 page->setParent(parent);
@@ -237,6 +242,8 @@ private slots:
         QTRY_VERIFY(page->findChild<IconButton *>(QStringLiteral("appBarBack")));
         if (build == QLatin1String("replaced"))
             page->setChildren({button("first"), button("second")});
+        if (build == QLatin1String("actions"))
+            page->appBar()->setActions({action()});
         QCoreApplication::processEvents();
 
         router.activateWindow();
