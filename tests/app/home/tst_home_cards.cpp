@@ -191,6 +191,46 @@ private slots:
         QVERIFY2(contrast >= 4.5, qPrintable(QStringLiteral("contrast %1").arg(contrast)));
     }
 
+    // The sweep and a user both look at once: the players' move has not begun then.
+    void theCardShowsARingAsSoonAsTheKeyboardReachesIt_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void theCardShowsARingAsSoonAsTheKeyboardReachesIt()
+    {
+        QFETCH(bool, dark);
+        Theme::instance()->setMode(dark ? Theme::Mode::Dark : Theme::Mode::Light);
+        QWidget window;
+        auto *block = new QuizBattleBlock(std::nullopt, 2, &window);
+        block->resize(400, 260);
+        window.resize(420, 280);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        PlayCard *card = block->playCard();
+        const auto ringPixels = [card] {
+            const QImage picture = card->grab().toImage();
+            const qreal ratio = picture.devicePixelRatio();
+            int n = 0;
+            for (int y = int(60 * ratio); y < int(140 * ratio); ++y)
+                for (int x = 0; x < int(4 * ratio); ++x) {
+                    const QColor c = picture.pixelColor(x, y);
+                    n += qAbs(c.red() - 0x00) < 40 && qAbs(c.green() - 0x98) < 40 && qAbs(c.blue() - 0xB8) < 40;
+                }
+            return n;
+        };
+        window.setFocus(Qt::OtherFocusReason);
+        QCOMPARE(ringPixels(), 0);
+        for (int i = 0; i < 4 && !card->hasFocus(); ++i)
+            QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
+        QVERIFY(card->hasFocus());
+        QVERIFY2(ringPixels() >= 80, qPrintable(QString::number(ringPixels())));
+        window.setFocus(Qt::OtherFocusReason);
+        QCOMPARE(ringPixels(), 0);
+    }
+
     void pressingChangesTheBorderAndATapOpensTheBattles()
     {
         RecordingNavigation navigation;

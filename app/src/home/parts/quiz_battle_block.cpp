@@ -236,6 +236,9 @@ void PlayCard::paintEvent(QPaintEvent *)
     QPainter p(this);
     paintPlayCard(&p, size(), devicePixelRatioF(), frame(), m_count, m_states.highlighted(), borderColor(),
                   Theme::instance()->isDark());
+    // The players' move takes a quarter second: the ring says at once where the keyboard is.
+    if (m_states.focused() && hasFocus())
+        KeyboardTap::paintFocusRing(p, this, squircle::path(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), kRadius));
 }
 
 void PlayCard::enterEvent(QEnterEvent *)
