@@ -1,11 +1,13 @@
 #include "src/shared/full_screen_page.h"
 
 #include "src/classes/picture_address.h"
+#include "src/shared/tap_area.h"
 #include "toolkit/network_access.h"
 #include "toolkit/router/router.h"
 
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
+#include <QKeyEvent>
 #include <QNativeGestureEvent>
 #include <QNetworkAccessManager>
 #include <QPainter>
@@ -98,6 +100,16 @@ void ZoomPanView::wheelEvent(QWheelEvent *event)
 
 bool ZoomPanView::event(QEvent *event)
 {
+    if (event->type() == QEvent::KeyPress) {
+        // The scene would keep Tab among its items; the picture has no controls, so Tab leaves
+        // the view as it leaves any control.
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+    }
     if (event->type() == QEvent::NativeGesture) {
         auto *gesture = static_cast<QNativeGestureEvent *>(event);
         if (gesture->gestureType() == Qt::ZoomNativeGesture) {
@@ -125,6 +137,8 @@ FullScreenPage::FullScreenPage(QWidget *child, QWidget *parent) : QWidget(parent
         if (Router *router = Router::of(this))
             router->pop();
     });
+    new FocusRing(m_viewer, 0);
+    new FocusRing(m_close, 22);
     setChild(child);
 }
 
