@@ -83,7 +83,6 @@ OnboardingScreen::OnboardingScreen(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("onboardingScreen"));
     setAutoFillBackground(true);
-    setFocusPolicy(Qt::StrongFocus);
     // The role is read once: staff are signed-in users above level 0.
     const bool staff = isLoggedIn() && getProfileLevel() > 0;
     m_pages << OnboardingData{QStringLiteral("Добро пожаловать в приложение для изучения ПДД РФ и записи на вождение"),
@@ -215,10 +214,11 @@ void OnboardingScreen::keyPressEvent(QKeyEvent *event)
 void OnboardingScreen::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // The arrows move the pages from the start, before anything inside took the focus.
+    // The arrows move the pages from the start: the bottom button takes the keyboard (and shows
+    // it), and the arrows it leaves come up to the screen.
     QWidget *focused = QApplication::focusWidget();
     if (!focused || !isAncestorOf(focused))
-        setFocus(Qt::OtherFocusReason);
+        m_bottom->setFocus(Qt::OtherFocusReason);
 }
 
 void OnboardingScreen::close()

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -117,6 +118,37 @@ private slots:
         QTest::keyClick(screen.bottomButton(), Qt::Key_Left); // no page before the first
         QCoreApplication::processEvents();
         QCOMPARE(screen.currentPage(), 0);
+    }
+
+    // The page arrives with the keyboard on a control that shows it, and Tab never rests on the
+    // page itself, where nothing would show.
+    void theKeyboardArrivesOnAControlThatShowsIt()
+    {
+        QWidget window;
+        auto *layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *screen = new OnboardingScreen(&window);
+        layout->addWidget(screen);
+        window.resize(800, 700);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        PrimaryButton *bottom = screen->bottomButton();
+        QTRY_COMPARE(QApplication::focusWidget(), bottom);
+        const QRect area = QRect(bottom->mapTo(&window, QPoint(0, 0)), bottom->size()).adjusted(-3, -3, 3, 3);
+        QCoreApplication::processEvents();
+        const QImage focused = window.grab(area).toImage();
+        window.setFocus(Qt::OtherFocusReason);
+        QCoreApplication::processEvents();
+        QVERIFY(window.grab(area).toImage() != focused);
+
+        for (int i = 0; i < 8; ++i) {
+            QTest::keyClick(window.windowHandle(), Qt::Key_Tab);
+            QVERIFY(QApplication::focusWidget() != screen);
+        }
+        bottom->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(window.windowHandle(), Qt::Key_Right);
+        QTRY_COMPARE(screen->currentPage(), 1);
     }
 
     void theCloseButtonReadsAsUsableInBothThemes_data()
