@@ -405,6 +405,23 @@ bool Overlay::eventFilter(QObject *watched, QEvent *event)
             raiseSnackBar();
         return false;
     }
+    // Tab while the keyboard is nowhere in the newest dialog or sheet (on the window itself, say,
+    // once its focused control went away) would walk the page under the barriers, then stay in
+    // whichever route it reached first: it goes into the newest one.
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        auto *widget = qobject_cast<QWidget *>(watched);
+        OverlayRoute *top = tab && widget && widget->window() == m_window ? topRoute() : nullptr;
+        const QWidget *host = top ? top->parentWidget() : nullptr;
+        const bool underBarrier = host && (widget == m_window || widget == host || host->isAncestorOf(widget))
+                                  && widget != top && !top->isAncestorOf(widget);
+        if (underBarrier && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            top->focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+            return true;
+        }
+        return false;
+    }
     // The back key (Esc, Alt+Left, the mouse's back button) closes the newest dialog or sheet
     // before it reaches the page under it.
     const QEvent::Type type = event->type();

@@ -174,6 +174,34 @@ private slots:
         QCOMPARE(QApplication::focusWidget(), opener);
     }
 
+    // With the keyboard on none of the dialogs' controls (the window holds it, as when the focused
+    // control went away), Tab goes into the newest dialog, not to the page or the dialog under it.
+    void tabFromNowhereGoesIntoTheNewestDialog()
+    {
+        start();
+        const auto dialog = [this](const QString &title) {
+            PrimaryButtonOptions o;
+            o.title = title;
+            VeloraDialogOptions options;
+            options.actions = {new PrimaryButton([] {}, o)};
+            return showVeloraDialog(new QLabel(QStringLiteral("Текст")), m_app.get(), title, options);
+        };
+        OverlayRoute *lower = dialog(QStringLiteral("Первый"));
+        settle();
+        OverlayRoute *upper = dialog(QStringLiteral("Второй"));
+        QTRY_VERIFY(upper->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(lower->isVisible());
+        for (int key : {int(Qt::Key_Tab), int(Qt::Key_Backtab)}) {
+            m_app->setFocus(Qt::OtherFocusReason);
+            settle();
+            for (int i = 0; i < 4; ++i) {
+                press(key, key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+                QVERIFY2(upper->isAncestorOf(QApplication::focusWidget()),
+                         QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nowhere");
+            }
+        }
+    }
+
     void closingTheWindowInABattleAsksFirst()
     {
         start();
