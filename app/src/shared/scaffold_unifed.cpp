@@ -73,6 +73,7 @@ void AppBar::placeLeading(QWidget *leading)
 {
     if (m_leading) {
         m_row->removeWidget(m_leading);
+        m_leading->hide(); // no Tab stop until it is gone
         m_leading->deleteLater();
         m_leading = nullptr;
     }
@@ -114,6 +115,7 @@ void AppBar::setActions(QList<QWidget *> actions)
 {
     if (m_actions) {
         m_row->removeWidget(m_actions);
+        m_actions->hide();
         m_actions->deleteLater();
         m_actions = nullptr;
     }
