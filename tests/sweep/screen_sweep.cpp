@@ -164,25 +164,15 @@ const Expected kExpectedFailures[] = {
     // The learner's road.
     {"contrast", "^/start/", "^PrimaryButton#examIssueCommentsButton «\\d+»: text contrast",
      "learner's road: the count of comments is dimmed to 30 % until the question is answered"},
-    {"focus", "^/onboarding$", "^OnboardingScreen#onboardingScreen looks the same",
-     "learner's road: the onboarding page takes focus for its arrow keys and shows no ring"},
     // Keyboard and desktop.
-    {"focus", ".", "^ZoomPanView(#\\w+)? looks the same", "keyboard: the picture viewer takes focus for its keys and shows no ring"},
-    {"tab", "^password reset dialog$", "^Tab never reaches IconButton$",
-     "keyboard: an icon button of the reset dialog (its close button) is out of Tab's reach"},
-    {"focus", ".", "^(QToolButton|PlayCard)(#\\w+)?( «[^»]*»)? looks the same",
-     "keyboard: the player's and the battle's controls show no focus"},
     {"tab", ".",
      "^Tab never reaches (QWidget|CalendarCell|VideoBlockView|ExamsSortButton|ExamAnswerTile|SchoolUserRow|CalendarBarButton|"
-     "StudyBlockElementView|QToolButton|QLabel|SchoolBanner|DrivingCard|LastBattleButton|SchoolUsersButton|NetworkImage|"
+     "StudyBlockElementView|QLabel|SchoolBanner|DrivingCard|LastBattleButton|SchoolUsersButton|NetworkImage|"
      "QuizBattleEnergyButton|HomeTile|AppDropDown)\\b",
      "keyboard: controls with a tap action that are no Tab stops (cards, cells, answers, rows)"},
-    {"tab", ".", "^Tab goes against reading order from .* to IconButton#appBarBack$", "keyboard: the app bar's back button comes last"},
     {"tab", "^lesson dialog$|^lesson create dialog$", "^Tab goes against reading order", "keyboard: the lesson dialogs' fields and buttons"},
     {"tab", "^/home/school$", "^Tab goes against reading order from IconButton#schoolMarkerPin", "keyboard: the map's pins follow the map's order"},
-    {"tab", "^/quiz_battle$|^/quiz$|^/start/|^/home$", "^Tab goes against reading order",
-     "keyboard: the runner's, the battle's and the home page's cards"},
-    {"tab", "^/quiz_battle/lobby$", "^Tab goes against reading order", "keyboard: the lobby's buttons come before its statistics"},
+    {"tab", "^/home$", "^Tab goes against reading order", "keyboard: the home page's cards"},
     {"tab", "^work day dialog$", "^Tab goes against reading order", "keyboard: the work day dialog's lengths come after its button"},
     {"contrast", ".", "text contrast [3-4]\\.\\d:1, below 4\\.5:1",
      "desktop contrast (desk): body text between 3:1 and 4.5:1 (the light app bar's titles, the exit question's red and teal buttons, muted captions)"},
