@@ -1,6 +1,7 @@
 #include "support/test_main.h"
 
 #include "support/fake_video.h"
+#include "support/ring_pixels.h"
 #include "toolkit/video/video_controller.h"
 #include "toolkit/video/video_player_view.h"
 
@@ -35,17 +36,6 @@ QAction *action(QMenu *menu, const QString &text)
     return nullptr;
 }
 
-// Pixels of the accent ring (0x0098B8) in `image`.
-int ringPixels(const QImage &image)
-{
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            n += qAbs(c.red() - 0x00) < 40 && qAbs(c.green() - 0x98) < 40 && qAbs(c.blue() - 0xB8) < 40;
-        }
-    return n;
-}
 
 } // namespace
 
@@ -196,12 +186,12 @@ private slots:
         for (QToolButton *button : {view->playButton(), view->settingsButton(), view->fullScreenButton()}) {
             host.setFocus(Qt::OtherFocusReason);
             QCoreApplication::processEvents();
-            QCOMPARE(ringPixels(host.grab(area(button)).toImage()), 0);
+            QCOMPARE(ring_pixels::count(host.grab(area(button)).toImage()), 0);
             for (int i = 0; i < 8 && !button->hasFocus(); ++i)
                 QTest::keyClick(host.windowHandle(), Qt::Key_Tab);
             QVERIFY2(button->hasFocus(), qPrintable(button->text()));
             QCoreApplication::processEvents();
-            QVERIFY2(ringPixels(host.grab(area(button)).toImage()) > 2 * button->height(), qPrintable(button->text()));
+            QVERIFY2(ring_pixels::count(host.grab(area(button)).toImage()) > 2 * button->height(), qPrintable(button->text()));
         }
     }
 

@@ -14,6 +14,17 @@ bool canMove(const QWidget *control, const QWidget *scope)
     return control && scope && control->focusPolicy() != Qt::NoFocus && scope->window() == control->window();
 }
 
+// The first (or last) stop of `scope` other than `control` in the window's Tab order.
+QWidget *endStopOf(QWidget *scope, const QWidget *control, bool first)
+{
+    QWidget *window = scope->window();
+    for (QWidget *w = first ? window->nextInFocusChain() : window->previousInFocusChain(); w && w != window;
+         w = first ? w->nextInFocusChain() : w->previousInFocusChain())
+        if (isStopOf(w, scope, control))
+            return w;
+    return nullptr;
+}
+
 } // namespace
 
 void placeFirstInTabOrder(QWidget *control, QWidget *scope)
@@ -21,13 +32,7 @@ void placeFirstInTabOrder(QWidget *control, QWidget *scope)
     if (!canMove(control, scope))
         return;
     QWidget *window = control->window();
-    QWidget *first = nullptr;
-    for (QWidget *w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
-        if (isStopOf(w, scope, control)) {
-            first = w;
-            break;
-        }
-    }
+    QWidget *first = endStopOf(scope, control, true);
     if (!first)
         return;
     QWidget *before = first->previousInFocusChain();
@@ -71,14 +76,6 @@ void placeAfterInTabOrder(QWidget *control, QWidget *scope)
 {
     if (!canMove(control, scope))
         return;
-    QWidget *window = control->window();
-    QWidget *last = nullptr;
-    for (QWidget *w = window->previousInFocusChain(); w && w != window; w = w->previousInFocusChain()) {
-        if (isStopOf(w, scope, control)) {
-            last = w;
-            break;
-        }
-    }
-    if (last)
+    if (QWidget *last = endStopOf(scope, control, false))
         QWidget::setTabOrder(last, control);
 }

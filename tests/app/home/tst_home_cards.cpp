@@ -8,6 +8,7 @@
 #include "src/school/parts/school_banner.h"
 #include "src/shared/theme.h"
 #include "support/recording_navigation.h"
+#include "support/ring_pixels.h"
 #include "support/store_fixture.h"
 #include "toolkit/clock.h"
 #include "toolkit/key_value_store.h"
@@ -210,16 +211,11 @@ private slots:
         window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         PlayCard *card = block->playCard();
+        // The card's left edge, where its border is straight.
         const auto ringPixels = [card] {
             const QImage picture = card->grab().toImage();
             const qreal ratio = picture.devicePixelRatio();
-            int n = 0;
-            for (int y = int(60 * ratio); y < int(140 * ratio); ++y)
-                for (int x = 0; x < int(4 * ratio); ++x) {
-                    const QColor c = picture.pixelColor(x, y);
-                    n += qAbs(c.red() - 0x00) < 40 && qAbs(c.green() - 0x98) < 40 && qAbs(c.blue() - 0xB8) < 40;
-                }
-            return n;
+            return ring_pixels::count(picture, QRect(0, int(60 * ratio), int(4 * ratio), int(80 * ratio)));
         };
         window.setFocus(Qt::OtherFocusReason);
         QCOMPARE(ringPixels(), 0);

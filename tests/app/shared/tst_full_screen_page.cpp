@@ -1,26 +1,11 @@
 #include "support/test_main.h"
+#include "support/ring_pixels.h"
 
 #include "src/shared/full_screen_page.h"
 #include "src/shared/theme.h"
 
 #include <QLabel>
 #include <QToolButton>
-
-namespace {
-
-// Pixels of the accent ring (0x0098B8) in `image`.
-int ringPixels(const QImage &image)
-{
-    int n = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            n += qAbs(c.red() - 0x00) < 40 && qAbs(c.green() - 0x98) < 40 && qAbs(c.blue() - 0xB8) < 40;
-        }
-    return n;
-}
-
-} // namespace
 
 class FullScreenPageTest : public QObject
 {
@@ -47,8 +32,8 @@ private slots:
         };
         page.setFocus(Qt::OtherFocusReason);
         QCoreApplication::processEvents();
-        QCOMPARE(ringPixels(page.grab(areaOf(page.viewer())).toImage()), 0);
-        QCOMPARE(ringPixels(page.grab(areaOf(page.closeButton())).toImage()), 0);
+        QCOMPARE(ring_pixels::count(page.grab(areaOf(page.viewer())).toImage()), 0);
+        QCOMPARE(ring_pixels::count(page.grab(areaOf(page.closeButton())).toImage()), 0);
 
         QList<QWidget *> reached;
         for (int i = 0; i < 2; ++i) {
@@ -57,7 +42,7 @@ private slots:
             QVERIFY(now);
             reached << now;
             QCoreApplication::processEvents();
-            QVERIFY2(ringPixels(page.grab(areaOf(now)).toImage()) > 2 * now->height(), now->metaObject()->className());
+            QVERIFY2(ring_pixels::count(page.grab(areaOf(now)).toImage()) > 2 * now->height(), now->metaObject()->className());
         }
         QCOMPARE(reached, (QList<QWidget *>{page.viewer(), page.closeButton()}));
         QTest::keyClick(page.windowHandle(), Qt::Key_Tab);
