@@ -25,6 +25,23 @@ void wheelUp(QWidget *target, int steps)
         QCoreApplication::sendEvent(target, &event);
     }
 }
+// The router shows "/library", then "/library/rules" over it (a page with the way back).
+void openLibrary(Router &router, const RouteMap &map)
+{
+    router.resize(600, 500);
+    router.setRouteMap(map);
+    router.show();
+    router.push(QStringLiteral("/library"));
+    QTRY_VERIFY(router.currentPage() && router.currentPage()->isVisible());
+}
+
+void openRules(Router &router)
+{
+    router.push(QStringLiteral("/library/rules"));
+    QTRY_COMPARE(router.currentPath(), QStringLiteral("/library/rules"));
+    QTRY_VERIFY(router.currentPage()->isVisible());
+}
+
 } // namespace
 
 class ScaffoldUnifedTest : public QObject
@@ -162,17 +179,10 @@ private slots:
             });
         }
         Router router;
-        router.resize(600, 500);
-        router.setRouteMap(map);
-        router.show();
-        router.push(QStringLiteral("/library"));
-        QTRY_VERIFY(router.currentPage());
-        QTRY_VERIFY(router.currentPage()->isVisible());
+        openLibrary(router, map);
         QVERIFY(!router.currentPage()->findChild<IconButton *>(QStringLiteral("appBarBack")));
-        router.push(QStringLiteral("/library/rules"));
-        QTRY_COMPARE(router.currentPath(), QStringLiteral("/library/rules"));
+        openRules(router);
         QWidget *rules = router.currentPage();
-        QTRY_VERIFY(rules->isVisible());
         IconButton *back = rules->findChild<IconButton *>(QStringLiteral("appBarBack"));
         QVERIFY(back);
         back->click();
@@ -229,16 +239,10 @@ private slots:
             });
         });
         Router router;
-        router.resize(600, 500);
-        router.setRouteMap(map);
-        router.show();
-        router.push(QStringLiteral("/library"));
-        QTRY_VERIFY(router.currentPage() && router.currentPage()->isVisible());
-        router.push(QStringLiteral("/library/rules"));
-        QTRY_COMPARE(router.currentPath(), QStringLiteral("/library/rules"));
+        openLibrary(router, map);
+        openRules(router);
         auto *page = qobject_cast<ScaffoldUnifed *>(router.currentPage());
         QVERIFY(page);
-        QTRY_VERIFY(page->isVisible());
         QTRY_VERIFY(page->findChild<IconButton *>(QStringLiteral("appBarBack")));
         if (build == QLatin1String("replaced"))
             page->setChildren({button("first"), button("second")});
