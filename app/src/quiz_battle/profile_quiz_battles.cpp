@@ -18,6 +18,7 @@
 #include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
 #include "src/shared/wide_layout.h"
+#include "src/profile/classes/profile_fetch.h"
 #include "toolkit/refresh_scroll_area.h"
 
 #include <QHBoxLayout>
@@ -66,7 +67,7 @@ std::optional<bool> ProfileQuizBattles::won(const QuizBattleResultDB &battle, co
 }
 
 ProfileQuizBattles::ProfileQuizBattles(QWidget *parent)
-    : QWidget(parent), m_refreshController(new RefreshController(this)), m_profile(getProfile()),
+    : QWidget(parent), m_refreshController(new RefreshController(this)), m_profile(profile_fetch::storedOrNone()),
       m_rebuild(this, [this] { build(); })
 {
     setObjectName(QStringLiteral("ProfileQuizBattles"));

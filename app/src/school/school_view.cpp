@@ -10,6 +10,7 @@
 #include "src/shared/wide_watch.h"
 #include "src/shared/loading_indicator.h"
 #include "src/shared/scaffold_unifed.h"
+#include "src/profile/classes/profile_fetch.h"
 #include "toolkit/key_value_store.h"
 #include "toolkit/refresh_scroll_area.h"
 #include "toolkit/tile_map.h"
@@ -84,7 +85,7 @@ void SchoolView::build()
 {
     m_wideWatch->built();
     QList<QWidget *> actions;
-    if (isLoggedIn() && getProfileLevel() > 1 && m_school) {
+    if (isLoggedIn() && profile_fetch::storedLevel() > 1 && m_school) {
         if (QWidget *users = schoolUsersButton(m_school->usersCount.value_or(0)))
             actions << users;
     }

@@ -21,6 +21,7 @@
 #include "src/shared/theme.h"
 #include "src/shared/window_resize_watch.h"
 #include "src/shared/tap_area.h"
+#include "src/profile/classes/profile_fetch.h"
 #include "toolkit/clock.h"
 #include "toolkit/overlay.h"
 #include "toolkit/text_controller.h"
@@ -408,12 +409,8 @@ OverlayRoute *ExamIssueCommentsList::tapComment(int index)
     if (!isLoggedIn())
         return showLoginAlert(this);
     const ExamIssueComment comment = m_comments.at(index);
-    std::optional<Profile> profile;
-    try {
-        profile = getProfile();
-    } catch (const std::exception &) {
-        // A stored profile that does not read is nobody's: the comment is rated, not deleted.
-    }
+    // A stored profile that does not read is nobody's: the comment is rated, not deleted.
+    const std::optional<Profile> profile = profile_fetch::storedOrNone();
     BottomSheetOptions options;
     options.scrollControlled = true;
     QPointer<ExamIssueCommentsList> self(this);

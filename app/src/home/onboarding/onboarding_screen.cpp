@@ -7,6 +7,7 @@
 #include "src/shared/surface.h"
 #include "src/shared/svg_picture.h"
 #include "src/shared/theme.h"
+#include "src/profile/classes/profile_fetch.h"
 #include "toolkit/carousel.h"
 #include "toolkit/router/router.h"
 
@@ -84,7 +85,7 @@ OnboardingScreen::OnboardingScreen(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("onboardingScreen"));
     setAutoFillBackground(true);
     // The role is read once: staff are signed-in users above level 0.
-    const bool staff = isLoggedIn() && getProfileLevel() > 0;
+    const bool staff = isLoggedIn() && profile_fetch::storedLevel() > 0;
     m_pages << OnboardingData{QStringLiteral("Добро пожаловать в приложение для изучения ПДД РФ и записи на вождение"),
                               {}, QStringLiteral("onboarding-welcome"), {[] { return featureLines(); }}};
     m_pages << OnboardingData{QStringLiteral("Обучение по занятиям"),

@@ -15,6 +15,7 @@
 #include "toolkit/launcher.h"
 #include "toolkit/overlay.h"
 #include "src/classes/app_settings.h"
+#include "src/profile/classes/profile_fetch.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -97,7 +98,7 @@ HomeHelpContent::HomeHelpContent(QWidget *page, QWidget *parent) : QWidget(paren
     column->addSpacing(10);
 
     const bool signedIn = isLoggedIn();
-    const int level = getProfileLevel();
+    const int level = profile_fetch::storedLevel();
     QList<HelpEntry *> entries;
     entries << new HelpEntry(kSlideshow, QStringLiteral("Обзор возможностей"), QStringLiteral("Презентация основных разделов"),
                              [this, home] {

@@ -5,6 +5,7 @@
 #include "src/classes/store_keys.h"
 #include "src/home/parts/home_tile.h"
 #include "src/school/parts/school_banner.h"
+#include "src/profile/classes/profile_fetch.h"
 #include "toolkit/key_value_store.h"
 
 #include <QHBoxLayout>
@@ -81,7 +82,7 @@ void SchoolBlock::build()
     setMinimumHeight(0);
     setMaximumHeight(QWIDGETSIZE_MAX);
     QWidget *figures = nullptr;
-    if (getProfileLevel() > 1)
+    if (profile_fetch::storedLevel() > 1)
         figures = figureRow({schoolFigure(kGroup, Qt::white, m_school->usersCount.value_or(0))});
     m_banner = new SchoolBanner(*m_school, 3, figures, [this] { homePush(this, QStringLiteral("/home/school")); });
     m_layout->addWidget(m_banner);
@@ -94,7 +95,7 @@ SchoolBlockCustom::SchoolBlockCustom(const DrivingSchool &school, qint64 wins, q
 {
     setObjectName(QStringLiteral("schoolBlockCustom"));
     QWidget *figures = nullptr;
-    if (getProfileLevel() > 1) {
+    if (profile_fetch::storedLevel() > 1) {
         figures = figureRow({schoolFigure(kTrophy, kOrange400, wins), schoolFigure(kStar, kWhite70, points),
                              schoolFigure(kPerson, kWhite70, usersCount)});
     }

@@ -17,6 +17,12 @@ std::optional<Profile> storedOrNone()
     }
 }
 
+int storedLevel()
+{
+    const std::optional<Profile> profile = storedOrNone();
+    return profile ? int(profile->permissionLevel) : -1;
+}
+
 void refresh(QObject *owner, KeyValueStore &storage, const http::Query &query,
              std::function<void(const Profile &)> onProfile, std::function<void()> onEnd)
 {

@@ -15,6 +15,8 @@ namespace profile_fetch {
 
 // The stored copy, or none when it is absent or cannot be read (the service's answer follows).
 std::optional<Profile> storedOrNone();
+// The stored copy's permission level: -1 for a guest, and for a copy that cannot be read.
+int storedLevel();
 
 // Asks the service for the profile, tied to `owner`: an answer is stored and handed to
 // `onProfile`; a failure is silent (the screen keeps what it shows); `onEnd` runs either way.

@@ -11,6 +11,7 @@
 #include "src/shared/theme.h"
 #include "src/shared/wide_layout.h"
 #include "src/shared/window_resize_watch.h"
+#include "src/profile/classes/profile_fetch.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -104,12 +105,8 @@ QString ProfileInfo::roleLabel(qint64 permissionLevel)
 
 bool ProfileInfo::badgesTappable() const
 {
-    try {
-        const std::optional<Profile> stored = getProfile();
-        return stored && stored->id == m_profile.id;
-    } catch (const std::exception &) {
-        return false;
-    }
+    const std::optional<Profile> stored = profile_fetch::storedOrNone();
+    return stored && stored->id == m_profile.id;
 }
 
 QColor ProfileInfo::vkColor() const

@@ -13,6 +13,7 @@
 #include "src/shared/surface.h"
 #include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
+#include "src/profile/classes/profile_fetch.h"
 #include "toolkit/flow_layout.h"
 #include "toolkit/settings.h"
 
@@ -154,7 +155,7 @@ QuizUserPanel::QuizUserPanel(const QString &caption, std::optional<Profile> user
 {
     setObjectName(QStringLiteral("quizUserPanel"));
     if (m_isWinner && m_user) {
-        const std::optional<Profile> own = getProfile();
+        const std::optional<Profile> own = profile_fetch::storedOrNone();
         m_celebrates = own && own->id == m_user->id;
     }
     const bool dark = Theme::of(this)->isDark();

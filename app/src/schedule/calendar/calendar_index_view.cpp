@@ -16,6 +16,7 @@
 #include "src/shared/scaffold_unifed.h"
 #include "src/shared/surface.h"
 #include "src/shared/theme.h"
+#include "src/profile/classes/profile_fetch.h"
 #include "toolkit/clock.h"
 #include "toolkit/flow_layout.h"
 #include "toolkit/refresh_scroll_area.h"
@@ -213,7 +214,7 @@ void CalendarIndexView::build()
     const QList<ScheduleItem> day = dayEvents();
 
     m_spinner->setVisible(m_isLoading);
-    const bool staff = isLoggedIn() && calendarLevel() >= 1;
+    const bool staff = isLoggedIn() && profile_fetch::storedLevel() >= 1;
     m_navbar->setVisible(staff);
     m_navbar->setSelectedDate(m_selectedDate);
     m_navbar->build();
@@ -238,7 +239,7 @@ void CalendarIndexView::build()
 
 QWidget *CalendarIndexView::buildDayView(int width)
 {
-    if (calendarLevel() < 1) {
+    if (profile_fetch::storedLevel() < 1) {
         if (m_dayView && m_dayView->objectName() == QLatin1String("noAccess"))
             return m_dayView;
         auto *text = new TextLabel(QStringLiteral("Нет доступа"), fonts::text(15),
@@ -252,7 +253,7 @@ QWidget *CalendarIndexView::buildDayView(int width)
     // same lessons keeps the time line's sideways position.
     DayViewInputs inputs{m_viewMode, m_zoomIndex, width, window() ? window()->height() : height(),
                          m_selectedDate.date(), dayEvents(), m_customDuration, m_customDayStart, m_customDayEnd,
-                         m_viewMode == 1 && m_isLoading, calendarLevel()};
+                         m_viewMode == 1 && m_isLoading, profile_fetch::storedLevel()};
     if (m_dayView && m_dayInputs && *m_dayInputs == inputs)
         return m_dayView;
     m_dayInputs = inputs;

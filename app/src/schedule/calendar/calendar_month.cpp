@@ -48,15 +48,6 @@ CalendarMonthAnswer CalendarMonthAnswer::fromJson(const QJsonObject &json)
     return answer;
 }
 
-int calendarLevel()
-{
-    try {
-        return getProfileLevel();
-    } catch (const FormatException &) {
-        return -1;
-    }
-}
-
 QList<ScheduleItem> dayEvents(const QList<ScheduleItem> &events, const QDate &date)
 {
     QList<ScheduleItem> out;

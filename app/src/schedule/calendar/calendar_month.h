@@ -21,9 +21,6 @@ struct CalendarMonthAnswer
     static CalendarMonthAnswer fromJson(const QJsonObject &json);
 };
 
-// The stored profile's permission level; -1 without a session or for a profile that does not read.
-int calendarLevel();
-
 // The lessons of `events`, in their order, that start on the calendar day of `date`.
 QList<ScheduleItem> dayEvents(const QList<ScheduleItem> &events, const QDate &date);
 

@@ -16,6 +16,7 @@
 #include "src/shared/surface.h"
 #include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
+#include "src/profile/classes/profile_fetch.h"
 #include "toolkit/flow_layout.h"
 #include "toolkit/overlay.h"
 
@@ -254,7 +255,7 @@ void ScheduleEventDisplay::build()
     }
     add(section(QStringLiteral("Статус"), texts, QStringLiteral("eventStatusRow")));
 
-    const int level = getProfileLevel();
+    const int level = profile_fetch::storedLevel();
 
     // 3. The countable and archive switches (staff, late-cancelled lessons).
     if (event_rules::showsSwitches(m_event, level)) {
@@ -298,11 +299,8 @@ void ScheduleEventDisplay::build()
 
     // 10. The cancel or no-show button.
     std::optional<qint64> viewerId;
-    try {
-        if (const std::optional<Profile> profile = getProfile())
-            viewerId = profile->id;
-    } catch (const std::exception &) { // an unreadable profile is nobody's
-    }
+    if (const std::optional<Profile> profile = profile_fetch::storedOrNone())
+        viewerId = profile->id;
     const event_rules::ActionRow row = event_rules::actionRow(m_event, level, viewerId);
     if (row != event_rules::ActionRow::None) {
         if (QWidget *button = event_slots::actionButton(row, m_event, m_onCanceled)) {

@@ -26,6 +26,7 @@
 #include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
 #include "src/shared/wide_layout.h"
+#include "src/profile/classes/profile_fetch.h"
 #include "toolkit/clock.h"
 #include "toolkit/refresh_scroll_area.h"
 #include "toolkit/router/router.h"
@@ -131,7 +132,7 @@ protected:
 } // namespace
 
 ScheduleHistory::ScheduleHistory(const std::optional<QString> &filter, GlobalKey<ScheduleHistory> &key, QWidget *parent)
-    : QWidget(parent), m_filter(filter), m_key(key), m_level(getProfileLevel()), m_refresh(new RefreshController(this))
+    : QWidget(parent), m_filter(filter), m_key(key), m_level(profile_fetch::storedLevel()), m_refresh(new RefreshController(this))
 {
     m_key.attach(this);
     m_query.month = Clock::now();

@@ -23,6 +23,7 @@
 #include "src/shared/svg_picture.h"
 #include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
+#include "src/profile/classes/profile_fetch.h"
 #include "toolkit/clock.h"
 #include "toolkit/overlay.h"
 #include "toolkit/refresh_scroll_area.h"
@@ -184,12 +185,8 @@ CalendarStudentIndex::~CalendarStudentIndex() { m_key.detach(this); }
 
 qint64 CalendarStudentIndex::userId() const
 {
-    try {
-        const std::optional<Profile> profile = getProfile();
-        return profile ? profile->id : -1;
-    } catch (const std::exception &) { // a stored profile that cannot be read is nobody's
-        return -1;
-    }
+    const std::optional<Profile> profile = profile_fetch::storedOrNone();
+    return profile ? profile->id : -1;
 }
 
 void CalendarStudentIndex::showEvent(QShowEvent *event)

@@ -5,6 +5,7 @@
 #include "src/schedule/calendar/dialogs/calendar_copy_dialog.h"
 #include "src/schedule/calendar/parts/calendar_bar_button.h"
 #include "src/shared/wide_layout.h"
+#include "src/profile/classes/profile_fetch.h"
 #include "toolkit/navigation.h"
 
 #include <QHBoxLayout>
@@ -35,7 +36,7 @@ void CalendarNavbarButtons::build()
     const bool wide = window() && wide_layout::widerThan(window()->width());
     m_copy->setCaptionShown(wide);
     m_settings->setCaptionShown(wide);
-    m_settings->setVisible(calendarLevel() >= 3);
+    m_settings->setVisible(profile_fetch::storedLevel() >= 3);
 }
 
 void CalendarNavbarButtons::openCopyDialog()

@@ -4,6 +4,7 @@
 #include "src/schedule/calendar/calendar_month.h"
 #include "src/schedule/calendar/parts/calendar_driver_column.h"
 #include "src/shared/theme.h"
+#include "src/profile/classes/profile_fetch.h"
 #include "toolkit/clock.h"
 
 #include <QGridLayout>
@@ -34,7 +35,7 @@ CalendarTimeline::CalendarTimeline(qreal width, const QDateTime &selectedDate, c
       m_customDuration(customDuration), m_customDayStart(customDayStart), m_customDayEnd(customDayEnd),
       m_callbacks(std::move(callbacks)), m_zoomIndex(zoomIndex)
 {
-    m_type = timelineTypeFor(calendarLevel());
+    m_type = timelineTypeFor(profile_fetch::storedLevel());
     m_drivingRangeValues = timeline::driverGroups(m_events);
     m_window = timeline::hourWindow(m_events, m_customDayStart, m_customDayEnd);
 
@@ -93,13 +94,10 @@ CalendarTimeline::CalendarTimeline(qreal width, const QDateTime &selectedDate, c
     } else {
         ScheduleUser self;
         QString name;
-        try {
-            if (const auto profile = getProfile()) {
-                self.id = profile->id;
-                self.name = profile->name;
-                name = profile->name;
-            }
-        } catch (const std::exception &) {
+        if (const auto profile = profile_fetch::storedOrNone()) {
+            self.id = profile->id;
+            self.name = profile->name;
+            name = profile->name;
         }
         self.image.clear();
         CalendarDriverColumn::Options options;

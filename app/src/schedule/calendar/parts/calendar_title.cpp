@@ -8,6 +8,7 @@
 #include "src/shared/surface.h"
 #include "src/shared/theme.h"
 #include "src/shared/wide_layout.h"
+#include "src/profile/classes/profile_fetch.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
@@ -102,7 +103,7 @@ void CalendarTitle::update(int viewMode, const QDateTime &selectedDate, const QL
     m_date->setText(dateText());
     m_count->setText(countText());
     m_count->setVisible(!m_events.isEmpty());
-    m_controls->setVisible(calendarLevel() >= 1);
+    m_controls->setVisible(profile_fetch::storedLevel() >= 1);
     setZoomShown(m_viewMode == 0 && wide_layout::widerThan(m_windowWidth), !first);
     QWidget::update();
 }

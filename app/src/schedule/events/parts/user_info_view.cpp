@@ -3,6 +3,7 @@
 #include "src/classes/picture_address.h"
 #include "src/classes/classes.h"
 #include "src/shared/dialogs.h"
+#include "src/profile/classes/profile_fetch.h"
 #include "toolkit/launcher.h"
 #include "toolkit/overlay.h"
 #include "toolkit/network_image.h"
@@ -24,15 +25,6 @@ namespace {
 constexpr int kWidth = 300;
 constexpr int kAvatar = 120;
 constexpr int kOverlap = 30;
-
-std::optional<Profile> storedProfile()
-{
-    try {
-        return getProfile();
-    } catch (const FormatException &) {
-        return std::nullopt;
-    }
-}
 
 // A row of the card: a small icon and a title; the whole row is the button.
 class CardRow : public QWidget
@@ -188,7 +180,7 @@ UserInfoView::UserInfoView(const ScheduleUser &user, UserInfoOptions options, QW
     role->setStyleSheet(QStringLiteral("color: palette(placeholder-text);"));
     layout->addWidget(role);
 
-    const std::optional<Profile> profile = storedProfile();
+    const std::optional<Profile> profile = profile_fetch::storedOrNone();
     const bool isSelf = profile && profile->id == user.id;
     if (isSelf) {
         auto *self = new QLabel(QStringLiteral("Это вы"), card);

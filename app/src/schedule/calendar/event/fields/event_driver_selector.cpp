@@ -2,6 +2,7 @@
 
 #include "src/schedule/calendar/calendar_month.h"
 #include "src/classes/service_path.h"
+#include "src/profile/classes/profile_fetch.h"
 
 #include <QLineEdit>
 
@@ -47,7 +48,7 @@ void EventDriverSelector::fetch()
 
 void EventDriverSelector::toggleList()
 {
-    if (m_isLoading || calendarLevel() < 2)
+    if (m_isLoading || profile_fetch::storedLevel() < 2)
         return;
     if (!m_listOpen)
         fetch();
@@ -57,7 +58,7 @@ void EventDriverSelector::toggleList()
 
 void EventDriverSelector::build()
 {
-    const bool staff = calendarLevel() >= 2;
+    const bool staff = profile_fetch::storedLevel() >= 2;
     m_card->setHeader(m_driver ? m_driver->name : QStringLiteral("Инструктор не выбран"));
     m_card->setHeaderEnabled(!m_isLoading && staff, !staff);
     if (m_isLoading)
