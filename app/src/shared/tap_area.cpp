@@ -60,6 +60,22 @@ void passLabelPressesTo(QWidget *surface)
         markLabel(label);
 }
 
+bool PressState::press(const QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return false;
+    m_down = true;
+    m_position = event->position();
+    return true;
+}
+
+bool PressState::release(const QMouseEvent *event)
+{
+    const bool wasDown = m_down;
+    m_down = false;
+    return wasDown && event->button() == Qt::LeftButton;
+}
+
 TapArea::TapArea(QWidget *parent) : QWidget(parent)
 {
     passLabelPressesTo(this);
@@ -111,9 +127,9 @@ void TapArea::paintEvent(QPaintEvent *)
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius, m_radius);
     if (m_background.isValid())
         p.fillPath(path, m_background);
-    if (m_enabled && (m_pressed || m_hovered)) {
+    if (m_enabled && (isPressed() || m_hovered)) {
         QColor overlay = m_overlay;
-        if (!m_pressed)
+        if (!isPressed())
             overlay.setAlphaF(overlay.alphaF() / 2);
         p.fillPath(path, overlay);
     }
@@ -131,19 +147,16 @@ void TapArea::paintEvent(QPaintEvent *)
 
 void TapArea::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && m_enabled) {
-        m_pressed = true;
+    if (m_enabled && m_press.press(event))
         update();
-    }
     QWidget::mousePressEvent(event);
 }
 
 void TapArea::mouseReleaseEvent(QMouseEvent *event)
 {
-    const bool wasPressed = m_pressed;
-    m_pressed = false;
+    const bool released = m_press.release(event);
     update();
-    if (event->button() == Qt::LeftButton && wasPressed && rect().contains(event->position().toPoint()))
+    if (released && rect().contains(event->position().toPoint()))
         tap();
 }
 
@@ -165,7 +178,7 @@ void TapArea::enterEvent(QEnterEvent *event)
 void TapArea::leaveEvent(QEvent *event)
 {
     m_hovered = false;
-    m_pressed = false;
+    m_press.cancel();
     update();
     QWidget::leaveEvent(event);
 }

@@ -8,6 +8,26 @@
 #include <optional>
 
 class LongPress;
+class QMouseEvent;
+
+// The left-button press of a control that handles the mouse itself: it starts on a left press
+// and ends on any release; the caller decides where the release counts as a tap.
+class PressState
+{
+public:
+    // true when the event is a left press (the press starts).
+    bool press(const QMouseEvent *event);
+    // Ends the press; true when it was one and the left button let go.
+    bool release(const QMouseEvent *event);
+    void cancel() { m_down = false; }
+    bool isDown() const { return m_down; }
+    // Where the last press started, in the control's coordinates.
+    QPointF pressPosition() const { return m_position; }
+
+private:
+    bool m_down = false;
+    QPointF m_position;
+};
 
 class TapArea : public QWidget
 {
@@ -24,7 +44,7 @@ public:
     void setEnabledTap(bool enabled);
     bool isTapEnabled() const { return m_enabled; }
     // For surfaces that paint themselves: the left button is down on it, the mouse is over it.
-    bool isPressed() const { return m_pressed; }
+    bool isPressed() const { return m_press.isDown(); }
     bool isHovered() const { return m_hovered; }
     // Runs the tap as a click would.
     void tap();
@@ -45,7 +65,7 @@ private:
     qreal m_radius = 0;
     QColor m_overlay = QColor(0, 0, 0, 31);
     bool m_enabled = true;
-    bool m_pressed = false;
+    PressState m_press;
     bool m_hovered = false;
 };
 

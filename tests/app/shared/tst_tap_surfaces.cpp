@@ -4,6 +4,7 @@
 #include "src/library/parts/chapter_card.h"
 #include "src/profile/parts/profile_rows.h"
 #include "src/schedule/calendar/parts/calendar_bar_button.h"
+#include "src/schedule/calendar/parts/calendar_cells.h"
 #include "src/school/parts/school_banner.h"
 #include "src/shared/theme.h"
 #include "toolkit/timer_source.h"
@@ -33,6 +34,8 @@ class TapSurfacesTest : public QObject
             const DrivingSchool school = DrivingSchool::fromJson({{"id", 3}, {"title", "Старт"}});
             return new SchoolBanner(school, 2, nullptr, count, parent);
         }
+        if (kind == QLatin1String("calendar day"))
+            return new CalendarCell(54, 1, 0, 2, QDate::currentDate().addDays(3), count, false, parent);
         if (kind == QLatin1String("driving card"))
             return new DrivingCard(QColor(Qt::white), 2, new QWidget, QStringLiteral("Вождение"), QStringLiteral("Завтра"),
                                    count, {}, parent);
@@ -52,7 +55,7 @@ private slots:
     void clickTapsAndThePressShows_data()
     {
         QTest::addColumn<QString>("kind");
-        for (const char *kind : {"profile row", "chapter row", "calendar bar button", "school banner", "driving card", "exam answer"})
+        for (const char *kind : {"profile row", "chapter row", "calendar bar button", "calendar day", "school banner", "driving card", "exam answer"})
             QTest::newRow(kind) << QString::fromLatin1(kind);
     }
     void clickTapsAndThePressShows()

@@ -80,21 +80,15 @@ private:
 
 CalendarCell::CalendarCell(qreal width, int learnerCount, int signupCount, int freeCount, const QDate &date,
                            std::function<void()> onTap, bool isSelected, QWidget *parent)
-    : QWidget(parent), m_learnerCount(learnerCount), m_signupCount(signupCount), m_freeCount(freeCount), m_date(date),
-      m_onTap(std::move(onTap)), m_isSelected(isSelected)
+    : TapArea(parent), m_learnerCount(learnerCount), m_signupCount(signupCount), m_freeCount(freeCount), m_date(date),
+      m_isSelected(isSelected)
 {
     setFixedSize(int(width), kHeight);
-    setCursor(Qt::PointingHandCursor);
+    setOnTap(std::move(onTap));
 }
 
 bool CalendarCell::isPast() const { return m_date <= Clock::now().date(); }
 bool CalendarCell::isToday() const { return m_date == Clock::now().date(); }
-
-void CalendarCell::tap()
-{
-    if (m_onTap)
-        m_onTap();
-}
 
 void CalendarCell::paintEvent(QPaintEvent *)
 {
@@ -108,7 +102,7 @@ void CalendarCell::paintEvent(QPaintEvent *)
         p.fillRect(rect(), QColor(0, 0, 0, 3));
     else
         p.fillRect(rect(), dark ? QColor(255, 255, 255, 6) : QColor(Qt::white));
-    if (m_down)
+    if (isPressed())
         p.fillRect(rect(), QColor::fromRgba(0x190098B9));
     if (m_date == today) {
         p.setPen(kAccent);
@@ -166,45 +160,6 @@ void CalendarCell::paintEvent(QPaintEvent *)
         p.drawText(QRect(x, y, fm.horizontalAdvance(t), fm.height()), Qt::AlignCenter, t);
         x += fm.horizontalAdvance(t) + 4;
     }
-}
-
-void CalendarCell::keyPressEvent(QKeyEvent *event)
-{
-    if (KeyboardTap::isActivationKey(event->key()) && !event->isAutoRepeat()) {
-        tap();
-        return;
-    }
-    event->ignore(); // arrows go to the grid
-}
-
-void CalendarCell::focusInEvent(QFocusEvent *event)
-{
-    QWidget::focusInEvent(event);
-    update();
-}
-
-void CalendarCell::focusOutEvent(QFocusEvent *event)
-{
-    QWidget::focusOutEvent(event);
-    update();
-}
-
-void CalendarCell::mousePressEvent(QMouseEvent *event)
-{
-    if (event->button() == Qt::LeftButton) {
-        m_down = true;
-        update();
-    }
-}
-
-void CalendarCell::mouseReleaseEvent(QMouseEvent *event)
-{
-    if (event->button() != Qt::LeftButton || !m_down)
-        return;
-    m_down = false;
-    update();
-    if (rect().contains(event->position().toPoint()))
-        tap();
 }
 
 CalendarCells::CalendarCells(qreal width, std::function<void(const QDateTime &)> onDateSelected,

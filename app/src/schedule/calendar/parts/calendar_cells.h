@@ -3,6 +3,7 @@
 
 #include "src/classes/schedule_records.h"
 #include "src/schedule/calendar/calendar_month.h"
+#include "src/shared/tap_area.h"
 
 #include <QDateTime>
 #include <QWidget>
@@ -12,8 +13,9 @@ class DateChangeControl;
 class QGridLayout;
 class QVBoxLayout;
 
-// One day: "сегодня", the number and the three lesson counts.
-class CalendarCell : public QWidget
+// One day: "сегодня", the number and the three lesson counts. Keys other than Enter and Space
+// (the arrows) go on to the grid.
+class CalendarCell : public TapArea
 {
     Q_OBJECT
 public:
@@ -27,24 +29,16 @@ public:
     calendar_grid::DayCounts counts() const { return {m_learnerCount, m_signupCount, m_freeCount}; }
     bool isPast() const;
     bool isToday() const;
-    void tap();
 
 protected:
     void paintEvent(QPaintEvent *) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
-    void focusInEvent(QFocusEvent *event) override;
-    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     int m_learnerCount;
     int m_signupCount;
     int m_freeCount;
     QDate m_date;
-    std::function<void()> m_onTap;
     bool m_isSelected;
-    bool m_down = false;
 };
 
 class CalendarCells : public QWidget

@@ -97,18 +97,13 @@ void CalendarDriverColumn::tapAt(const QPointF &pos)
 
 void CalendarDriverColumn::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton) {
-        m_down = true;
-        m_pressPos = event->position();
-    }
+    m_press.press(event);
 }
 
 void CalendarDriverColumn::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton || !m_down)
-        return;
-    m_down = false;
-    if ((event->position() - m_pressPos).manhattanLength() < 10)
+    // A drag (the time line scrolls) is no tap.
+    if (m_press.release(event) && (event->position() - m_press.pressPosition()).manhattanLength() < 10)
         tapAt(event->position());
 }
 

@@ -4,6 +4,7 @@
 
 #include "src/classes/schedule_records.h"
 #include "src/schedule/calendar/parts/calendar_timeline_rules.h"
+#include "src/shared/tap_area.h"
 
 #include <QPixmap>
 #include <QWidget>
@@ -72,8 +73,7 @@ private:
     Options m_options;
     QList<QRectF> m_boxes;
     QString m_currentHour;
-    QPointF m_pressPos;
-    bool m_down = false;
+    PressState m_press;
     QPixmap m_cache;
 };
 

@@ -59,15 +59,13 @@ void CalendarListCard::tap()
 
 void CalendarListCard::mousePressEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton)
-        m_down = true;
+    m_press.press(event);
 }
 
 void CalendarListCard::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && m_down && rect().contains(event->position().toPoint()))
+    if (m_press.release(event) && rect().contains(event->position().toPoint()))
         tap();
-    m_down = false;
 }
 
 void CalendarListCard::paintEvent(QPaintEvent *)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "src/schedule/calendar/event/event_dialogs.h"
+#include "src/shared/tap_area.h"
 
 #include <QWidget>
 #include <optional>
@@ -26,7 +27,7 @@ protected:
 private:
     ScheduleItem m_lesson;
     std::function<void()> m_onTap;
-    bool m_down = false;
+    PressState m_press;
 };
 
 class CalendarList : public QWidget
