@@ -1,7 +1,13 @@
-// The fake service answering the theory library from the dev service's sample data.
+// The fake service answering the theory library from the dev service's sample data, and the
+// app opened at a library path.
 #pragma once
 
+#include "src/main_with_tabs/velora_app.h"
+#include "src/shared/theme.h"
+#include "support/app_window.h"
 #include "support/fake_service.h"
+#include "support/store_fixture.h"
+#include "toolkit/router/router.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -80,3 +86,31 @@ inline void serve(FakeService &service)
 }
 
 } // namespace theory_fixture
+
+// No Q_OBJECT: the test classes deriving from it carry the slots.
+class LibraryFixture : public QObject
+{
+protected:
+    FakeService *m_service = nullptr;
+    AppWindow m_app;
+
+    template <typename T>
+    T *openPage(const QString &path, int width = 1000)
+    {
+        m_app.open(path, {width, 800}, AppWindow::Settle::exposed);
+        return qobject_cast<T *>(m_app->router()->currentPage());
+    }
+    // In initTestCase: the service first, before any request.
+    void startService()
+    {
+        m_service = new FakeService(this);
+        Theme::instance()->setAnimated(false);
+    }
+    // In init: what an earlier test still had on its way does not reach this one's log.
+    void resetEach()
+    {
+        store_fixture::reset();
+        FakeService::waitForClientsToSettle();
+        m_service->clear();
+    }
+};

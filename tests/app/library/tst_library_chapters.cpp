@@ -22,6 +22,7 @@
 #include "src/shared/theme.h"
 #include "support/fake_service.h"
 #include "support/store_fixture.h"
+#include "theory_fixture.h"
 #include "toolkit/router/router.h"
 
 namespace {
@@ -57,31 +58,13 @@ QStringList theoryRequests(const FakeService *service)
 
 } // namespace
 
-class TestLibraryChapters : public QObject
+class TestLibraryChapters : public LibraryFixture
 {
     Q_OBJECT
-    FakeService *m_service = nullptr;
-    AppWindow m_app;
-
-    template <typename T>
-    T *openPage(const QString &path, int width = 1000)
-    {
-        m_app.open(path, {width, 800}, AppWindow::Settle::exposed);
-        return qobject_cast<T *>(m_app->router()->currentPage());
-    }
 
 private slots:
-    void initTestCase()
-    {
-        m_service = new FakeService(this);
-        Theme::instance()->setAnimated(false);
-    }
-    void init()
-    {
-        store_fixture::reset();
-        FakeService::waitForClientsToSettle();
-        m_service->clear();
-    }
+    void initTestCase() { startService(); }
+    void init() { resetEach(); }
     void cleanup() { m_app.reset(); }
 
     void chapterListOpensAChapter()

@@ -43,30 +43,13 @@ QStringList tileTitles(QWidget *view)
 
 } // namespace
 
-class TestLibraryIndex : public QObject
+class TestLibraryIndex : public LibraryFixture
 {
     Q_OBJECT
-    FakeService *m_service = nullptr;
-    AppWindow m_app;
-
-    template <typename T>
-    T *openPage(const QString &path, int width = 1000)
-    {
-        m_app.open(path, {width, 800}, AppWindow::Settle::exposed);
-        return qobject_cast<T *>(m_app->router()->currentPage());
-    }
 
 private slots:
-    void initTestCase()
-    {
-        m_service = new FakeService(this);
-        Theme::instance()->setAnimated(false);
-    }
-    void init()
-    {
-        store_fixture::reset();
-        m_service->clear();
-    }
+    void initTestCase() { startService(); }
+    void init() { resetEach(); }
     void cleanup() { m_app.reset(); }
 
     void hubTilesFollowTheWindow_data()

@@ -6,6 +6,7 @@
 #include "src/main_with_tabs/velora_app.h"
 #include "src/shared/primary_button.h"
 #include "support/fake_external_sign_in.h"
+#include "support/fake_image_picker.h"
 #include "support/fake_service.h"
 #include "support/recording_launcher.h"
 #include "support/store_fixture.h"
@@ -121,5 +122,25 @@ protected:
         m_app.reset();
         store_fixture::reset();
         m_service.clear();
+    }
+};
+
+// The edit forms (the user's own and a school user's): the profile fixture with a photo picker
+// and the manual clock some cases switch to.
+class EditFormFixture : public ProfileFixture
+{
+protected:
+    FakeImagePicker m_picker;
+
+    void resetForm()
+    {
+        resetEach();
+        m_picker.next.reset();
+        m_picker.opened = 0;
+    }
+    void endForm()
+    {
+        m_app.reset();
+        TimerSource::useReal();
     }
 };

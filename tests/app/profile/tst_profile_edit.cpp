@@ -10,7 +10,6 @@
 #include "src/shared/avatar.h"
 #include "src/shared/error_container.h"
 #include "src/shared/theme.h"
-#include "support/fake_image_picker.h"
 #include "support/log_capture.h"
 #include "toolkit/text_controller.h"
 
@@ -40,10 +39,9 @@ void typeText(QWidget *field, const QString &text)
 }
 } // namespace
 
-class ProfileEditTest : public ProfileFixture
+class ProfileEditTest : public EditFormFixture
 {
     Q_OBJECT
-    FakeImagePicker m_picker;
 
     ProfileEdit *openEdit(const QJsonObject &profile = mini())
     {
@@ -58,17 +56,8 @@ class ProfileEditTest : public ProfileFixture
 
 private slots:
     void initTestCase() { Theme::instance()->setAnimated(false); }
-    void init()
-    {
-        resetEach();
-        m_picker.next.reset();
-        m_picker.opened = 0;
-    }
-    void cleanup()
-    {
-        m_app.reset();
-        TimerSource::useReal();
-    }
+    void init() { resetForm(); }
+    void cleanup() { endForm(); }
 
     void savingFollowsExactChanges()
     {

@@ -1,6 +1,6 @@
 // The battle screen through its widgets, against the real server library; ticks by the test.
+#include "support/battle_rig.h"
 #include "support/fake_service.h"
-#include "support/socket_io_rig.h"
 #include "support/store_fixture.h"
 #include "support/test_main.h"
 
@@ -23,19 +23,11 @@
 #include <QMouseEvent>
 #include <memory>
 
+using battle_rig::player;
+using battle_rig::quiz;
+using battle_rig::statement;
+
 namespace {
-
-QJsonObject profile(int id, const QString &name, const QString &city = QStringLiteral("Казань"))
-{
-    return {{"id", id}, {"name", name}, {"image", ""}, {"city", city}, {"quiz_battle_wins", 3}, {"quiz_battle_points", 21}};
-}
-
-QJsonObject statement(int id, const QJsonArray &correct = {0}, const QString &image = {})
-{
-    return {{"id", id}, {"title", QStringLiteral("Утверждение номер %1").arg(id)}, {"comment", "<p>Пояснение</p>"},
-            {"correct_answers", correct}, {"images", image.isEmpty() ? QJsonArray{} : QJsonArray{image}},
-            {"answered", QJsonArray{}}, {"sets", QJsonArray{}}};
-}
 
 QStringList labelTexts(const QWidget *root)
 {
@@ -64,14 +56,7 @@ class QuizBattleLobbyTest : public QObject
     PrimaryButton *button(const QString &name) const { return m_router->findChild<PrimaryButton *>(name); }
     QString readyTitle() const { return button("readyButton")->options().title; }
 
-    QList<QJsonObject> answers() const
-    {
-        QList<QJsonObject> out;
-        for (const QJsonObject &e : m_rig->events())
-            if (e.value("event").toString() == "answer")
-                out << e.value("args").toArray().at(0).toObject();
-        return out;
-    }
+    QList<QJsonObject> answers() const { return battle_rig::answers(*m_rig); }
 
     void settle() { QCoreApplication::processEvents(); QCoreApplication::processEvents(); }
 
@@ -96,11 +81,11 @@ class QuizBattleLobbyTest : public QObject
         open();
         QTRY_COMPARE(m_rig->eventNames(), QStringList({"token"}));
         QCOMPARE(readyTitle(), QStringLiteral("Подключение"));
-        m_rig->emitEvent("user", profile(17, "Анна"));
+        m_rig->emitEvent("user", player(17, "Анна"));
         QTRY_COMPARE(readyTitle(), QStringLiteral("Поиск соперника"));
         QVERIFY(button("readyButton")->options().isLoading);
-        m_rig->emitEvent("enemy", profile(42, "Робот", ""));
-        m_rig->emitEvent("quiz", QJsonObject{{"duration", duration}, {"battles", QJsonObject{{"17", 3}, {"42", "5"}}}, {"issues", issues}});
+        m_rig->emitEvent("enemy", player(42, "Робот", ""));
+        m_rig->emitEvent("quiz", quiz(duration, issues));
         QTRY_COMPARE(int(state()->issues().size()), int(issues.size()));
         settle();
     }
@@ -125,14 +110,11 @@ private slots:
     {
         store_fixture::reset();
         KeyValueStore::get("default").write("token", QStringLiteral("tok-17"));
-        KeyValueStore::get("default").write("profile", QString::fromUtf8(QJsonDocument(profile(17, "Анна")).toJson()));
+        KeyValueStore::get("default").write("profile", QString::fromUtf8(QJsonDocument(player(17, "Анна")).toJson()));
         TimerSource::useManual();
         m_rig = std::make_unique<SocketIoRig>();
         QString error;
-        SocketIoRig::Setup setup;
-        setup.pingTimeout = 300000; // the clock runs ahead of the rig's real-time pings: keep the link up
-        QVERIFY2(m_rig->start(setup, &error), qPrintable(error));
-        qputenv("VELORA_BATTLE_PORT", QByteArray::number(m_rig->port()));
+        QVERIFY2(battle_rig::start(*m_rig, &error), qPrintable(error));
         m_service->clear();
     }
 

@@ -1,7 +1,7 @@
 // The battle screen's rules against the real server library, count-downs ticked by the test.
+#include "support/battle_rig.h"
 #include "support/fake_service.h"
 #include "support/log_capture.h"
-#include "support/socket_io_rig.h"
 #include "support/store_fixture.h"
 #include "support/test_main.h"
 
@@ -17,24 +17,14 @@
 
 namespace {
 
-QJsonObject profile(int id, const QString &name)
-{
-    return {{"id", id}, {"name", name}, {"image", ""}, {"city", "Казань"}};
-}
-
-QJsonObject statement(int id)
-{
-    return {{"id", id}, {"title", QStringLiteral("Утверждение %1").arg(id)}, {"comment", ""},
-            {"correct_answers", QJsonArray{0}}, {"images", QJsonArray{}}, {"answered", QJsonArray{}},
-            {"sets", QJsonArray{}}};
-}
+using battle_rig::player;
 
 QJsonObject quiz(int duration, int statements)
 {
     QJsonArray issues;
     for (int i = 0; i < statements; ++i)
-        issues.append(statement(100 + i));
-    return {{"duration", duration}, {"battles", QJsonObject{{"17", 3}, {"42", "5"}}}, {"issues", issues}};
+        issues.append(battle_rig::statement(100 + i));
+    return battle_rig::quiz(duration, issues);
 }
 
 QJsonObject result(int winner)
@@ -53,21 +43,14 @@ class QuizBattleLobbyStateTest : public QObject
     std::unique_ptr<SocketIoRig> m_rig;
     std::unique_ptr<QuizBattleLobbyState> m_state;
 
-    QList<QJsonObject> answers() const
-    {
-        QList<QJsonObject> out;
-        for (const QJsonObject &e : m_rig->events())
-            if (e.value("event").toString() == "answer")
-                out << e.value("args").toArray().at(0).toObject();
-        return out;
-    }
+    QList<QJsonObject> answers() const { return battle_rig::answers(*m_rig); }
 
     // Connected, "user" in, "lobby" out.
     void toSearching()
     {
         m_state = std::make_unique<QuizBattleLobbyState>();
         QTRY_COMPARE(m_rig->eventNames(), QStringList({"token"}));
-        m_rig->emitEvent("user", profile(17, "Анна"));
+        m_rig->emitEvent("user", player(17, "Анна"));
         QTRY_COMPARE(m_rig->eventNames(), QStringList({"token", "lobby"}));
     }
 
@@ -75,7 +58,7 @@ class QuizBattleLobbyStateTest : public QObject
     void toOffered(int duration = 60, int statements = 2)
     {
         toSearching();
-        m_rig->emitEvent("enemy", profile(42, "Робот"));
+        m_rig->emitEvent("enemy", player(42, "Робот"));
         m_rig->emitEvent("quiz", quiz(duration, statements));
         QTRY_COMPARE(int(m_state->issues().size()), statements);
     }
@@ -102,10 +85,7 @@ private slots:
         TimerSource::useManual();
         m_rig = std::make_unique<SocketIoRig>();
         QString error;
-        SocketIoRig::Setup setup;
-        setup.pingTimeout = 300000; // the clock runs ahead of the rig's real-time pings: keep the link up
-        QVERIFY2(m_rig->start(setup, &error), qPrintable(error));
-        qputenv("VELORA_BATTLE_PORT", QByteArray::number(m_rig->port()));
+        QVERIFY2(battle_rig::start(*m_rig, &error), qPrintable(error));
     }
 
     void cleanup()
@@ -200,14 +180,14 @@ private slots:
     {
         toSearching();
         QSignalSpy hides(m_state.get(), &QuizBattleLobbyState::hideSnackBar);
-        m_rig->emitEvent("enemy", profile(42, "Робот"));
+        m_rig->emitEvent("enemy", player(42, "Робот"));
         QTRY_VERIFY(m_state->enemy().has_value());
         QCOMPARE(hides.count(), 1);
         QCOMPARE(m_state->phase(), QuizBattlePhase::RivalOffered);
         QCOMPARE(m_state->nextEnemySeconds(), 10);
         TimerSource::advance(3000);
         QCOMPARE(m_state->nextEnemySeconds(), 7);
-        m_rig->emitEvent("enemy", profile(43, "Другой")); // a second rival restarts it
+        m_rig->emitEvent("enemy", player(43, "Другой")); // a second rival restarts it
         QTRY_COMPARE(m_state->enemy()->id, 43);
         QCOMPARE(m_state->nextEnemySeconds(), 10);
         TimerSource::advance(10000);
@@ -403,8 +383,8 @@ private slots:
         m_rig->hold(false);
         TimerSource::advance(3000);
         QTRY_COMPARE(m_rig->eventNames().count("token"), 2);
-        m_rig->emitEvent("user", profile(17, "Анна"));
-        m_rig->emitEvent("enemy", profile(43, "Другой"));
+        m_rig->emitEvent("user", player(17, "Анна"));
+        m_rig->emitEvent("enemy", player(43, "Другой"));
         QTRY_COMPARE(m_state->phase(), QuizBattlePhase::RivalOffered);
         QCOMPARE(m_state->enemy()->id, 43);
         TimerSource::advance(120000);
@@ -469,7 +449,7 @@ private slots:
         QFETCH(bool, rival);
         toSearching();
         if (rival) {
-            m_rig->emitEvent("enemy", profile(42, "Робот"));
+            m_rig->emitEvent("enemy", player(42, "Робот"));
             QTRY_VERIFY(m_state->enemy().has_value());
         }
         m_rig->emitEvent("start");
@@ -495,7 +475,7 @@ private slots:
         toPlaying();
         m_rig->emitEvent("enemy_disconnected"); // the 2 s wait runs
         QTRY_COMPARE(m_state->phase(), QuizBattlePhase::Searching);
-        m_rig->emitEvent("enemy", profile(43, "Другой"));
+        m_rig->emitEvent("enemy", player(43, "Другой"));
         QTRY_VERIFY(m_state->nextEnemyCounting());
         const int events = int(m_rig->eventNames().size());
         m_state.reset();

@@ -12,7 +12,6 @@
 #include "src/shared/scaffold_unifed.h"
 #include "src/shared/theme.h"
 #include "src/shared/theme_buttons.h"
-#include "support/fake_image_picker.h"
 #include "toolkit/text_controller.h"
 
 namespace {
@@ -38,10 +37,9 @@ PrimaryButton *confirmButton(OverlayRoute *route)
 }
 } // namespace
 
-class TestSchoolAdminUserEdit : public ProfileFixture
+class TestSchoolAdminUserEdit : public EditFormFixture
 {
     Q_OBJECT
-    FakeImagePicker m_picker;
 
     void serveUser(const QJsonObject &profile)
     {
@@ -78,17 +76,8 @@ class TestSchoolAdminUserEdit : public ProfileFixture
 
 private slots:
     void initTestCase() { Theme::instance()->setAnimated(false); }
-    void init()
-    {
-        resetEach();
-        m_picker.next.reset();
-        m_picker.opened = 0;
-    }
-    void cleanup()
-    {
-        m_app.reset();
-        TimerSource::useReal();
-    }
+    void init() { resetForm(); }
+    void cleanup() { endForm(); }
 
     void theFormShowsTheLoadedUser_data()
     {
