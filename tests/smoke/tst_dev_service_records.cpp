@@ -10,10 +10,16 @@
 #include "src/messages/parts/messages_contact_block.h"
 #include "src/profile/classes/profile.h"
 #include "src/quiz_battle/classes/quiz_battle_leaders_data.h"
+#include "src/quiz_battle/classes/battle_energy.h"
 #include "src/quiz_battle/classes/quiz_battle_result_db.h"
 #include "src/schedule/calendar/calendar_month.h"
+#include "src/schedule/config/calendar_config_options.h"
+#include "src/schedule/history/schedule_history_download_button.h"
 #include "src/schedule/report/parts/driver_report_data_widget.h"
 #include "src/schedule/student/schedule_student_driver_selector.h"
+#include "src/shared/page_content.h"
+#include "src/study/study_block_index_view.h"
+#include "src/study/study_index_view.h"
 #include "src/testings/testings_index_view.h"
 #include "support/dev_service_process.h"
 #include "support/recording_navigation.h"
@@ -22,7 +28,9 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QFileInfo>
 #include <QSet>
+#include <QTemporaryDir>
 #include <functional>
 #include <optional>
 
@@ -95,6 +103,33 @@ void decodeCatalogue(const QJsonObject &answer)
     recordList<ExtraTest>(answer.value(QStringLiteral("extra")).toArray(), QStringLiteral("extra"));
 }
 
+// The study plan: the catalogue's category and totals, then the plan's own part.
+void decodeStudyPlan(const QJsonObject &answer)
+{
+    requireRecord<ExamCategory>(answer, QStringLiteral("category"));
+    studyPlanSkipable(answer);
+    StudyPlanBlocks::fromJson(answer, requireObject(answer, QStringLiteral("totals")));
+}
+
+// The settings page reads any answer, but without a list of options it shows only defaults.
+void decodeSchoolOptions(const QJsonObject &answer)
+{
+    CalendarConfigValues values;
+    values.apply(requireArray(answer, QStringLiteral("options")));
+}
+
+void decodeCopyCheck(const QJsonObject &answer)
+{
+    if (!copyCheckIds(answer))
+        throw FormatException(QStringLiteral("ids"), QStringLiteral("expected a list"));
+}
+
+template <typename T>
+Decode record()
+{
+    return [](const QJsonObject &answer) { T::fromJson(answer); };
+}
+
 struct Endpoint {
     QString path;
     Decode decode;
@@ -106,6 +141,7 @@ QList<Endpoint> endpoints()
     const QDate today = QDate::currentDate();
     const QString month = QStringLiteral("year=%1&month=%2").arg(today.year()).arg(today.month());
     const QString v2 = QStringLiteral("/api/mobile/v2/");
+    const QString day = QStringLiteral("date=") + today.toString(Qt::ISODate);
     return {
         {v2 + "home", decodeHome},
         {v2 + "news", many<NewsElement>("articles")},
@@ -153,6 +189,18 @@ QList<Endpoint> endpoints()
         {v2 + "videos", many<OsvVideo>("videos")},
         {v2 + "videos/1", one<StudyVideo>("video")},
         {v2 + "videos/study/101", one<StudyVideo>("video")},
+        {v2 + "theory/lessons_types", [](const QJsonObject &a) { LessonTypeTile::listFromAnswer(a); }},
+        {v2 + "theory/lessons_types/1", record<LessonTypeAnswer>()},
+        {v2 + "theory/lessons_types/1/101", record<LessonAnswer>()},
+        {v2 + "study/23", decodeStudyPlan},
+        {v2 + "study/23/1", record<StudyBlockAnswer>()},
+        {v2 + "quiz_battle?platform=windows&version=1.0.0", record<BattleEnergy>()},
+        {v2 + "pages/person", [](const QJsonObject &a) { PageContent::contentOf(a); }},
+        {v2 + "pages/politic", [](const QJsonObject &a) { PageContent::contentOf(a); }},
+        {v2 + "pages/quiz_battle", [](const QJsonObject &a) { PageContent::contentOf(a); }},
+        {"/api/mobile/school/options", decodeSchoolOptions},
+        {v2 + "schedule/overview?year=" + QString::number(today.year()), [](const QJsonObject &a) { historyOverviewCounts(a); }},
+        {v2 + "schedule/copy?" + day + "&range=week", decodeCopyCheck},
     };
 }
 
@@ -221,8 +269,42 @@ private slots:
             e.decode(response->object());
         } catch (const FormatException &f) {
             QFAIL(qPrintable(f.message()));
+        } catch (const ServiceError &f) { // the history overview's way of refusing an answer
+            QFAIL(qPrintable(f.description()));
         }
         m_read.insert(e.path);
+    }
+
+    // The history's report is a file, not a record: what the download takes as a report.
+    void theHistoryReportIsAPdf_data()
+    {
+        QTest::addColumn<QString>("token");
+        QTest::newRow("learner") << "dev-token-102";
+        QTest::newRow("instructor") << "dev-token-103";
+    }
+    void theHistoryReportIsAPdf()
+    {
+        QFETCH(QString, token);
+        store_fixture::reset();
+        KeyValueStore::get("default").write("token", token);
+        QTemporaryDir folder;
+        const QDate today = QDate::currentDate();
+        http::RequestOptions options;
+        options.url = serviceUrl(QStringLiteral("/api/mobile/v2/pdf"));
+        options.query = {{QStringLiteral("year"), QString::number(today.year())}, {QStringLiteral("month"), QString::number(today.month())}};
+        options.responseType = http::ResponseType::File;
+        options.saveTo = folder.filePath(QStringLiteral("report.pdf"));
+        options.requiredPrefix = ScheduleHistoryDownloadButton::kRequiredPrefix;
+        bool saved = false;
+        QString failure;
+        bool done = false;
+        DioClient::get(&m_screen)
+            ->send(options)
+            ->then(&m_screen, [&](const http::Response &) { saved = true; }, [&](const ServiceError &f) { failure = f.description(); })
+            ->finally(&m_screen, [&] { done = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(done, 15000);
+        QVERIFY2(saved, qPrintable(failure));
+        QVERIFY(QFileInfo(options.saveTo).size() > 0);
     }
 
     // Each endpoint of the table answers some role, so no row passes on refusals alone.

@@ -135,3 +135,69 @@ StudyVideo StudyVideo::fromJson(const QJsonObject &json)
     checkBool(json, QStringLiteral("watched"));
     return v;
 }
+
+LessonTypeTile LessonTypeTile::fromJson(const QJsonObject &json)
+{
+    LessonTypeTile t;
+    t.id = requireInt(json, QStringLiteral("id"));
+    t.lessonsCount = requireInt(json, QStringLiteral("lessons_count"));
+    t.title = valueText(json.value(QStringLiteral("title")));
+    t.image = valueText(json.value(QStringLiteral("image")));
+    return t;
+}
+
+std::vector<LessonTypeTile> LessonTypeTile::listFromAnswer(const QJsonObject &answer)
+{
+    const QJsonArray list = requireArray(answer, QStringLiteral("lessons_types"));
+    std::vector<LessonTypeTile> types;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (!list.at(i).isObject())
+            throw FormatException(QStringLiteral("lessons_types.%1").arg(i), QStringLiteral("expected an object"));
+        types.push_back(fromJson(list.at(i).toObject()));
+    }
+    return types;
+}
+
+LessonSummary LessonSummary::fromJson(const QJsonObject &json)
+{
+    LessonSummary l;
+    l.id = requireInt(json, QStringLiteral("id"));
+    l.title = requireString(json, QStringLiteral("title"));
+    for (const char *key : {"slug", "description", "content"})
+        (void)requireString(json, QLatin1String(key));
+    l.order = intOr(json, QStringLiteral("order"), 0);
+    checkInt(json, QStringLiteral("theme_id"));
+    l.cardsCount = intOr(json, QStringLiteral("cards_count"), 0);
+    return l;
+}
+
+LessonTypeAnswer LessonTypeAnswer::fromJson(const QJsonObject &answer)
+{
+    const QJsonObject type = requireObject(answer, QStringLiteral("lesson_type"));
+    LessonTypeAnswer a = nested<LessonTypeAnswer>(QStringLiteral("lesson_type"), [&] {
+        LessonTypeAnswer t;
+        t.id = requireInt(type, QStringLiteral("id"));
+        t.lessonsCount = optInt(type, QStringLiteral("lessons_count"));
+        t.title = valueText(type.value(QStringLiteral("title")));
+        return t;
+    });
+    const QJsonArray list = requireArray(answer, QStringLiteral("lessons"));
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QString at = QStringLiteral("lessons.%1").arg(i);
+        if (!list.at(i).isObject())
+            throw FormatException(at, QStringLiteral("expected an object"));
+        a.lessons.push_back(nested<LessonSummary>(at, [&] { return LessonSummary::fromJson(list.at(i).toObject()); }));
+    }
+    std::stable_sort(a.lessons.begin(), a.lessons.end(),
+                     [](const LessonSummary &x, const LessonSummary &y) { return x.order < y.order; });
+    return a;
+}
+
+LessonAnswer LessonAnswer::fromJson(const QJsonObject &answer)
+{
+    LessonAnswer a;
+    a.lesson = requireRecord<LessonSummary>(answer, QStringLiteral("lesson"));
+    if (has(answer, QStringLiteral("cards")))
+        a.cards = recordList<LessonCard>(requireArray(answer, QStringLiteral("cards")), QStringLiteral("cards"));
+    return a;
+}

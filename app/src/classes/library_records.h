@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 struct LessonCard
 {
@@ -102,4 +103,49 @@ struct StudyVideo
     std::optional<QString> embedUrl;
 
     static StudyVideo fromJson(const QJsonObject &json);
+};
+
+// The study aids' list: one tile per lesson type.
+struct LessonTypeTile
+{
+    qint64 id = 0;
+    qint64 lessonsCount = 0;
+    QString title;
+    QString image;
+
+    static LessonTypeTile fromJson(const QJsonObject &json);
+    // The answer's "lessons_types".
+    static std::vector<LessonTypeTile> listFromAnswer(const QJsonObject &answer);
+};
+
+// One lesson as its type's page and its own page read it: the keys checked, these kept.
+struct LessonSummary
+{
+    qint64 id = 0;
+    QString title;
+    qint64 order = 0;
+    qint64 cardsCount = 0;
+
+    static LessonSummary fromJson(const QJsonObject &json);
+};
+
+// A lesson type's page: its heading and its lessons sorted by their order (equal orders keep
+// the service's).
+struct LessonTypeAnswer
+{
+    qint64 id = 0;
+    std::optional<qint64> lessonsCount;
+    QString title;
+    std::vector<LessonSummary> lessons;
+
+    static LessonTypeAnswer fromJson(const QJsonObject &answer);
+};
+
+// A lesson's page: the lesson and its cards, none when the answer has no "cards".
+struct LessonAnswer
+{
+    LessonSummary lesson;
+    std::optional<QList<LessonCard>> cards;
+
+    static LessonAnswer fromJson(const QJsonObject &answer);
 };

@@ -1,6 +1,9 @@
 #include "schedule_records.h"
 
 #include "json_kit.h"
+#include "toolkit/http/service_error.h"
+
+#include <QJsonArray>
 
 using namespace jsonkit;
 
@@ -111,4 +114,29 @@ ScheduleDriverCollection ScheduleDriverCollection::fromJson(const ScheduleUser &
         c.collections.append(day);
     }
     return c;
+}
+
+QList<int> historyOverviewCounts(const QJsonObject &answer)
+{
+    const QJsonValue overview = answer.value(QStringLiteral("overview"));
+    if (!overview.isArray())
+        throw ServiceError::format(QStringLiteral("overview is not a list"));
+    QList<int> counts;
+    for (const QJsonValue &v : overview.toArray()) {
+        if (!v.isDouble())
+            throw ServiceError::format(QStringLiteral("a month count is not a number"));
+        counts << v.toInt();
+    }
+    return counts.mid(0, 12);
+}
+
+std::optional<QList<qint64>> copyCheckIds(const QJsonObject &answer)
+{
+    const QJsonValue ids = answer.value(QStringLiteral("ids"));
+    if (!ids.isArray())
+        return std::nullopt;
+    QList<qint64> out;
+    for (const QJsonValue &v : ids.toArray())
+        out.append(qint64(v.toDouble()));
+    return out;
 }

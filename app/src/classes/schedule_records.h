@@ -100,3 +100,10 @@ struct ScheduleDriverCollection
     // means no days. Days come in key order, which for such keys is the order of the dates.
     static ScheduleDriverCollection fromJson(const ScheduleUser &driver, const QJsonValue &schedule, const DriverRatingData &rating);
 };
+
+// The history overview's answer: the lessons of each month from January, at most twelve. An
+// "overview" that is not a list of numbers throws ServiceError::format.
+QList<int> historyOverviewCounts(const QJsonObject &answer);
+
+// The copy check's answer: the ids of the lessons it found; none when "ids" is not a list.
+std::optional<QList<qint64>> copyCheckIds(const QJsonObject &answer);

@@ -17,6 +17,7 @@
 #include "src/shared/surface.h"
 #include "src/shared/svg_picture.h"
 #include "src/shared/theme.h"
+#include "src/quiz_battle/classes/battle_energy.h"
 #include "toolkit/overlay.h"
 #include "toolkit/router/router.h"
 #include "toolkit/settings.h"
@@ -142,14 +143,11 @@ void QuizBattleEnergyButton::fetch()
               {{QStringLiteral("platform"), QStringLiteral("windows")}, {QStringLiteral("version"), settings::appVersion()}})
         ->then(this,
                [this](const http::Response &response) {
-                   const QJsonObject json = response.object();
                    try {
-                       m_energy = jsonkit::intOr(json, QStringLiteral("energy"), 0);
-                       if (json.contains(QStringLiteral("energy_is_out")))
-                           m_energyIsOut = jsonkit::optString(json, QStringLiteral("energy_is_out"));
-                       else
-                           m_energyIsOut.reset();
-                       m_explain = jsonkit::stringOr(json, QStringLiteral("explain"), QStringLiteral("<p>Нет содержимого</p>"));
+                       const BattleEnergy read = BattleEnergy::fromJson(response.object());
+                       m_energy = read.energy;
+                       m_energyIsOut = read.energyIsOut;
+                       m_explain = read.explain;
                    } catch (const FormatException &) {
                        return; // what was read before stays; the page hears nothing
                    }

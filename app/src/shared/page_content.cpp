@@ -19,6 +19,11 @@ PageContent::PageContent(const QString &url, QWidget *parent) : QWidget(parent),
     build();
 }
 
+QString PageContent::contentOf(const QJsonObject &answer)
+{
+    return jsonkit::requireString(answer, QStringLiteral("content"));
+}
+
 void PageContent::fetch()
 {
     m_loading = true;
@@ -28,7 +33,7 @@ void PageContent::fetch()
         ->get(m_url)
         ->then(this,
                [this](const http::Response &response) {
-                   m_content = jsonkit::requireString(response.object(), QStringLiteral("content"));
+                   m_content = contentOf(response.object());
                },
                [this](const ServiceError &error) {
                    const QString text = ::errorText(error, ErrorVariant::ServicePage);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "toolkit/coalesced_rebuild.h"
+#include <QJsonObject>
 #include <QString>
 #include <QWidget>
 #include <optional>
@@ -20,6 +21,8 @@ public:
     bool isLoading() const { return m_loading; }
     std::optional<QString> errorText() const { return m_errorText; }
     QString content() const { return m_content; }
+    // The page's text in its answer; throws FormatException without a text "content".
+    static QString contentOf(const QJsonObject &answer);
 
 signals:
     void built();

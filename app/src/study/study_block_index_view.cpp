@@ -68,6 +68,18 @@ double studyBlockProgress(qint64 solved, qint64 toSolve)
     return double(solved) / double(toSolve);
 }
 
+StudyBlockAnswer StudyBlockAnswer::fromJson(const QJsonObject &answer)
+{
+    StudyBlockAnswer a;
+    if (jsonkit::has(answer, QStringLiteral("elements")))
+        for (const QJsonValue &v : jsonkit::requireArray(answer, QStringLiteral("elements")))
+            a.elements.append(v.toObject());
+    a.solved = jsonkit::intOr(answer, QStringLiteral("solved"), 0);
+    a.toSolve = jsonkit::intOr(answer, QStringLiteral("to_solve"), 0);
+    a.nextBlock = jsonkit::optInt(answer, QStringLiteral("has_next"));
+    return a;
+}
+
 StudyBlockIndexView::StudyBlockIndexView(int categoryId, int block, QWidget *parent)
     : QWidget(parent), m_categoryId(categoryId), m_block(block)
 {
@@ -177,19 +189,12 @@ void StudyBlockIndexView::fetch()
             [this, generation](const http::Response &response) {
                 if (generation != m_generation)
                     return;
-                const QJsonObject answer = response.object();
-                QList<QJsonObject> elements;
-                if (jsonkit::has(answer, QStringLiteral("elements")))
-                    for (const QJsonValue &v : jsonkit::requireArray(answer, QStringLiteral("elements")))
-                        elements.append(v.toObject());
-                const qint64 solved = jsonkit::intOr(answer, QStringLiteral("solved"), 0);
-                const qint64 toSolve = jsonkit::intOr(answer, QStringLiteral("to_solve"), 0);
-                const std::optional<qint64> next = jsonkit::optInt(answer, QStringLiteral("has_next"));
-                m_elements = elements;
-                m_solved = solved;
-                m_toSolve = toSolve;
-                m_nextBlock = next;
-                m_progress = studyBlockProgress(solved, toSolve);
+                const StudyBlockAnswer answer = StudyBlockAnswer::fromJson(response.object());
+                m_elements = answer.elements;
+                m_solved = answer.solved;
+                m_toSolve = answer.toSolve;
+                m_nextBlock = answer.nextBlock;
+                m_progress = studyBlockProgress(answer.solved, answer.toSolve);
             },
             [this, generation](const ServiceError &error) {
                 if (generation != m_generation)

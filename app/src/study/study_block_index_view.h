@@ -18,6 +18,17 @@ class TextLabel;
 // solved / to solve as a share; 0 below one solved, 1 when nothing is left to solve.
 double studyBlockProgress(qint64 solved, qint64 toSolve);
 
+// A block's answer as its page reads it; "elements" that is not a list throws FormatException.
+struct StudyBlockAnswer
+{
+    QList<QJsonObject> elements;
+    qint64 solved = 0;
+    qint64 toSolve = 0;
+    std::optional<qint64> nextBlock;
+
+    static StudyBlockAnswer fromJson(const QJsonObject &answer);
+};
+
 class StudyBlockIndexView : public QWidget
 {
     Q_OBJECT

@@ -110,19 +110,26 @@ bool isStudyBlockOpen(const QJsonObject &block, bool skipable, int lastSolvedBlo
     return skipable || intOf(block, "num") <= lastSolvedBlock + 1;
 }
 
+StudyPlanBlocks StudyPlanBlocks::fromJson(const QJsonObject &answer, const QJsonObject &totals)
+{
+    StudyPlanBlocks plan;
+    plan.lastSolvedBlock = int(jsonkit::intOr(totals, QStringLiteral("last_solved_block"), 0));
+    if (jsonkit::has(answer, QStringLiteral("blocks")))
+        for (const QJsonValue &v : jsonkit::requireArray(answer, QStringLiteral("blocks")))
+            plan.blocks.append(v.toObject());
+    return plan;
+}
+
+bool studyPlanSkipable(const QJsonObject &answer) { return jsonkit::boolOr(answer, QStringLiteral("skipable"), true); }
+
 StudyIndexView::StudyIndexView(GlobalKey<StudyIndexView> &key, QWidget *parent)
     : QWidget(parent), m_key(key),
       m_catalogue(this, {QStringLiteral("api/mobile/v2/study"), ErrorVariant::StudyPlan, [this] { m_blocks.clear(); },
-                         [this](const QJsonObject &answer) {
-                             m_skipable = jsonkit::boolOr(answer, QStringLiteral("skipable"), true);
-                         },
+                         [this](const QJsonObject &answer) { m_skipable = studyPlanSkipable(answer); },
                          [this](const QJsonObject &answer, const QJsonObject &totals) {
-                             m_lastSolvedBlock = int(jsonkit::intOr(totals, QStringLiteral("last_solved_block"), 0));
-                             QList<QJsonObject> blocks;
-                             if (jsonkit::has(answer, QStringLiteral("blocks")))
-                                 for (const QJsonValue &v : jsonkit::requireArray(answer, QStringLiteral("blocks")))
-                                     blocks.append(v.toObject());
-                             m_blocks = blocks;
+                             const StudyPlanBlocks plan = StudyPlanBlocks::fromJson(answer, totals);
+                             m_lastSolvedBlock = plan.lastSolvedBlock;
+                             m_blocks = plan.blocks;
                          },
                          [this] { rebuild(); }})
 {

@@ -21,6 +21,18 @@ class ScaffoldUnifed;
 // one past the last solved block.
 bool isStudyBlockOpen(const QJsonObject &block, bool skipable, int lastSolvedBlock);
 
+// The plan's own part of its answer, read after the category and the totals (the catalogue's
+// part); "blocks" that is not a list throws FormatException.
+struct StudyPlanBlocks
+{
+    int lastSolvedBlock = 0;
+    QList<QJsonObject> blocks;
+
+    static StudyPlanBlocks fromJson(const QJsonObject &answer, const QJsonObject &totals);
+};
+// "skipable", read before the totals: true when absent.
+bool studyPlanSkipable(const QJsonObject &answer);
+
 class StudyIndexView : public QWidget
 {
     Q_OBJECT

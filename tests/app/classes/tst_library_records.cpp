@@ -108,6 +108,59 @@ private slots:
         const OsvVideo forPlayer{s.id, s.title, std::nullopt, s.videoId, false, false};
         QCOMPARE(forPlayer.youtube, std::optional<QString>("xyz"));
     }
+
+    // A lesson as the study aids read it on its type's page and on its own.
+    void lessonTypeAnswerSortsItsLessons()
+    {
+        const auto lesson = [](int id, const QJsonValue &order) {
+            QJsonObject l{{"id", id}, {"title", QStringLiteral("Урок %1").arg(id)}, {"slug", ""}, {"description", ""}, {"content", ""}};
+            if (!order.isUndefined())
+                l.insert("order", order);
+            return l;
+        };
+        const LessonTypeAnswer answer = LessonTypeAnswer::fromJson(
+            {{"lesson_type", QJsonObject{{"id", 4}, {"title", "Пособия"}}},
+             {"lessons", QJsonArray{lesson(1, 2), lesson(2, QJsonValue::Undefined), lesson(3, 1), lesson(4, 1)}}});
+        QCOMPARE(answer.id, 4);
+        QVERIFY(!answer.lessonsCount);
+        QList<qint64> ids;
+        for (const LessonSummary &l : answer.lessons)
+            ids << l.id;
+        QCOMPARE(ids, (QList<qint64>{2, 3, 4, 1})); // no order is 0; equal orders keep the service's
+    }
+
+    void lessonAnswersNameTheFailingKey_data()
+    {
+        QTest::addColumn<int>("kind"); // 0 the list, 1 a type, 2 a lesson
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::addColumn<QString>("key");
+        const QJsonObject good{{"id", 7}, {"title", "Урок"}, {"slug", ""}, {"description", ""}, {"content", ""}};
+        QTest::newRow("list: not a list") << 0 << QJsonObject{{"lessons_types", 3}} << "lessons_types";
+        QTest::newRow("list: an element not an object") << 0 << QJsonObject{{"lessons_types", QJsonArray{1}}} << "lessons_types.0";
+        QTest::newRow("list: no count") << 0 << QJsonObject{{"lessons_types", QJsonArray{QJsonObject{{"id", 1}}}}} << "lessons_count";
+        QTest::newRow("type: no heading") << 1 << QJsonObject{{"lessons", QJsonArray{}}} << "lesson_type";
+        QTest::newRow("type: a lesson without slug")
+            << 1 << QJsonObject{{"lesson_type", QJsonObject{{"id", 1}}}, {"lessons", QJsonArray{good, QJsonObject{{"id", 8}, {"title", "x"}}}}}
+            << "lessons.1.slug";
+        QTest::newRow("lesson: cards not a list") << 2 << QJsonObject{{"lesson", good}, {"cards", "нет"}} << "cards";
+        QTest::newRow("lesson: theme as text") << 2 << QJsonObject{{"lesson", [&] { QJsonObject l = good; l.insert("theme_id", "a"); return l; }()}}
+                                               << "lesson.theme_id";
+    }
+    void lessonAnswersNameTheFailingKey()
+    {
+        QFETCH(int, kind);
+        QFETCH(QJsonObject, answer);
+        QFETCH(QString, key);
+        QCOMPARE(failingKey([&] {
+                     if (kind == 0)
+                         LessonTypeTile::listFromAnswer(answer);
+                     else if (kind == 1)
+                         LessonTypeAnswer::fromJson(answer);
+                     else
+                         LessonAnswer::fromJson(answer);
+                 }),
+                 key);
+    }
 };
 
 VELORA_TEST_MAIN(LibraryRecordsTest)

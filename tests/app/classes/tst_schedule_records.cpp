@@ -2,6 +2,9 @@
 #include "support/test_main.h"
 
 #include "src/classes/classes.h"
+#include "toolkit/http/service_error.h"
+
+#include <QJsonArray>
 
 using records_fixture::failingKey;
 
@@ -122,6 +125,41 @@ private slots:
         QCOMPARE(s.createdAt, QDateTime(QDate(2024, 3, 5), QTime(10, 0), Qt::UTC));
         QCOMPARE(ScheduleItem::fromJson(lesson()).scheduledStart, QDateTime(QDate(2024, 3, 5), QTime(10, 0), Qt::LocalTime));
         QCOMPARE(failingKey([] { ScheduleSignup::fromJson({{"id", 1}, {"created_at", "2024-03-05 10:00:00"}}); }), QStringLiteral("student"));
+    }
+
+    void historyOverviewGivesTwelveMonths_data()
+    {
+        QTest::addColumn<QJsonObject>("answer");
+        QTest::addColumn<QList<int>>("counts"); // empty: refused
+        QTest::newRow("a year") << QJsonObject{{"overview", QJsonArray{0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2}}}
+                                << QList<int>{0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 1, 2};
+        QTest::newRow("more than twelve") << QJsonObject{{"overview", QJsonArray{1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 9}}}
+                                          << QList<int>(12, 1);
+        QTest::newRow("no list") << QJsonObject{{"overview", "много"}} << QList<int>();
+        QTest::newRow("a month as text") << QJsonObject{{"overview", QJsonArray{1, "2"}}} << QList<int>();
+    }
+    void historyOverviewGivesTwelveMonths()
+    {
+        QFETCH(QJsonObject, answer);
+        QFETCH(QList<int>, counts);
+        if (!counts.isEmpty()) {
+            QCOMPARE(historyOverviewCounts(answer), counts);
+            return;
+        }
+        try {
+            historyOverviewCounts(answer);
+            QFAIL("an unreadable overview was taken");
+        } catch (const ServiceError &e) {
+            QVERIFY(e.is(ServiceError::Kind::Format));
+        }
+    }
+
+    void copyCheckReadsTheIds()
+    {
+        QCOMPARE(copyCheckIds({{"ids", QJsonArray{4991, 5002}}}), (std::optional<QList<qint64>>(QList<qint64>{4991, 5002})));
+        QCOMPARE(copyCheckIds({{"ids", QJsonArray{}}}), std::optional<QList<qint64>>(QList<qint64>{}));
+        QVERIFY(!copyCheckIds({{"ids", 3}}));
+        QVERIFY(!copyCheckIds({}));
     }
 };
 

@@ -21,45 +21,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-// "lesson_type" as this screen reads it.
-struct LibraryLessonTypeView::LessonType
-{
-    qint64 id = 0;
-    std::optional<qint64> lessonsCount;
-    QString title;
-
-    static LessonType fromJson(const QJsonObject &json)
-    {
-        LessonType t;
-        t.id = jsonkit::requireInt(json, QStringLiteral("id"));
-        t.lessonsCount = jsonkit::optInt(json, QStringLiteral("lessons_count"));
-        t.title = jsonkit::valueText(json.value(QStringLiteral("title")));
-        return t;
-    }
-};
-
-// One element of "lessons" as this screen reads it.
-struct LibraryLessonTypeView::Lesson
-{
-    qint64 id = 0;
-    QString title;
-    qint64 order = 0;
-    qint64 cardsCount = 0;
-
-    static Lesson fromJson(const QJsonObject &json)
-    {
-        Lesson l;
-        l.id = jsonkit::requireInt(json, QStringLiteral("id"));
-        l.title = jsonkit::requireString(json, QStringLiteral("title"));
-        for (const char *key : {"slug", "description", "content"})
-            (void)jsonkit::requireString(json, QLatin1String(key));
-        l.order = jsonkit::intOr(json, QStringLiteral("order"), 0);
-        jsonkit::checkInt(json, QStringLiteral("theme_id"));
-        l.cardsCount = jsonkit::intOr(json, QStringLiteral("cards_count"), 0);
-        return l;
-    }
-};
-
 namespace {
 
 void fadeIn(QWidget *widget)
@@ -103,20 +64,9 @@ void LibraryLessonTypeView::fetch()
         ->then(
             this,
             [this](const http::Response &response) {
-                const QJsonObject answer = response.object();
-                LessonType type = jsonkit::requireRecord<LessonType>(answer, QStringLiteral("lesson_type"));
-                const QJsonArray list = jsonkit::requireArray(answer, QStringLiteral("lessons"));
-                std::vector<Lesson> lessons;
-                for (qsizetype i = 0; i < list.size(); ++i) {
-                    const QString at = QStringLiteral("lessons.%1").arg(i);
-                    if (!list.at(i).isObject())
-                        throw FormatException(at, QStringLiteral("expected an object"));
-                    lessons.push_back(jsonkit::nested<Lesson>(at, [&] { return Lesson::fromJson(list.at(i).toObject()); }));
-                }
-                // Equal orders keep the service's order.
-                std::stable_sort(lessons.begin(), lessons.end(), [](const Lesson &a, const Lesson &b) { return a.order < b.order; });
-                m_lessonType = std::make_unique<LessonType>(std::move(type));
-                m_lessons = std::move(lessons);
+                LessonTypeAnswer answer = LessonTypeAnswer::fromJson(response.object());
+                m_lessons = std::move(answer.lessons);
+                m_lessonType = std::move(answer);
                 m_isLoaded = true;
                 m_error.clear();
             },
@@ -158,7 +108,7 @@ void LibraryLessonTypeView::build()
 
         auto *grid = new TileGrid;
         m_grid = grid;
-        for (const Lesson &lesson : m_lessons) {
+        for (const LessonSummary &lesson : m_lessons) {
             PanelButtonMOptions options;
             options.titleMaxLines = 3;
             options.subtitle = declOfNum(lesson.cardsCount, {QStringLiteral("карточка"), QStringLiteral("карточки"), QStringLiteral("карточек")}, true);

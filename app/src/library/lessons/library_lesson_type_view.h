@@ -1,6 +1,7 @@
 // One lesson type: its header and a tile per lesson, sorted by the lessons' order.
 #pragma once
 
+#include "src/classes/library_records.h"
 #include "src/library/lessons/lesson_tiles.h"
 #include "toolkit/coalesced_rebuild.h"
 
@@ -31,17 +32,14 @@ public:
     LessonPageFrame *frame() const { return m_frame; }
 
 private:
-    struct LessonType;
-    struct Lesson;
-
     void build();
     void rebuild() { m_rebuild.request(); }
 
     QString m_typeId;
     bool m_isLoading = false;
     bool m_isLoaded = false;
-    std::unique_ptr<LessonType> m_lessonType;
-    std::vector<Lesson> m_lessons;
+    std::optional<LessonTypeAnswer> m_lessonType; // its lessons moved to m_lessons
+    std::vector<LessonSummary> m_lessons;
     QString m_error;
     LessonPageFrame *m_frame = nullptr;
     QPointer<TileGrid> m_grid;

@@ -20,25 +20,6 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-// "lesson" as this screen reads it: the keys are checked as in the type screen, the title kept.
-struct LibraryLessonView::Lesson
-{
-    QString title;
-
-    static Lesson fromJson(const QJsonObject &json)
-    {
-        (void)jsonkit::requireInt(json, QStringLiteral("id"));
-        Lesson l;
-        l.title = jsonkit::requireString(json, QStringLiteral("title"));
-        for (const char *key : {"slug", "description", "content"})
-            (void)jsonkit::requireString(json, QLatin1String(key));
-        (void)jsonkit::intOr(json, QStringLiteral("order"), 0);
-        jsonkit::checkInt(json, QStringLiteral("theme_id"));
-        (void)jsonkit::intOr(json, QStringLiteral("cards_count"), 0);
-        return l;
-    }
-};
-
 namespace {
 
 // A thin full-width line in the theme's divider colour.
@@ -83,13 +64,9 @@ void LibraryLessonView::fetch()
     DioClient::get(this)
         ->get(serviceUrl(servicePath({endpoint::lessonTypes, m_typeId, m_lessonId})))
         ->then(this, [this](const http::Response &response) {
-            const QJsonObject answer = response.object();
-            Lesson lesson = jsonkit::requireRecord<Lesson>(answer, QStringLiteral("lesson"));
-            std::optional<QList<LessonCard>> cards;
-            if (jsonkit::has(answer, QStringLiteral("cards")))
-                cards = jsonkit::recordList<LessonCard>(jsonkit::requireArray(answer, QStringLiteral("cards")), QStringLiteral("cards"));
-            m_lesson = std::make_unique<Lesson>(std::move(lesson));
-            m_cards = std::move(cards);
+            LessonAnswer answer = LessonAnswer::fromJson(response.object());
+            m_lesson = std::move(answer.lesson);
+            m_cards = std::move(answer.cards);
         }, [](const ServiceError &) {
             // Nothing more than the state shows: without a lesson the body says there is no content.
         })

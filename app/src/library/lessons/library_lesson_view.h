@@ -34,15 +34,13 @@ public:
     bool titleSpinnerVisible() const;
 
 private:
-    struct Lesson;
-
     void build();
     void rebuild() { m_rebuild.request(); }
 
     QString m_typeId;
     QString m_lessonId;
     bool m_isLoading = false;
-    std::unique_ptr<Lesson> m_lesson;
+    std::optional<LessonSummary> m_lesson;
     std::optional<QList<LessonCard>> m_cards;
     LessonPageFrame *m_frame = nullptr;
     Spinner *m_titleSpinner = nullptr;

@@ -17,25 +17,6 @@
 #include <QPropertyAnimation>
 #include <QTimer>
 
-// One element of "lessons_types" as this list reads it.
-struct LibraryLessonsTypesIndexView::LessonType
-{
-    qint64 id = 0;
-    qint64 lessonsCount = 0;
-    QString title;
-    QString image;
-
-    static LessonType fromJson(const QJsonObject &json)
-    {
-        LessonType t;
-        t.id = jsonkit::requireInt(json, QStringLiteral("id"));
-        t.lessonsCount = jsonkit::requireInt(json, QStringLiteral("lessons_count"));
-        t.title = jsonkit::valueText(json.value(QStringLiteral("title")));
-        t.image = jsonkit::valueText(json.value(QStringLiteral("image")));
-        return t;
-    }
-};
-
 namespace {
 
 // Fades freshly built content in.
@@ -80,15 +61,7 @@ void LibraryLessonsTypesIndexView::fetch()
         ->then(
             this,
             [this](const http::Response &response) {
-                const QJsonObject answer = response.object();
-                const QJsonArray list = jsonkit::requireArray(answer, QStringLiteral("lessons_types"));
-                std::vector<LessonType> types;
-                for (qsizetype i = 0; i < list.size(); ++i) {
-                    if (!list.at(i).isObject())
-                        throw FormatException(QStringLiteral("lessons_types.%1").arg(i), QStringLiteral("expected an object"));
-                    types.push_back(LessonType::fromJson(list.at(i).toObject()));
-                }
-                m_lessonsTypes = std::move(types);
+                m_lessonsTypes = LessonTypeTile::listFromAnswer(response.object());
             },
             [this](const ServiceError &error) { m_error = errorText(error, ErrorVariant::LessonTypes); })
         ->finally(this, [this] {
@@ -115,7 +88,7 @@ void LibraryLessonsTypesIndexView::build()
     } else {
         auto *grid = new TileGrid;
         m_grid = grid;
-        for (const LessonType &type : m_lessonsTypes) {
+        for (const LessonTypeTile &type : m_lessonsTypes) {
             PanelButtonMOptions options;
             options.titleMaxLines = 3;
             options.subtitle = declOfNum(type.lessonsCount, {QStringLiteral("материал"), QStringLiteral("материала"), QStringLiteral("материалов")}, true);

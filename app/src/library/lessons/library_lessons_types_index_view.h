@@ -1,6 +1,7 @@
 // The study aids: one tile per lesson type, refreshed by a pull.
 #pragma once
 
+#include "src/classes/library_records.h"
 #include "src/library/lessons/lesson_tiles.h"
 #include "toolkit/coalesced_rebuild.h"
 
@@ -28,14 +29,12 @@ public:
     ScaffoldUnifed *scaffold() const { return m_scaffold; }
 
 private:
-    struct LessonType;
-
     void build();
     void rebuild() { m_rebuild.request(); }
 
     QString m_error;
     bool m_isLoading = false;
-    std::vector<LessonType> m_lessonsTypes;
+    std::vector<LessonTypeTile> m_lessonsTypes;
     RefreshController *m_refreshController = nullptr;
     ScaffoldUnifed *m_scaffold = nullptr;
     QPointer<TileGrid> m_grid;

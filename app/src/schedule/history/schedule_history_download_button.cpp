@@ -87,7 +87,7 @@ void ScheduleHistoryDownloadButton::download()
     options.cancelToken = m_cancelToken;
     options.responseType = http::ResponseType::File;
     options.saveTo = path;
-    options.requiredPrefix = "%PDF-"; // anything else is never saved nor opened
+    options.requiredPrefix = kRequiredPrefix;
     QPointer<ScheduleHistoryDownloadButton> self(this);
     options.onProgress = [self](qint64 received, qint64 total) {
         if (!self || total <= 0)

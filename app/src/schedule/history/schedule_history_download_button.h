@@ -27,6 +27,8 @@ public:
     // `name` in `folder`, or "name (1).pdf", "name (2).pdf" … when a file of that name is there
     // already: a report never replaces a file, the user's own or an earlier report.
     static QString freePath(const QString &folder, const QString &name);
+    // How a report's body begins: anything else is never saved nor opened.
+    static constexpr char kRequiredPrefix[] = "%PDF-";
 
 private:
     void build();

@@ -144,17 +144,9 @@ void ScheduleHistoryOverview::fetch()
         ->then(
             this,
             [this](const http::Response &response) {
-                const QJsonValue overview = response.object().value(QStringLiteral("overview"));
-                if (!overview.isArray())
-                    throw ServiceError::format(QStringLiteral("overview is not a list"));
-                QList<int> counts;
-                for (const QJsonValue &v : overview.toArray()) {
-                    if (!v.isDouble())
-                        throw ServiceError::format(QStringLiteral("a month count is not a number"));
-                    counts << v.toInt();
-                }
+                const QList<int> counts = historyOverviewCounts(response.object());
                 m_cancelToken.reset();
-                m_counts = counts.mid(0, 12);
+                m_counts = counts;
             },
             [this](const ServiceError &error) {
                 if (error.is(ServiceError::Kind::Cancelled))

@@ -60,16 +60,6 @@ QString failureText(const ServiceError &error)
     return error_texts::unknown;
 }
 
-std::optional<QList<qint64>> idsOf(const QJsonObject &answer)
-{
-    const QJsonValue ids = answer.value(QStringLiteral("ids"));
-    if (!ids.isArray())
-        return std::nullopt;
-    QList<qint64> out;
-    for (const QJsonValue &v : ids.toArray())
-        out.append(qint64(v.toDouble()));
-    return out;
-}
 } // namespace
 
 NoEventsToCopy::NoEventsToCopy(QWidget *parent) : QWidget(parent)
@@ -227,7 +217,7 @@ void CalendarCopyDialog::checkEvents(const QDateTime &day, bool isSource)
             [this, isSource, current](const http::Response &response) {
                 if (!current())
                     return;
-                const std::optional<QList<qint64>> ids = idsOf(response.object());
+                const std::optional<QList<qint64>> ids = copyCheckIds(response.object());
                 if (!ids)
                     throw ServiceError::format(error_texts::unrecognisedShort);
                 (isSource ? m_sourceEvents : m_destinationEvents) = *ids;
