@@ -268,21 +268,27 @@ private slots:
         auto router = open();
         QTRY_VERIFY(!view()->isLoading());
         QTRY_COMPARE(shownRows(), 4);
+        // Measured once the rows are laid out in the window (under load a layout may still be queued).
         QStringList seen, failures;
-        for (TapArea *row : view()->findChildren<TapArea *>("historyRow"))
-            for (TextLabel *label : row->findChildren<TextLabel *>()) {
-                QRgb background = 0;
-                const qreal ratio = contrast::shown(label, &background);
-                seen << label->text();
-                if (ratio < 4.5)
-                    failures << QStringLiteral("«%1» %2:1 on %3").arg(label->text()).arg(ratio, 0, 'f', 2).arg(QColor(background).name());
-            }
+        const auto measure = [&] {
+            seen.clear();
+            failures.clear();
+            for (TapArea *row : view()->findChildren<TapArea *>("historyRow"))
+                for (TextLabel *label : row->findChildren<TextLabel *>()) {
+                    QRgb background = 0;
+                    const qreal ratio = contrast::shown(label, &background);
+                    seen << label->text();
+                    if (ratio < 4.5)
+                        failures << QStringLiteral("«%1» %2:1 on %3").arg(label->text()).arg(ratio, 0, 'f', 2).arg(QColor(background).name());
+                }
+            return failures.isEmpty();
+        };
+        QTRY_VERIFY2(measure(), qPrintable(failures.join(QStringLiteral("; "))));
         for (const QString &text : {QStringLiteral("17 марта 10:00"), QStringLiteral("Нет ученика"), QStringLiteral("14/20"),
                                     QStringLiteral("Запланировано"), QStringLiteral("Отменено: Инструктор болен"),
                                     QStringLiteral("Завершено"), QStringLiteral("Ожидает оценки!")})
             QVERIFY2(std::any_of(seen.cbegin(), seen.cend(), [&](const QString &t) { return t.startsWith(text); }),
                      qPrintable(text + QStringLiteral(" not among ") + seen.join(QStringLiteral(", "))));
-        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
     }
 
     void theOverviewJumpsToAMonth()
