@@ -200,7 +200,8 @@ private slots:
         QCOMPARE(view->cells()->cell(10)->counts(), calendar_grid::DayCounts{});
         QVERIFY(view->cells()->grab().toImage() != march);
         QTRY_VERIFY(!view->isLoading());
-        QCOMPARE(view->cells()->cell(10)->counts().learnerCount, 1);
+        // The counts come with the grid's next rebuild, which under load may still be queued.
+        QTRY_COMPARE(view->cells()->cell(10)->counts().learnerCount, 1);
     }
 
     void theWorkingDayAndLengthFollowTheAnswers()
