@@ -13,6 +13,10 @@
 #include <QStandardPaths>
 #include <QSvgRenderer>
 #include <QThreadPool>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <memory>
 
 namespace network_images {
@@ -62,7 +66,7 @@ namespace {
 constexpr qint64 kDecodeAsideFrom = 512 * 512;
 // Decoded pictures past this many bytes are let go, least recently painted first; a picture
 // scrolled out of view is decoded again from its kept file bytes when it comes back.
-constexpr qint64 kDecodedBudget = 8 * 1024 * 1024;
+constexpr qint64 kDecodedBudget = 4 * 1024 * 1024;
 
 qint64 bytesOf(const QPixmap &pixmap) { return qint64(pixmap.width()) * pixmap.height() * 4; }
 
@@ -71,11 +75,34 @@ qint64 bytesOf(const QPixmap &pixmap) { return qint64(pixmap.width()) * pixmap.h
 QThreadPool &decoders()
 {
     static QThreadPool *pool = [] {
+#ifdef __GLIBC__
+        // A photo's pixels and the decoder's full-size buffer are megabytes freed in bursts; with
+        // its threshold fixed, glibc maps them and gives them back on free instead of raising the
+        // threshold at the first free and keeping the later ones in the heap.
+        mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
         auto *p = new QThreadPool(QCoreApplication::instance());
         p->setMaxThreadCount(2);
         return p;
     }();
     return *pool;
+}
+
+// Decodes started and not yet applied; when the last of a burst is in, the heaps' free memory
+// is given back (on a decoding thread: it takes a few milliseconds).
+int &decodesInFlight()
+{
+    static int count = 0;
+    return count;
+}
+
+void decodeDone()
+{
+    if (--decodesInFlight() > 0)
+        return;
+#ifdef __GLIBC__
+    decoders().start([] { malloc_trim(0); });
+#endif
 }
 
 // The pictures holding decoded pixels, least recently painted first.
@@ -346,6 +373,7 @@ void NetworkImage::decodeAside(const QSize &pixels, qreal dpr)
     const int generation = ++m_generation;
     QPointer<NetworkImage> self(this);
     const QByteArray bytes = m_bytes;
+    ++decodesInFlight();
     decoders().start([self, generation, bytes, pixels, dpr] {
         QBuffer buffer;
         buffer.setData(bytes);
@@ -354,6 +382,7 @@ void NetworkImage::decodeAside(const QSize &pixels, qreal dpr)
         reader.setScaledSize(pixels);
         const QImage image = reader.read();
         QMetaObject::invokeMethod(QCoreApplication::instance(), [self, generation, image, dpr] {
+            decodeDone();
             if (!self || generation != self->m_generation)
                 return;
             self->m_decoding = QSize();

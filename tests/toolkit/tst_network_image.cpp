@@ -81,7 +81,7 @@ private slots:
             QTRY_COMPARE(image->state(), NetworkImage::State::Ready);
             QTRY_VERIFY((scroll.viewport()->repaint(), !image->decodedSize().isEmpty()));
         }
-        QVERIFY2(held() <= 8 * 1024 * 1024 + 2 * 760 * 570 * 4 * 4, qPrintable(QString::number(held())));
+        QVERIFY2(held() <= 4 * 1024 * 1024 + 2 * 760 * 570 * 4 * 4, qPrintable(QString::number(held())));
         QVERIFY(!images.last()->decodedSize().isEmpty());
         QVERIFY(images.first()->decodedSize().isEmpty());
         scroll.ensureWidgetVisible(images.first(), 0, 0);
