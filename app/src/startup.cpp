@@ -5,6 +5,7 @@
 #include "src/classes/store_keys.h"
 #include "src/main_with_tabs/exit_confirmation.h"
 #include "src/main_with_tabs/velora_app.h"
+#include "src/shared/fonts.h"
 #include "src/shared/theme.h"
 #include "toolkit/first_frame.h"
 #include "toolkit/http/http_client.h"
@@ -88,6 +89,7 @@ bool run(QWidget *hostWindow, QString *error)
         window->setMinimumSize(kMinimumWindowSize);
     });
 
+    fonts::loadInBackground(); // while the window is shown: the first view waits for it
     loadQtTranslations();
     settings::useSignInProviders();
     http::setFailureTexts(&serviceFailureText);
