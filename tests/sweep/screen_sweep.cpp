@@ -172,7 +172,6 @@ const Expected kExpectedFailures[] = {
      "keyboard: controls with a tap action that are no Tab stops (cards, cells, answers, rows)"},
     {"tab", "^lesson dialog$|^lesson create dialog$", "^Tab goes against reading order", "keyboard: the lesson dialogs' fields and buttons"},
     {"tab", "^/home/school$", "^Tab goes against reading order from IconButton#schoolMarkerPin", "keyboard: the map's pins follow the map's order"},
-    {"tab", "^/home$", "^Tab goes against reading order", "keyboard: the home page's cards"},
     {"tab", "^work day dialog$", "^Tab goes against reading order", "keyboard: the work day dialog's lengths come after its button"},
     {"contrast", ".", "text contrast [3-4]\\.\\d:1, below 4\\.5:1",
      "desktop contrast (desk): body text between 3:1 and 4.5:1 (the light app bar's titles, the exit question's red and teal buttons, muted captions)"},

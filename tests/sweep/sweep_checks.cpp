@@ -379,6 +379,28 @@ QStringList checkFocusShows(QWidget *scope)
     return out;
 }
 
+namespace {
+
+// Whether Tab from `a` to `b` ends a column and starts the one to its right: the children of
+// their nearest common ancestor that hold them stand side by side (the wide home page).
+bool startsNextColumn(QWidget *a, QWidget *b)
+{
+    QWidget *common = a->parentWidget();
+    while (common && !common->isAncestorOf(b))
+        common = common->parentWidget();
+    if (!common)
+        return false;
+    const auto holder = [common](QWidget *w) {
+        while (w->parentWidget() != common)
+            w = w->parentWidget();
+        return w;
+    };
+    const QRect ca = holder(a)->geometry(), cb = holder(b)->geometry();
+    return ca != cb && cb.left() >= ca.right() && cb.top() < ca.bottom() && ca.top() < cb.bottom();
+}
+
+} // namespace
+
 QStringList checkTabOrder(QWidget *scope)
 {
     QStringList out;
@@ -427,7 +449,8 @@ QStringList checkTabOrder(QWidget *scope)
         const QRect a = buttons.at(order.at(i - 1)).rect, b = buttons.at(order.at(i)).rect;
         const bool sameRow = b.top() < a.bottom() && a.top() < b.bottom();
         const bool above = b.bottom() <= a.top();
-        if (above || (sameRow && b.right() <= a.left()))
+        QWidget *wa = buttons.at(order.at(i - 1)).widget, *wb = buttons.at(order.at(i)).widget;
+        if ((above || (sameRow && b.right() <= a.left())) && !(wa && wb && above && startsNextColumn(wa, wb)))
             out << QStringLiteral("Tab goes against reading order from %1 to %2")
                        .arg(buttons.at(order.at(i - 1)).name, buttons.at(order.at(i)).name);
     }
