@@ -1,7 +1,7 @@
 // Answers and helpers shared by the catalogue and study-plan tests.
 #pragma once
 
-#include "src/shared/surface.h"
+#include "support/shown_widgets.h"
 #include "toolkit/key_value_store.h"
 
 #include <QJsonArray>
@@ -53,22 +53,7 @@ inline QJsonObject catalogue(int id, bool nextThemeAvailable = true)
                                  QJsonObject{{"id", "hard"}, {"title", "Сложные"}, {"subtitle", "Для опытных"}, {"is_available", false}}}}};
 }
 
-inline QStringList texts(const QWidget *widget)
-{
-    QStringList out;
-    for (const TextLabel *label : widget->findChildren<TextLabel *>())
-        out << label->fullText();
-    return out;
-}
-
-template <typename T>
-QList<T *> shown(const QWidget *root)
-{
-    QList<T *> out;
-    for (T *w : root->findChildren<T *>())
-        if (w->isVisibleTo(root) && !w->property("deleting").toBool())
-            out << w;
-    return out;
-}
+using shown_widgets::shown;
+using shown_widgets::texts;
 
 } // namespace catalogue_fixture

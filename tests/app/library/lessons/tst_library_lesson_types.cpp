@@ -12,12 +12,16 @@
 #include "src/shared/svg_picture.h"
 #include "src/shared/theme.h"
 #include "support/fake_service.h"
+#include "support/shown_widgets.h"
 #include "support/store_fixture.h"
 #include "toolkit/refresh_scroll_area.h"
 #include "toolkit/router/router.h"
 
 #include <QHash>
 #include <QLabel>
+
+using shown_widgets::shown;
+using shown_widgets::texts;
 
 namespace {
 
@@ -36,25 +40,6 @@ QJsonObject lesson(int id, const QJsonValue &order, int cards, const QString &ti
     if (!order.isUndefined())
         l["order"] = order;
     return l;
-}
-
-// Every text a widget shows, in order.
-QStringList texts(const QWidget *widget)
-{
-    QStringList out;
-    for (const TextLabel *label : widget->findChildren<TextLabel *>())
-        out << label->fullText();
-    return out;
-}
-
-template <typename T>
-QList<T *> shown(const QWidget *root)
-{
-    QList<T *> out;
-    for (T *w : root->findChildren<T *>())
-        if (w->isVisibleTo(root))
-            out << w;
-    return out;
 }
 
 } // namespace
