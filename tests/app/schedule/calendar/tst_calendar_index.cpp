@@ -14,6 +14,7 @@
 #include "src/shared/theme.h"
 #include "src/shared/surface.h"
 #include "support/contrast.h"
+#include "toolkit/clock.h"
 #include "toolkit/network_access.h"
 #include "src/shared/scaffold_unifed.h"
 
@@ -177,6 +178,44 @@ private slots:
         }
         QCOMPARE(view->selectedDate().date(), QDate(2024, 9, 1));
         QCOMPARE(m_service.connectionCount(), 2);
+    }
+
+    // A day's counts (sign-ups, learners, free lessons) read on past and coming days, both themes.
+    void dayCountsReadOnTheirDays_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<int>("daysAhead");
+        QTest::addColumn<int>("which");
+        for (const bool dark : {false, true})
+            for (const int ahead : {-3, 3})
+                for (const int which : {0, 1, 2})
+                    QTest::addRow("%s, %s, %s", dark ? "dark" : "light", ahead < 0 ? "past" : "coming",
+                                  which == 0 ? "sign-ups" : which == 1 ? "learners" : "free")
+                        << dark << ahead << which;
+    }
+    void dayCountsReadOnTheirDays()
+    {
+        QFETCH(bool, dark);
+        QFETCH(int, daysAhead);
+        QFETCH(int, which);
+        Theme::instance()->setAnimated(false);
+        Theme::instance()->setMode(dark ? Theme::Mode::Dark : Theme::Mode::Light);
+        QWidget page;
+        page.setAutoFillBackground(true);
+        QPalette palette = page.palette();
+        palette.setColor(QPalette::Window, Theme::instance()->colors().background);
+        page.setPalette(palette);
+        page.resize(60, 64);
+        auto *cell = new CalendarCell(60, which == 1 ? 2 : 0, which == 0 ? 3 : 0, which == 2 ? 4 : 0,
+                                      Clock::now().date().addDays(daysAhead), [] {}, false, &page);
+        cell->setGeometry(0, 0, 60, 64);
+        const QImage image = page.grab().toImage();
+        const qreal dpr = image.devicePixelRatio();
+        // The count's line, 1 px above the bottom edge.
+        const QRect line(QPointF(10 * dpr, 42 * dpr).toPoint(), QPointF(50 * dpr, 62 * dpr).toPoint());
+        const qreal ratio = contrast::textContrast(image, line);
+        Theme::instance()->setMode(Theme::Mode::Light);
+        QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1:1").arg(ratio, 0, 'f', 2)));
     }
 
     void theNewMonthIsShownBeforeItsCounts()

@@ -2,6 +2,7 @@
 
 #include "src/shared/date_change_control.h"
 #include "src/shared/fonts.h"
+#include "src/shared/readable_text.h"
 #include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
 #include "src/shared/wide_layout.h"
@@ -156,7 +157,7 @@ void CalendarCell::paintEvent(QPaintEvent *)
         if (c.n <= 0)
             continue;
         const QString t = QString::number(c.n);
-        p.setPen(c.color);
+        p.setPen(readableText(c.color)); // the orange, green and grey give 2.2–2.8:1 on a light day
         p.drawText(QRect(x, y, fm.horizontalAdvance(t), fm.height()), Qt::AlignCenter, t);
         x += fm.horizontalAdvance(t) + 4;
     }
