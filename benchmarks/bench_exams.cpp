@@ -81,7 +81,9 @@ void serveRun(int count, bool pictures)
                             QJsonObject{{"exam", QJsonObject{{"time", 40}, {"type", "theme"}}}, {"issues", issues}});
 }
 
-// With a 40-question run: from the end of a swipe to the painted next card, and resident memory
+// With a 40-question run: from the end of a swipe to the painted next card ("median_ms"; the
+// swipe's own work before the paint as "swipe_ms", and with the events it leaves for the loop as
+// "with_events_ms"); the same frame left to the event loop as "loop_frame_ms"; and resident memory
 // growth over 200 swipes.
 void BM_SwipeToNextCard(benchmark::State &state)
 {
@@ -96,16 +98,36 @@ void BM_SwipeToNextCard(benchmark::State &state)
         return;
     }
     QElapsedTimer clock;
-    std::vector<double> times;
+    std::vector<double> times, swipes, frames;
     for (auto _ : state) {
         clock.start();
         stack->onSwipe(CardStack::Direction::Left);
         const double swiped = clock.nsecsElapsed() / 1e6;
         stack->topCard()->repaint();
         times.push_back(clock.nsecsElapsed() / 1e6);
-        benchmark::DoNotOptimize(swiped);
+        swipes.push_back(swiped);
+        // What the event loop does before the next frame: the posted layouts and the deletions.
+        QCoreApplication::processEvents();
+        frames.push_back(clock.nsecsElapsed() / 1e6);
+    }
+    // As the program's own loop does it: from the swipe to the top card's paint in the next frame,
+    // layouts and deletions included, without a forced paint.
+    std::vector<double> loopFrames;
+    for (int i = 0; i < 40; ++i) {
+        QElapsedTimer frame;
+        bench::PaintWatch watch(&frame, [stack](QObject *w) {
+            auto *widget = qobject_cast<QWidget *>(w);
+            return widget && stack->topCard() && (widget == stack->topCard() || stack->topCard()->isAncestorOf(widget));
+        });
+        watch.watch();
+        frame.start();
+        stack->onSwipe(CardStack::Direction::Left);
+        watch.waitForPaint(2000);
+        loopFrames.push_back(watch.firstPaint / 1e6);
         QCoreApplication::processEvents();
     }
+    std::sort(loopFrames.begin(), loopFrames.end());
+    state.counters["loop_frame_ms"] = loopFrames[loopFrames.size() / 2];
     // Growth is counted after the timed swipes have warmed the font and glyph caches.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     const double before = residentMb();
@@ -116,7 +138,11 @@ void BM_SwipeToNextCard(benchmark::State &state)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     std::sort(times.begin(), times.end());
+    std::sort(swipes.begin(), swipes.end());
+    std::sort(frames.begin(), frames.end());
     state.counters["median_ms"] = times[times.size() / 2];
+    state.counters["swipe_ms"] = swipes[swipes.size() / 2];
+    state.counters["with_events_ms"] = frames[frames.size() / 2];
     state.counters["rss_growth_mb_200_swipes"] = residentMb() - before;
 }
 BENCHMARK(BM_SwipeToNextCard)->Iterations(40)->Unit(benchmark::kMillisecond)->UseRealTime();
