@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <type_traits>
 #include <vector>
 #include <benchmark/benchmark.h>
 
@@ -176,55 +177,53 @@ void BM_SchoolUsersThirdPage(benchmark::State &state)
 }
 BENCHMARK(BM_SchoolUsersThirdPage)->Iterations(20)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-// 990 users held; "Загрузить еще" brings the last ten.
-void BM_UsersListHundredthPage(benchmark::State &state)
+// Each iteration a fresh page holding `held` of 1,000 users from one answer (the search's for
+// "Иванов"); `time` then times a step on it.
+template <class PageT>
+void withHeld(benchmark::State &state, int held, const std::function<void(Figures &, PageT &)> &time)
 {
     setUpService();
     g_users.total = 1000;
     Figures figures;
     for (auto _ : state) {
-        g_users.firstLimit = 990;
-        Shown<SchoolAdminUsersList> shown;
+        g_users.firstLimit = held;
+        Shown<PageT> shown;
+        if constexpr (std::is_same_v<PageT, SchoolAdminUsersSearch>) {
+            setTextQuietly(shown.page->field(), QStringLiteral("Иванов"));
+            shown.page->fetch(true);
+        }
         waitUntilIdle(*shown.page);
-        timeAnswer(state, figures, *shown.page, 1000, [&] { shown.page->fetch(); }, false, true);
+        time(figures, *shown.page);
     }
     figures.report(state);
+}
+
+// 990 users held; "Загрузить еще" brings the last ten.
+void BM_UsersListHundredthPage(benchmark::State &state)
+{
+    withHeld<SchoolAdminUsersList>(state, 990, [&](Figures &figures, SchoolAdminUsersList &page) {
+        timeAnswer(state, figures, page, 1000, [&] { page.fetch(); }, false, true);
+    });
 }
 BENCHMARK(BM_UsersListHundredthPage)->Iterations(15)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // 1,000 users held; back from a user's page the whole count comes again with that user changed.
 void BM_UsersListReturnToAThousand(benchmark::State &state)
 {
-    setUpService();
-    g_users.total = 1000;
-    Figures figures;
-    for (auto _ : state) {
-        g_users.firstLimit = 1000;
-        Shown<SchoolAdminUsersList> shown;
-        waitUntilIdle(*shown.page);
+    withHeld<SchoolAdminUsersList>(state, 1000, [&](Figures &figures, SchoolAdminUsersList &page) {
         g_users.renamed = 3;
-        timeAnswer(state, figures, *shown.page, 1000, [&] { shown.page->fetch(true, true); });
+        timeAnswer(state, figures, page, 1000, [&] { page.fetch(true, true); });
         g_users.renamed = -1;
-    }
-    figures.report(state);
+    });
 }
 BENCHMARK(BM_UsersListReturnToAThousand)->Iterations(15)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 // The search holds 990 of 1,000 found; "Загрузить еще" brings the last ten.
 void BM_UsersSearchHundredthPage(benchmark::State &state)
 {
-    setUpService();
-    g_users.total = 1000;
-    Figures figures;
-    for (auto _ : state) {
-        g_users.firstLimit = 990;
-        Shown<SchoolAdminUsersSearch> shown;
-        setTextQuietly(shown.page->field(), QStringLiteral("Иванов"));
-        shown.page->fetch(true);
-        waitUntilIdle(*shown.page);
-        timeAnswer(state, figures, *shown.page, 1000, [&] { shown.page->fetch(); }, false, true);
-    }
-    figures.report(state);
+    withHeld<SchoolAdminUsersSearch>(state, 990, [&](Figures &figures, SchoolAdminUsersSearch &page) {
+        timeAnswer(state, figures, page, 1000, [&] { page.fetch(); }, false, true);
+    });
 }
 BENCHMARK(BM_UsersSearchHundredthPage)->Iterations(15)->Unit(benchmark::kMillisecond)->UseManualTime();
 
@@ -232,19 +231,10 @@ BENCHMARK(BM_UsersSearchHundredthPage)->Iterations(15)->Unit(benchmark::kMillise
 // in their place.
 void BM_UsersSearchNewTextOverAThousand(benchmark::State &state)
 {
-    setUpService();
-    g_users.total = 1000;
-    Figures figures;
-    for (auto _ : state) {
-        g_users.firstLimit = 1000;
-        Shown<SchoolAdminUsersSearch> shown;
-        setTextQuietly(shown.page->field(), QStringLiteral("Иванов"));
-        shown.page->fetch(true);
-        waitUntilIdle(*shown.page);
-        setTextQuietly(shown.page->field(), QStringLiteral("Иванов А"));
-        timeAnswer(state, figures, *shown.page, 10, [&] { shown.page->fetch(true); }, true);
-    }
-    figures.report(state);
+    withHeld<SchoolAdminUsersSearch>(state, 1000, [&](Figures &figures, SchoolAdminUsersSearch &page) {
+        setTextQuietly(page.field(), QStringLiteral("Иванов А"));
+        timeAnswer(state, figures, page, 10, [&] { page.fetch(true); }, true);
+    });
 }
 BENCHMARK(BM_UsersSearchNewTextOverAThousand)->Iterations(15)->Unit(benchmark::kMillisecond)->UseManualTime();
 

@@ -78,8 +78,9 @@ QThreadPool &decoders()
 #ifdef __GLIBC__
         // A photo's pixels and the decoder's full-size buffer are megabytes freed in bursts; with
         // its threshold fixed, glibc maps them and gives them back on free instead of raising the
-        // threshold at the first free and keeping the later ones in the heap.
-        mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+        // threshold at the first free and keeping the later ones in the heap. Smaller blocks (a
+        // frame's effect pictures) stay in the heap.
+        mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
 #endif
         auto *p = new QThreadPool(QCoreApplication::instance());
         p->setMaxThreadCount(2);
