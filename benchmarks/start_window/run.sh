@@ -18,9 +18,9 @@ trap 'dev_service_stop; rm -rf "$STORE_ROOT" "$STATE_ROOT" "$SEED_ROOT"' EXIT
 dev_service_start >/dev/null
 export VELORA_STORE_DIR="$STORE_ROOT/store" VELORA_SECURE_DIR="$STORE_ROOT/secure" VELORA_SECURE_STORAGE=file
 echo "== start_window: exec to mapped window, and memory 4 s after start (medians of $RUNS runs)"
-# The first frame with content: the app bar's colour under the window's top edge.
+# The first frame with content: the (light) app bar's colour under the window's top edge.
 xvfb-run -a -s "-screen 0 1400x900x24" "$BUILD_DIR/bin/start_window" --runs "$RUNS" --fresh "$STORE_ROOT" \
-  --painted 400,30,0098b8 \
+  --painted 400,30,15748c \
   "$BUILD_DIR/bin/start_window_empty" "$BUILD_DIR/bin/tarnwick_app" "$@"
 echo "== the same with the learner Анна signed in"
 # The dev service's token for user 102, kept where the file fallback of secure storage keeps it.
@@ -31,5 +31,5 @@ printf '%s' '{"profile":"{\"id\":102,\"name\":\"Анна Соколова\",\"im
 printf '%s' 'dev-token-102' >"$SEED_ROOT/secure/default_token.secret"
 chmod 600 "$SEED_ROOT/secure/default_token.secret"
 xvfb-run -a -s "-screen 0 1400x900x24" "$BUILD_DIR/bin/start_window" --runs "$RUNS" --fresh "$STORE_ROOT" --seed "$SEED_ROOT" \
-  --painted 400,30,0098b8 \
+  --painted 400,30,15748c \
   "$BUILD_DIR/bin/start_window_empty" "$BUILD_DIR/bin/tarnwick_app" "$@"

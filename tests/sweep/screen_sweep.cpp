@@ -160,10 +160,11 @@ struct Expected {
     const char *pattern; // a regular expression over the failure's line
     const char *why;
 };
+// The staff's screens and dialogs, for faults only they show.
+constexpr char kStaffScreens[] =
+    "^/schedule/|^/users/|^/home/school/users|^lesson |^instructor chooser$|^profile driving sheet$|"
+    "^users list after a user is saved$|^work day dialog$|^(lesson count|cancel hours|simultaneous sign-ups|fast sign-up limits) dialog$";
 const Expected kExpectedFailures[] = {
-    // The learner's road.
-    {"contrast", "^/start/", "^PrimaryButton#examIssueCommentsButton «\\d+»: text contrast",
-     "learner's road: the count of comments is dimmed to 30 % until the question is answered"},
     // Keyboard and desktop.
     {"tab", ".",
      "^Tab never reaches (QWidget|CalendarCell|VideoBlockView|ExamsSortButton|ExamAnswerTile|SchoolUserRow|CalendarBarButton|"
@@ -173,9 +174,8 @@ const Expected kExpectedFailures[] = {
     {"tab", "^lesson dialog$|^lesson create dialog$", "^Tab goes against reading order", "keyboard: the lesson dialogs' fields and buttons"},
     {"tab", "^/home/school$", "^Tab goes against reading order from IconButton#schoolMarkerPin", "keyboard: the map's pins follow the map's order"},
     {"tab", "^work day dialog$", "^Tab goes against reading order", "keyboard: the work day dialog's lengths come after its button"},
-    {"contrast", ".", "text contrast [3-4]\\.\\d:1, below 4\\.5:1",
-     "desktop contrast (desk): body text between 3:1 and 4.5:1 (the light app bar's titles, the exit question's red and teal buttons, muted captions)"},
-    {"contrast", ".", "text contrast 2\\.[0-9]:1, below 4\\.5:1", "desktop contrast (desk): muted and secondary text below 3:1 in the light theme"},
+    {"contrast", kStaffScreens, "text contrast [2-4]\\.\\d:1, below 4\\.5:1",
+     "desktop contrast (desk): the staff's screens' own captions and lesson texts below 4.5:1"},
     // Found by the sweep, not yet taken up by anyone.
     {"cut", "^/library/signs-and-marks/signs/", "^HtmlContent lies partly outside SignEntryRow",
      "none: now and then a sign's text stands over its row's edge while the chapter lays out (seen once in ten runs)"},

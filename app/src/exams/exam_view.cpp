@@ -6,7 +6,6 @@
 #include "src/exams/parts/exam_issue_view_v2.h"
 #include "src/exams/parts/exam_settings_button.h"
 #include "src/exams/parts/exam_timer.h"
-#include "src/shared/app_bar_band.h"
 #include "src/shared/divider.h"
 #include "src/shared/fonts.h"
 #include "src/shared/loading_indicator.h"
@@ -412,7 +411,7 @@ void ExamView::buildTitle()
             title = label;
         } else if (key == QLatin1String("untimed")) {
             // A run without a time limit shows the clock standing still and never times out.
-            m_staticTime = new ExamTimerRow(Icons::rounded(kTimer), ExamTimer::format(0), true);
+            m_staticTime = new ExamTimerRow(Icons::rounded(kTimer), ExamTimer::format(0));
             title = m_staticTime;
         } else {
             const bool extra = key == QLatin1String("elapsedExtraTime");
@@ -471,7 +470,7 @@ void ExamView::buildTitle()
         options.height = 34;
         m_counter = new PrimaryButton([this] { showIssues(); }, options);
         m_counter->setObjectName(QStringLiteral("examCounter"));
-        actions << new AppBarBand(m_counter);
+        actions << m_counter;
     }
     if (m_runner->exam() && m_runner->isGibdd()) {
         if (!m_extraBadge) {

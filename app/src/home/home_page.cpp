@@ -1,7 +1,6 @@
 #include "src/home/home_page.h"
 
 #include "src/classes/classes.h"
-#include "src/shared/app_bar_band.h"
 #include "src/classes/dio_client.h"
 #include "src/classes/service_path.h"
 #include "src/classes/error_text.h"
@@ -124,9 +123,8 @@ protected:
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
         shape.addRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 8, 8);
-        app_bar_band::paint(p, shape.boundingRect(), 8);
         if (m_keys->hovered())
-            p.fillPath(shape, app_bar_band::hoverTint());
+            p.fillPath(shape, Theme::instance()->colors().appBarHover);
         if (hasFocus()) {
             // The accent would vanish on the app bar: the ring takes the bar's own text colour.
             p.setPen(QPen(Theme::instance()->colors().appBarForeground, 2));

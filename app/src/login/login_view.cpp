@@ -81,7 +81,7 @@ PrimaryButton *linkButton(const QString &title, std::function<void()> onPressed)
     options.title = title;
     options.fill = false;
     options.titleSize = 14;
-    options.color = translucentWhite(220);
+    options.color = translucentWhite(240);
     return new PrimaryButton(std::move(onPressed), options);
 }
 } // namespace
@@ -101,7 +101,7 @@ LoginView::LoginView(QWidget *parent) : QWidget(parent), m_loginController(new T
     auto paintBackground = [scroll] {
         QPalette palette = scroll->viewport()->palette();
         palette.setColor(QPalette::Window, Theme::instance()->isDark() ? QColor::fromRgba(0xFF1C1B1F)
-                                                                         : QColor::fromRgba(0xFF0098B8));
+                                                                         : Theme::fillUnderText(QColor::fromRgba(0xFF0098B8)));
         scroll->viewport()->setPalette(palette);
         scroll->viewport()->setBackgroundRole(QPalette::Window);
         scroll->viewport()->setAutoFillBackground(true);
@@ -117,7 +117,7 @@ LoginView::LoginView(QWidget *parent) : QWidget(parent), m_loginController(new T
     auto *logo = new SvgPicture(QStringLiteral("logo.svg"), QStringLiteral("logo.svg"), 320);
     column->addWidget(logo, 0, Qt::AlignHCenter);
     column->addSpacing(12);
-    auto *version = new TextLabel(settings::appVersion(), fonts::text(12), [] { return translucentWhite(150); });
+    auto *version = new TextLabel(settings::appVersion(), fonts::text(12), [] { return translucentWhite(230); });
     version->setAlignment(Qt::AlignCenter);
     column->addWidget(version, 0, Qt::AlignHCenter);
     column->addSpacing(50);
@@ -248,5 +248,6 @@ void LoginView::resizeEvent(QResizeEvent *event)
 
 void LoginView::paintEvent(QPaintEvent *)
 {
-    QPainter(this).fillRect(rect(), Theme::instance()->isDark() ? QColor::fromRgba(0xFF1C1B1F) : QColor::fromRgba(0xFF0098B8));
+    QPainter(this).fillRect(rect(), Theme::instance()->isDark() ? QColor::fromRgba(0xFF1C1B1F)
+                                                                : Theme::fillUnderText(QColor::fromRgba(0xFF0098B8)));
 }

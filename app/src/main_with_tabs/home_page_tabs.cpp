@@ -85,7 +85,8 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const QColor colour = m_selected ? kActive : kInactive;
+        // The labels are body text: the theme's shades of the accent and the grey that read.
+        const QColor colour = Theme::textColor(m_selected ? kActive : kInactive);
         const int top = (height() - (2 + 21 + 2 + m_labelSize + 4)) / 2;
         const QRect iconRect(width() / 2 - 10, top + 2, 21, 21);
         p.drawImage(iconRect.topLeft(), tintedIcon(m_item.icon, 21, colour, devicePixelRatioF()));
@@ -98,7 +99,7 @@ protected:
             const int w = qMax(16, QFontMetrics(f).horizontalAdvance(text) + 8);
             const QRect badge(iconRect.right() - 6, iconRect.top() - 5, w, 16);
             p.setPen(Qt::NoPen);
-            p.setBrush(QColor(0xE5, 0x39, 0x35));
+            p.setBrush(Theme::fillUnderText(QColor(0xE5, 0x39, 0x35)));
             p.drawRoundedRect(badge, 8, 8);
             p.setPen(Qt::white);
             p.drawText(badge, Qt::AlignCenter, text);

@@ -32,7 +32,7 @@ constexpr char32_t kTrophyGlyph = 0xEA23;
 constexpr char32_t kSwords = 0xF889;
 constexpr char32_t kStar = 0xF09A;
 
-QColor grey() { return QColor::fromRgba(0xFF9E9E9E); }
+QColor grey() { return Theme::textColor(QColor::fromRgba(0xFF9E9E9E)); }
 
 // A person of the sheet: picture, name, city; trophy (winner only), star and points.
 QWidget *personRow(const Profile &person, qint64 points, bool winner, QWidget *parent)

@@ -31,7 +31,7 @@
 namespace {
 
 const QColor kOrange = QColor::fromRgba(0xFFFFA726);
-QColor grey() { return QColor::fromRgba(0xFF9E9E9E); }
+QColor grey() { return Theme::textColor(QColor::fromRgba(0xFF9E9E9E)); }
 
 // Trophy and wins, star and points (and the person with a count).
 QWidget *figures(qint64 wins, qint64 points, std::optional<qint64> users, QWidget *parent)

@@ -7,7 +7,6 @@
 #include "src/quiz_battle/parts/quiz_battle_progress.h"
 #include "src/quiz_battle/parts/quiz_user_panel.h"
 #include "src/quiz_battle/parts/quiz_user_rival_stats.h"
-#include "src/shared/app_bar_band.h"
 #include "src/shared/avatar.h"
 #include "src/shared/clear_layout.h"
 #include "src/shared/dialogs.h"
@@ -132,7 +131,7 @@ QuizBattleLobby::QuizBattleLobby(QWidget *parent)
     m_rivalCity->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     names->addWidget(m_rivalName);
     names->addWidget(m_rivalCity);
-    playRow->addWidget(new AppBarBand(namesBox));
+    playRow->addWidget(namesBox);
     m_rivalAvatar = new Avatar(QString(), 36, 10, play);
     playRow->addWidget(m_rivalAvatar);
     auto *exit = new IconButton(Icons::rounded(Icons::close), 24, [] { return Theme::instance()->colors().appBarForeground; },

@@ -3,7 +3,6 @@
 #include "src/classes/dio_client.h"
 #include "src/classes/service_path.h"
 #include "src/classes/json_kit.h"
-#include "src/shared/app_bar_band.h"
 #include "src/shared/chat_message_border.h"
 #include "src/shared/clear_layout.h"
 #include "src/shared/dialogs.h"
@@ -226,7 +225,7 @@ QuizBattleView::QuizBattleView(QWidget *parent) : QWidget(parent), m_rebuild(thi
     auto *slot = new QWidget;
     m_counterSlot = new QHBoxLayout(slot);
     m_counterSlot->setContentsMargins(0, 0, 0, 0);
-    bar->setActions({new AppBarBand(new LeadersButton([this] { openLeaders(); })), new BarDivider, new AppBarBand(slot)});
+    bar->setActions({new LeadersButton([this] { openLeaders(); }), new BarDivider, slot});
     outer->addWidget(bar);
 
     auto *scroll = new QScrollArea(this);
@@ -247,7 +246,7 @@ QuizBattleView::QuizBattleView(QWidget *parent) : QWidget(parent), m_rebuild(thi
     auto *title = new TextLabel(QStringLiteral("Викторина"), fonts::text(26, 700), [this] { return Theme::of(this)->colors().text; }, content);
     title->setAlignment(Qt::AlignCenter);
     m_column->addWidget(title);
-    auto *beta = new TextLabel(QStringLiteral("Бета-версия"), fonts::text(14, 600), [] { return QColor::fromRgba(0xFFEF5350); }, content);
+    auto *beta = new TextLabel(QStringLiteral("Бета-версия"), fonts::text(14, 600), [] { return Theme::textColor(QColor::fromRgba(0xFFEF5350)); }, content);
     beta->setObjectName(QStringLiteral("beta"));
     beta->setAlignment(Qt::AlignCenter);
     m_column->addWidget(beta);

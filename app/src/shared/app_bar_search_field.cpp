@@ -22,15 +22,10 @@ QLineEdit *field(const QString &objectName, const QString &placeholder)
     field->setPlaceholderText(placeholder);
     field->setFrame(false);
     field->setFont(fonts::text(16));
-    // The typed text and the hint are body text: on the light bar they sit on its band.
+    field->setStyleSheet(QStringLiteral("QLineEdit { background: transparent; color: white; border: none; "
+                                        "border-radius: 8px; padding: 0 6px; }"));
+    // The hint is body text too: the light bar's teal needs it nearly opaque.
     const auto paint = [field] {
-        const QColor band = Theme::instance()->colors().appBarBand;
-        field->setStyleSheet(QStringLiteral("QLineEdit { background: rgba(%1, %2, %3, %4); color: white; border: none; "
-                                            "border-radius: 8px; padding: 0 6px; }")
-                                 .arg(band.red())
-                                 .arg(band.green())
-                                 .arg(band.blue())
-                                 .arg(band.alpha()));
         QPalette pal = field->palette();
         pal.setColor(QPalette::PlaceholderText, QColor(255, 255, 255, Theme::instance()->isDark() ? 170 : 230));
         field->setPalette(pal);

@@ -133,11 +133,11 @@ QColor PrimaryButton::foreground(bool forIcon) const
 {
     const bool dark = Theme::instance()->isDark();
     if (!m_options.fill)
-        return m_options.color;
+        return Theme::textColor(m_options.color);
     const bool usable = forIcon ? m_options.isEnabled : isUsable();
     if (usable) {
         if (m_options.textColor)
-            return *m_options.textColor;
+            return Theme::textColor(*m_options.textColor);
         return forIcon ? QColor(255, 255, 255, 179) : QColor(Qt::white);
     }
     // A dimmed title still says what the button will do: on the light grey fill it needs a
@@ -154,7 +154,7 @@ void PrimaryButton::paintEvent(QPaintEvent *)
 
     QColor background = Qt::transparent;
     if (m_options.fill)
-        background = isUsable() ? m_options.color : (dark ? QColor::fromRgba(0xFF29252D) : QColor(0, 0, 0, 13));
+        background = isUsable() ? Theme::fillUnderText(m_options.color) : (dark ? QColor::fromRgba(0xFF29252D) : QColor(0, 0, 0, 13));
     p.fillPath(path, background);
     if (isUsable() && (m_down || m_hover)) {
         const QColor ink = m_options.fill ? QColor(255, 255, 255, m_down ? 40 : 20)

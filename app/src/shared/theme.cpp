@@ -12,6 +12,8 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+#include <cmath>
+
 namespace {
 
 QColor mix(const QColor &a, const QColor &b, qreal t)
@@ -56,8 +58,11 @@ ThemeColors ThemeColors::lerp(const ThemeColors &a, const ThemeColors &b, qreal 
     c.divider = mix(a.divider, b.divider, t);
     c.appBar = mix(a.appBar, b.appBar, t);
     c.appBarForeground = mix(a.appBarForeground, b.appBarForeground, t);
-    c.appBarBand = mix(a.appBarBand, b.appBarBand, t);
+    c.appBarHover = mix(a.appBarHover, b.appBarHover, t);
     c.accentDeep = mix(a.accentDeep, b.accentDeep, t);
+    c.accentText = mix(a.accentText, b.accentText, t);
+    c.successText = mix(a.successText, b.successText, t);
+    c.dangerText = mix(a.dangerText, b.dangerText, t);
     c.sheet = mix(a.sheet, b.sheet, t);
     c.dialog = mix(a.dialog, b.dialog, t);
     c.listTile = mix(a.listTile, b.listTile, t);
@@ -80,14 +85,18 @@ const ThemeColors &Theme::lightColors()
         t.textMuted = argb(0x8A000000);
         t.disabled = argb(0x61000000);
         t.divider = argb(0x1F000000);
-        t.appBar = argb(0xFF0098B8);
+        // White titles need the deep accent under them (5.4:1; the accent gives 3.4:1).
+        t.appBar = argb(0xFF15748C);
         t.appBarForeground = Qt::white;
-        t.appBarBand = argb(0xFF15748C);
+        t.appBarHover = argb(0x28000000);
         t.accentDeep = argb(0xFF15748C);
+        t.accentText = argb(0xFF15748C);
+        t.successText = argb(0xFF2E7D32);
+        t.dangerText = argb(0xFFC62828);
         t.sheet = Qt::white;
         t.dialog = argb(0xFFF3F8FA);
         t.listTile = Qt::white;
-        t.textButton = argb(0xFF9E9E9E);
+        t.textButton = argb(0xFF707070); // the Part's grey gives 2.7:1 on white
         t.elevatedButton = Qt::white;
         t.elevatedButtonText = argb(0xFF1C1B1F);
         t.shadow = argb(0x40000000);
@@ -110,8 +119,11 @@ const ThemeColors &Theme::darkColors()
         t.divider = argb(0x1FFFFFFF);
         t.appBar = argb(0xFF232128);
         t.appBarForeground = Qt::white;
-        t.appBarBand = argb(0x00232128);
+        t.appBarHover = argb(0x1FFFFFFF);
         t.accentDeep = argb(0xFF15748C);
+        t.accentText = argb(0xFF26B5D4); // the accent gives 4.2:1 on the surface
+        t.successText = argb(0xFF66BB6A);
+        t.dangerText = argb(0xFFFF6E6E);
         t.sheet = argb(0xFF2A2935);
         t.dialog = argb(0xFF2A2935);
         t.listTile = argb(0xFF2A2935);
@@ -122,6 +134,58 @@ const ThemeColors &Theme::darkColors()
         return t;
     }();
     return c;
+}
+
+namespace {
+
+qreal luminance(const QColor &color)
+{
+    const auto ch = [](qreal s) { return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4); };
+    const QColor c = color.toRgb();
+    return 0.2126 * ch(c.redF()) + 0.7152 * ch(c.greenF()) + 0.0722 * ch(c.blueF());
+}
+
+bool readsOn(const QColor &text, const QColor &surface)
+{
+    const qreal a = luminance(text), b = luminance(surface);
+    return (qMax(a, b) + 0.05) / (qMin(a, b) + 0.05) >= 4.5;
+}
+
+} // namespace
+
+QColor Theme::fillUnderText(const QColor &color)
+{
+    switch (color.rgba()) {
+    case 0xFF0098B8:
+    case 0xFF0098B9: return instance()->colors().accentDeep;
+    case 0xFFE53935:
+    case 0xFFEF5350:
+    case 0xFFF44336:
+    case 0xFFFF5252: return QColor::fromRgba(0xFFD32F2F); // white on it: 5.0:1
+    case 0xFF4CAF50:
+    case 0xFF66BB6A: return QColor::fromRgba(0xFF2E7D32); // 5.1:1
+    default: return color;
+    }
+}
+
+QColor Theme::textColor(const QColor &color)
+{
+    const ThemeColors &c = instance()->colors();
+    if (color.alpha() != 255 || readsOn(color, c.surface))
+        return color;
+    switch (color.rgb() & 0xFFFFFF) {
+    case 0x0098B8:
+    case 0x0098B9: return c.accentText;
+    case 0x4CAF50:
+    case 0x66BB6A:
+    case 0x28A745: return c.successText;
+    case 0xE53935:
+    case 0xEF5350:
+    case 0xF44336:
+    case 0xFF5252: return c.dangerText;
+    case 0x9E9E9E: return c.textMuted;
+    default: return color;
+    }
 }
 
 Theme *Theme::of(const QWidget *) { return instance(); }

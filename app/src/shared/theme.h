@@ -11,7 +11,7 @@ class QWidget;
 // Colours with meaning for the shared controls and screens; the rest follows Qt's palette.
 struct ThemeColors
 {
-    QColor accent;            // 0xFF0098B8: app bars, primary buttons, tabs
+    QColor accent;            // 0xFF0098B8: primary buttons, tabs, icons, the dark theme's app bar accents
     QColor accentAlt;         // 0xFF0098B9: panel icons, links
     QColor background;        // window background
     QColor surface;           // cards, panels, controls
@@ -21,8 +21,11 @@ struct ThemeColors
     QColor divider;
     QColor appBar;
     QColor appBarForeground;
-    QColor appBarBand;        // behind body-size text on the app bar: the deep accent on the light bar, none on the dark
-    QColor accentDeep;        // 0xFF15748C: under white body text where the accent is too pale for it
+    QColor appBarHover;       // tint over a hovered control of the app bar
+    QColor accentDeep;        // 0xFF15748C: under white text, where the accent is too pale for it
+    QColor accentText;        // teal text on the background and surfaces
+    QColor successText;       // green text
+    QColor dangerText;        // red text
     QColor sheet;             // bottom sheets
     QColor dialog;
     QColor listTile;
@@ -46,6 +49,12 @@ public:
 
     static const ThemeColors &lightColors();
     static const ThemeColors &darkColors();
+
+    // Screens name the accent, its greens, reds and grey by their values. Under white text the
+    // accent's, the reds' and the green's deep shades stand in; as a text's own colour, one that does not reach
+    // 4.5:1 on the surface gives way to the theme's shade of its kind. Any other colour comes back as it is.
+    static QColor fillUnderText(const QColor &color);
+    static QColor textColor(const QColor &color);
 
     // The brightness the theme is at or moving to; assets and per-theme choices follow it.
     bool isDark() const { return m_dark; }

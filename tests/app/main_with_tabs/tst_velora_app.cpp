@@ -527,8 +527,8 @@ private slots:
         QVERIFY(leave && stay);
         QCOMPARE(leave->size(), QSize(120, 48));
         // The dialog fades in: the labels show once it has.
-        QTRY_VERIFY2(inkOf(leave, QColor(0xE5, 0x39, 0x35)) > 30, "\"Покинуть\" is not drawn in red");
-        QTRY_VERIFY2(inkOf(stay, QColor::fromRgba(0xFF0098B8)) > 30, "\"Остаться\" is not drawn in the accent colour");
+        QTRY_VERIFY2(inkOf(leave, Theme::instance()->colors().dangerText) > 30, "\"Покинуть\" is not drawn in red");
+        QTRY_VERIFY2(inkOf(stay, Theme::instance()->colors().accentDeep) > 30, "\"Остаться\" is not drawn in the accent colour");
 
         QTest::mouseClick(stay, Qt::LeftButton, {}, stay->rect().center());
         QVERIFY(!exitDialogShown);

@@ -12,8 +12,7 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 
-// The small white texts on the app bar read as body text in both themes: on the light bar's
-// teal they sit on its deep band, on the dark bar as they are.
+// The small texts on the app bar, in its controls and on the tab bar read as body text in both themes.
 class TestAppBarText : public QObject
 {
     Q_OBJECT
@@ -115,6 +114,32 @@ private slots:
         (void)QTest::qWaitFor(measure, 2000);
         QVERIFY2(best >= 4.5, qPrintable(QStringLiteral("%1: white text at %2:1 on %3").arg(widget).arg(best, 0, 'f', 2)
                                              .arg(QColor(background).name())));
+    }
+
+    // The tab bar's labels, the chosen one in the accent and the others in grey.
+    void tabLabelsReadAsBodyText_data()
+    {
+        QTest::addColumn<int>("unused");
+        QTest::newRow("light") << 0;
+        QTest::newRow("dark") << 0;
+    }
+    void tabLabelsReadAsBodyText()
+    {
+        Theme::instance()->setMode(QTest::currentDataTag() == QByteArray("dark") ? Theme::Mode::Dark : Theme::Mode::Light);
+        m_app = std::make_unique<VeloraApp>(nullptr, "/");
+        m_app->resize(1000, 700);
+        m_app->show();
+        QVERIFY(QTest::qWaitForWindowExposed(m_app.get()));
+        settle();
+        QList<QWidget *> tabs;
+        QTRY_VERIFY((tabs = m_app->findChildren<QWidget *>(QStringLiteral("tabItem"))).size() >= 2);
+        const QImage shot = m_app->grab().toImage();
+        for (QWidget *tab : tabs) {
+            QRgb background = 0;
+            const qreal best = contrast::textContrast(shot, QRect(tab->mapTo(m_app.get(), QPoint(0, 0)), tab->size()), &background);
+            QVERIFY2(best >= 4.5, qPrintable(QStringLiteral("%1: %2:1 on %3").arg(tab->accessibleName()).arg(best, 0, 'f', 2)
+                                                 .arg(QColor(background).name())));
+        }
     }
 };
 

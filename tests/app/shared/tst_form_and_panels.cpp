@@ -338,7 +338,7 @@ private slots:
         int presses = 0;
         TextButton stay(QStringLiteral("Остаться"), [&] { ++presses; }, QColor::fromRgba(0xFF0098B8));
         TextButton plain(QStringLiteral("Отмена"), {});
-        QCOMPARE(plain.color(), QColor::fromRgba(0xFF9E9E9E));
+        QCOMPARE(plain.color(), Theme::lightColors().textButton);
         Theme::instance()->setMode(Theme::Mode::Dark);
         QCOMPARE(plain.color(), Theme::darkColors().textButton);
         QCOMPARE(stay.color(), QColor::fromRgba(0xFF0098B8));

@@ -161,7 +161,7 @@ private slots:
         QTest::addColumn<bool>("fill");
         QTest::addColumn<bool>("usable");
         QTest::addColumn<QColor>("background");
-        QTest::newRow("filled usable") << false << true << true << QColor::fromRgba(0xFF0098B8);
+        QTest::newRow("filled usable") << false << true << true << QColor::fromRgba(0xFF15748C); // the deep accent under white
         QTest::newRow("filled disabled light") << false << true << false << QColor(0, 0, 0, 13);
         QTest::newRow("filled disabled dark") << true << true << false << QColor::fromRgba(0xFF29252D);
         QTest::newRow("unfilled") << false << false << true << QColor(Qt::transparent);

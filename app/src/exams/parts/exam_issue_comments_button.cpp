@@ -19,10 +19,11 @@ ExamIssueCommentsButton::ExamIssueCommentsButton(qint64 id, qint64 count, bool i
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    // Until the question is answered the count is dimmed, yet still readable: the muted text colour.
     const bool dark = Theme::instance()->isDark();
-    QColor color = dark ? QColor(Qt::white) : QColor::fromRgba(0xDE000000);
-    if (!isAnswered)
-        color.setAlphaF(0.3);
+    const QColor color = !isAnswered ? Theme::instance()->colors().textMuted
+                         : dark      ? QColor(Qt::white)
+                                     : QColor::fromRgba(0xDE000000);
     PrimaryButtonOptions options;
     options.title = count >= 1 ? QString::number(count) : QString();
     options.titleSize = 13;

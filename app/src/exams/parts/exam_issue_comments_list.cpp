@@ -282,7 +282,7 @@ QWidget *ExamIssueCommentsList::makeTile(int index)
     const QColor scoreColor = score < 0 ? QColor::fromRgba(0xFFFF5252) : score > 0 ? QColor::fromRgba(0xFF4CAF50) : QColor();
     const auto scoreFn = [scoreColor] { return scoreColor.isValid() ? scoreColor : Theme::instance()->colors().textMuted; };
     meta->addWidget(new IconView(Icons::rounded(score < 0 ? kDown : score > 0 ? kUp : kNeutral), 16, scoreFn));
-    auto *scoreText = new TextLabel(QString::number(score), fonts::text(13, 600), scoreFn);
+    auto *scoreText = new TextLabel(QString::number(score), fonts::text(13, 600), [scoreFn] { return Theme::textColor(scoreFn()); });
     scoreText->setObjectName(QStringLiteral("examCommentScore"));
     meta->addWidget(scoreText);
     if (c.isHighlight)

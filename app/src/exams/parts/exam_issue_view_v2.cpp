@@ -124,7 +124,7 @@ QPair<QColor, QColor> answerColors(AnswerLook look, bool dark)
     case AnswerLook::Picked: return {rgba(0xFFFFB74D), black87};
     case AnswerLook::RightNotChosen: return {rgba(0xFFFFA726), QColor(Qt::black)};
     case AnswerLook::ChosenHidden: return {rgba(0x800098B8), dark ? rgba(0xB3FFFFFF) : black87};
-    case AnswerLook::ChosenRight: return {rgba(0xFF4CAF50), QColor(Qt::white)};
+    case AnswerLook::ChosenRight: return {Theme::fillUnderText(rgba(0xFF4CAF50)), QColor(Qt::white)};
     case AnswerLook::ChosenWrong: return {rgba(0xFFFF5252), QColor(Qt::black)};
     }
     return {QColor(Qt::white), black87};

@@ -1,13 +1,12 @@
 #include "src/exams/parts/exam_timer.h"
 
-#include "src/shared/app_bar_band.h"
 #include "src/shared/fonts.h"
 #include "src/shared/surface.h"
 #include "toolkit/timer_source.h"
 
 #include <QHBoxLayout>
 
-ExamTimerRow::ExamTimerRow(IconData icon, const QString &text, bool onAppBar, QWidget *parent) : QWidget(parent)
+ExamTimerRow::ExamTimerRow(IconData icon, const QString &text, QWidget *parent) : QWidget(parent)
 {
     setFixedHeight(34);
     auto *row = new QHBoxLayout(this);
@@ -24,11 +23,7 @@ ExamTimerRow::ExamTimerRow(IconData icon, const QString &text, bool onAppBar, QW
     m_text = new TextLabel(text, font, [] { return QColor(Qt::white); }, clock);
     m_text->setObjectName(QStringLiteral("examTimerText"));
     clockRow->addWidget(m_text, 0, Qt::AlignVCenter);
-    // On the app bar the clock is body text on the bar's band; the result block's own colour needs none.
-    if (onAppBar)
-        row->addWidget(new AppBarBand(clock, 8, this), 0, Qt::AlignVCenter);
-    else
-        row->addWidget(clock, 0, Qt::AlignVCenter);
+    row->addWidget(clock, 0, Qt::AlignVCenter);
     row->addStretch();
 }
 
@@ -42,7 +37,7 @@ ExamTimer::ExamTimer(IconData icon, int time, std::function<bool()> isDone, std:
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_row = new ExamTimerRow(icon, QString(), true, this);
+    m_row = new ExamTimerRow(icon, QString(), this);
     layout->addWidget(m_row);
     initTimer(time);
 }

@@ -15,7 +15,7 @@ class ExamTimerRow : public QWidget
 {
     Q_OBJECT
 public:
-    ExamTimerRow(IconData icon, const QString &text, bool onAppBar = false, QWidget *parent = nullptr);
+    ExamTimerRow(IconData icon, const QString &text, QWidget *parent = nullptr);
     void setText(const QString &text);
     QString text() const;
 

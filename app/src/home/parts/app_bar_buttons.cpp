@@ -33,8 +33,9 @@ BadgeButton::BadgeButton(IconData icon, const QString &route, int count, bool sh
         m_badge->setObjectName(QStringLiteral("badge"));
         m_badge->setFont(fonts::text(10, 700));
         m_badge->setAlignment(Qt::AlignCenter);
-        m_badge->setStyleSheet(QStringLiteral("QLabel#badge { background: #FF5252; color: white;"
-                                              " border-radius: 8px; padding: 0 4px; }"));
+        m_badge->setStyleSheet(QStringLiteral("QLabel#badge { background: %1; color: white;"
+                                              " border-radius: 8px; padding: 0 4px; }")
+                                   .arg(Theme::fillUnderText(QColor::fromRgba(0xFFFF5252)).name()));
         // Taps on the badge reach the button under it.
         m_badge->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_badge->adjustSize();

@@ -323,7 +323,7 @@ LastBattleButton::LastBattleButton(const QuizBattleResultDB &battle, QWidget *pa
     auto *leaders = new QVBoxLayout;
     leaders->setSpacing(0);
     leaders->addWidget(new IconView(Icons::rounded(kLeaders), 20, [] { return kPrimary; }), 0, Qt::AlignHCenter);
-    leaders->addWidget(new TextLabel(QStringLiteral("Лидеры"), fonts::text(12, 600), [] { return kPrimary; }), 0,
+    leaders->addWidget(new TextLabel(QStringLiteral("Лидеры"), fonts::text(12, 600), [] { return Theme::textColor(kPrimary); }), 0,
                        Qt::AlignHCenter);
     row->addLayout(leaders);
     for (QWidget *w : findChildren<QWidget *>())

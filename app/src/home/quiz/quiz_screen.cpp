@@ -7,7 +7,6 @@
 #include "src/classes/store_keys.h"
 #include "src/exams/parts/exam_issue_view_v2.h"
 #include "src/home/quiz/quiz_block.h"
-#include "src/shared/app_bar_band.h"
 #include "src/shared/dialogs.h"
 #include "src/shared/empty_folder.h"
 #include "src/shared/fonts.h"
@@ -127,7 +126,7 @@ void QuizScreen::build()
         auto *button = new PrimaryButton([this] { showUsers(); }, options);
         button->setObjectName(QStringLiteral("quizUsersButton"));
         m_usersButton = button;
-        m_appBar->setActions({new AppBarBand(button)});
+        m_appBar->setActions({button});
     }
 
     if (m_question && m_card) {

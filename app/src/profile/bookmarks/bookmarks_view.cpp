@@ -126,7 +126,9 @@ QWidget *BookmarksView::tile(const ExamIssue &issue)
         row->addWidget(new IconView(Icons::outlined(kComment), 16, accent, lines));
         auto *count = new TextLabel(declOfNum(issue.commentsCount, {QStringLiteral("комментарий"), QStringLiteral("комментария"),
                                                                      QStringLiteral("комментариев")}),
-                                    fonts::text(13, 600), accent, lines);
+                                    fonts::text(13, 600),
+                                    // On the picture's dark shade the accent would not read.
+                                    [picture] { return picture ? QColor(Qt::white) : Theme::textColor(accent()); }, lines);
         count->setObjectName(QStringLiteral("bookmarkComments"));
         row->addWidget(count);
         row->addStretch(1);

@@ -77,7 +77,7 @@ void ProfileLinkModal::build()
         for (QWidget *entry : linkedEntries())
             m_layout->addWidget(entry);
         m_layout->addWidget(new Divider);
-        m_layout->addWidget(new ProfileModalEntry(nullptr, m_texts.unlink, [] { return kRed; },
+        m_layout->addWidget(new ProfileModalEntry(nullptr, m_texts.unlink, [] { return Theme::textColor(kRed); },
                                                   Icons::rounded(kUnlink), [this] { confirmUnconnect(); }));
     }
     if (m_isLoading) {

@@ -56,21 +56,24 @@ void closeThenPush(QWidget *button, QPointer<QWidget> from, const QString &path)
 ProfileComments::ProfileComments(const Profile &profile, QWidget *parent) : QWidget(parent), m_profile(profile)
 {
     const profile_stats::CommentsLook look = profile_stats::commentsLook(profile);
+    // Empty figures are dimmed: icons in the disabled colour, texts in the muted one, which still reads.
     const auto disabled = [this] { return Theme::of(this)->colors().disabled; };
+    const auto muted = [this] { return Theme::of(this)->colors().textMuted; };
     const auto body = [this] { return Theme::of(this)->colors().text; };
-    auto *middle = toneLabel(look.middle, 400, look.middleDisabled ? std::function<QColor()>(disabled) : body);
+    auto *middle = toneLabel(look.middle, 400, look.middleDisabled ? std::function<QColor()>(muted) : body);
     middle->setObjectName(QStringLiteral("commentsCount"));
     middle->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     char32_t icon = kNeutral;
     std::function<QColor()> iconColor = disabled;
-    std::function<QColor()> textColor = disabled;
+    std::function<QColor()> textColor = muted;
     if (look.rating == profile_stats::CommentsLook::Rating::Positive) {
         icon = kPositive;
-        iconColor = textColor = [] { return profile_stats::kGreen; };
+        iconColor = [] { return profile_stats::kGreen; };
+        textColor = [] { return Theme::textColor(profile_stats::kGreen); };
     } else if (look.rating == profile_stats::CommentsLook::Rating::Negative) {
         icon = kNegative;
         iconColor = [] { return profile_stats::kRed; };
-        textColor = [] { return profile_stats::kRedAccent; };
+        textColor = [] { return Theme::textColor(profile_stats::kRedAccent); };
     }
     auto *ratingIcon = new IconView(Icons::rounded(icon), 20, iconColor);
     ratingIcon->setObjectName(QStringLiteral("ratingIcon"));
@@ -97,7 +100,7 @@ ProfileDriving::ProfileDriving(const Profile &profile, QWidget *parent) : QWidge
     const profile_stats::DrivingLook look = profile_stats::drivingLook(profile);
     const bool off = look.figureDisabled;
     auto *figure = toneLabel(look.figure, 600, [this, off] {
-        return off ? Theme::of(this)->colors().disabled : Theme::of(this)->colors().text;
+        return off ? Theme::of(this)->colors().textMuted : Theme::of(this)->colors().text;
     });
     figure->setObjectName(QStringLiteral("drivingFigure"));
     QList<QWidget *> endParts{figure};
@@ -142,7 +145,7 @@ ProfileQuizBattles::ProfileQuizBattles(const Profile &profile, QWidget *parent) 
     const qint64 points = profile.quizBattlePoints;
     const auto disabled = [this] { return Theme::of(this)->colors().disabled; };
     const auto numberColor = [this](qint64 n) {
-        return [this, n] { return n != 0 ? Theme::of(this)->colors().text : Theme::of(this)->colors().disabled; };
+        return [this, n] { return n != 0 ? Theme::of(this)->colors().text : Theme::of(this)->colors().textMuted; };
     };
     auto *trophy = new IconView(Icons::rounded(kTrophy), 20,
                                 wins > 0 ? std::function<QColor()>([] { return profile_stats::kOrange; }) : disabled);

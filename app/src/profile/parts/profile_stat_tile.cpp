@@ -29,6 +29,14 @@ QColor profileToneColor(Tone tone, const QWidget *context)
     return colors.text;
 }
 
+namespace {
+// A tone as a text's colour: a dimmed figure in the muted colour, the rest in a shade that reads.
+QColor toneTextColor(Tone tone, const QWidget *context)
+{
+    return tone == Tone::Disabled ? Theme::of(context)->colors().textMuted : Theme::textColor(profileToneColor(tone, context));
+}
+} // namespace
+
 ProfileStatBar::ProfileStatBar(const profile_stats::Bar &bar, QWidget *parent) : QWidget(parent), m_bar(bar)
 {
     setFixedHeight(6);
@@ -65,7 +73,7 @@ ProfileStatTile::ProfileStatTile(const profile_stats::Tile &tile, std::function<
     row->setContentsMargins(16, 10, 16, 10);
     row->setSpacing(12);
     const Tone nameTone = tile.nameTone;
-    m_name = new TextLabel(tile.name, fonts::text(14, 500), [this, nameTone] { return profileToneColor(nameTone, this); });
+    m_name = new TextLabel(tile.name, fonts::text(14, 500), [this, nameTone] { return toneTextColor(nameTone, this); });
     // Without a fixed box the name still gives way to a narrow window.
     m_name->setElide(true);
     if (fixedName)
@@ -84,7 +92,7 @@ ProfileStatTile::ProfileStatTile(const profile_stats::Tile &tile, std::function<
     } else if (!tile.figure.isEmpty()) {
         const Tone figureTone = tile.figureTone;
         m_figure = new TextLabel(tile.figure, fonts::text(14, 600),
-                                 [this, figureTone] { return profileToneColor(figureTone, this); });
+                                 [this, figureTone] { return toneTextColor(figureTone, this); });
         m_figure->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         m_figure->setMinimumWidth(44);
         row->addWidget(m_figure);

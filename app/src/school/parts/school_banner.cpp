@@ -5,6 +5,7 @@
 #include "src/shared/icons.h"
 #include "src/shared/surface.h"
 #include "src/shared/tap_area.h"
+#include "src/shared/theme.h"
 #include "toolkit/network_image.h"
 #include "toolkit/squircle.h"
 
@@ -35,6 +36,7 @@ class Front : public QWidget
 {
 public:
     bool square = false;
+    QWidget *figures = nullptr;
     Front(bool tinted, QWidget *parent) : QWidget(parent), m_tinted(tinted)
     {
         setAttribute(Qt::WA_TranslucentBackground);
@@ -50,9 +52,15 @@ protected:
             return;
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QColor tint = kPrimary;
+        QColor tint = Theme::fillUnderText(kPrimary);
         tint.setAlphaF(0.5);
         p.fillPath(shapeOf(QRectF(rect()), square), tint);
+        // The picture may be bright just where the white figures stand: they keep a plate of their own.
+        if (figures && figures->isVisible()) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(Theme::fillUnderText(kPrimary));
+            p.drawRoundedRect(QRectF(figures->geometry()).adjusted(-6, -2, 6, 2), 8, 8);
+        }
     }
     // The ring is drawn here, above the picture; white, as the accent would vanish on the banner.
     void paintRing()
@@ -180,6 +188,7 @@ SchoolBanner::SchoolBanner(const DrivingSchool &school, int titleMaxLines, QWidg
     m_title->setObjectName(QStringLiteral("schoolTitle"));
     row->addWidget(m_title, 1);
     if (m_figures) {
+        static_cast<Front *>(m_front)->figures = m_figures;
         m_figures->setParent(m_front);
         m_figures->setAttribute(Qt::WA_TransparentForMouseEvents);
         for (QWidget *w : m_figures->findChildren<QWidget *>())
@@ -220,7 +229,7 @@ void SchoolBanner::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QPainterPath shape = shapeOf(QRectF(rect()), m_square);
-    p.fillPath(shape, kPrimary);
+    p.fillPath(shape, Theme::fillUnderText(kPrimary));
     if (isPressed())
         p.fillPath(shape, QColor(0, 0, 0, 30));
     else if (m_keys->isActive() && m_keys->hovered())

@@ -55,7 +55,7 @@ public:
         texts->setSpacing(2);
         texts->addWidget(new TextLabel(caption, fonts::text(12), [] { return Theme::instance()->colors().textMuted; }));
         auto *v = new TextLabel(value, fonts::text(15, 500), [this] {
-            return m_address.isEmpty() ? Theme::instance()->colors().text : Theme::instance()->colors().accentAlt;
+            return m_address.isEmpty() ? Theme::instance()->colors().text : Theme::textColor(Theme::instance()->colors().accentAlt);
         });
         v->setObjectName(QStringLiteral("schoolRowValue"));
         v->setWordWrap(true);

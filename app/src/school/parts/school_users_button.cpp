@@ -1,6 +1,5 @@
 #include "src/school/parts/school_users_button.h"
 
-#include "src/shared/app_bar_band.h"
 #include "src/shared/fonts.h"
 #include "src/shared/icons.h"
 #include "src/shared/theme.h"
@@ -34,11 +33,9 @@ void SchoolUsersButton::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QColor fg = Theme::instance()->colors().appBarForeground;
-    if (!m_count.isEmpty())
-        app_bar_band::paint(p, QRectF(rect()).adjusted(2, 2, -2, -2), 20);
     if (m_hover) {
         p.setPen(Qt::NoPen);
-        p.setBrush(app_bar_band::hoverTint());
+        p.setBrush(Theme::instance()->colors().appBarHover);
         p.drawRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 20, 20);
     }
     Icons::paint(&p, QRectF(10, 10, 24, 24), Icons::rounded(kGroup), 24, fg);

@@ -222,7 +222,7 @@ StudyBlockElementView::StudyBlockElementView(const QJsonObject &element, int cat
             }
         }
         auto *first = new TextLabel(firstLine(), fonts::text(14), [video] {
-            return video ? QColor(255, 255, 255, 204) : Theme::instance()->colors().textMuted;
+            return video ? QColor(255, 255, 255, 224) : Theme::instance()->colors().textMuted;
         }, this);
         first->setObjectName(QStringLiteral("firstLine"));
         first->setElide(true);
