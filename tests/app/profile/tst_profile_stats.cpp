@@ -389,9 +389,10 @@ private slots:
         auto *tile = new ProfileComments(profile, &window);
         window.show();
         auto *text = tile->findChild<QLabel *>("ratingText");
-        const QColor expected = kind == int(CommentsLook::Rating::Positive) ? kGreen
-                                : kind == int(CommentsLook::Rating::Negative) ? kRedAccent
-                                                                             : Theme::instance()->colors().disabled;
+        // As text the rating's colours take the theme's shades that read; no rating is muted.
+        const QColor expected = kind == int(CommentsLook::Rating::Positive) ? Theme::textColor(kGreen)
+                                : kind == int(CommentsLook::Rating::Negative) ? Theme::textColor(kRedAccent)
+                                                                             : Theme::instance()->colors().textMuted;
         QCOMPARE(text->palette().color(QPalette::WindowText), expected);
     }
 

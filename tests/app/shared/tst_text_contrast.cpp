@@ -23,13 +23,16 @@ class TestTextContrast : public QObject
 
     static bool dark() { return QString::fromLatin1(QTest::currentDataTag()).endsWith(QLatin1String("dark")); }
 
-    // The contrast of `target`'s text against its commonest colour, as `window` renders it.
-    static qreal measure(QWidget *window, QWidget *target, QRgb *background)
+    // Empty when `target`'s text, as `window` renders it, reaches 4.5:1 against its commonest colour;
+    // otherwise what it reaches.
+    static QString shortfall(QWidget *window, QWidget *target, const QString &what)
     {
         for (int i = 0; i < 3; ++i)
             QCoreApplication::processEvents();
         const QImage shot = window->grab().toImage();
-        return contrast::textContrast(shot, QRect(target->mapTo(window, QPoint(0, 0)), target->size()), background);
+        QRgb background = 0;
+        const qreal ratio = contrast::textContrast(shot, QRect(target->mapTo(window, QPoint(0, 0)), target->size()), &background);
+        return ratio >= 4.5 ? QString() : QStringLiteral("%1: %2:1 on %3").arg(what).arg(ratio, 0, 'f', 2).arg(QColor(background).name());
     }
 
     // Shows `content` on a ground of `ground`'s colour.
@@ -62,8 +65,11 @@ class TestTextContrast : public QObject
             rows(theme);
     }
 
-#define VERIFY_READS(ratio, background, what)                                                                            \
-    QVERIFY2((ratio) >= 4.5, qPrintable(QStringLiteral("%1: %2:1 on %3").arg(what).arg(ratio, 0, 'f', 2).arg(QColor(background).name())))
+#define VERIFY_READS(window, target, what)                                                                               \
+    do {                                                                                                               \
+        const QString missing = shortfall(window, target, QStringLiteral(what));                                        \
+        QVERIFY2(missing.isEmpty(), qPrintable(missing));                                                              \
+    } while (false)
 
 private slots:
     void init()
@@ -92,9 +98,7 @@ private slots:
         QWidget *window = show(bar, Theme::instance()->colors().background);
         TextLabel *title = labelWith(bar, QStringLiteral("Мой профиль"));
         QVERIFY(title);
-        QRgb background = 0;
-        const qreal ratio = measure(window, title, &background);
-        VERIFY_READS(ratio, background, "title");
+        VERIFY_READS(window, title, "title");
     }
 
     // Filled buttons in the accent carry white text; unfilled ones write in the accent or red.
@@ -124,9 +128,7 @@ private slots:
         options.height = 48;
         auto *button = new PrimaryButton([] {}, options);
         QWidget *window = show(button, onDialog ? colors.dialog : colors.background);
-        QRgb background = 0;
-        const qreal ratio = measure(window, button, &background);
-        VERIFY_READS(ratio, background, "button");
+        VERIFY_READS(window, button, "button");
     }
 
     // Zero figures are dimmed, yet read; coloured ratings read too.
@@ -160,9 +162,8 @@ private slots:
             QVERIFY2(label, name);
             if (QLatin1String(name) == QLatin1String("ratingText"))
                 QCOMPARE(label->text(), rating);
-            QRgb background = 0;
-            const qreal ratio = measure(window, label, &background);
-            VERIFY_READS(ratio, background, name);
+            const QString missing = shortfall(window, label, QLatin1String(name));
+            QVERIFY2(missing.isEmpty(), qPrintable(missing));
         }
     }
 
@@ -183,9 +184,7 @@ private slots:
         QWidget *window = show(comments, Theme::instance()->colors().surface);
         auto *button = comments->findChild<PrimaryButton *>(QStringLiteral("examIssueCommentsButton"));
         QVERIFY(button);
-        QRgb background = 0;
-        const qreal ratio = measure(window, button, &background);
-        VERIFY_READS(ratio, background, "count");
+        VERIFY_READS(window, button, "count");
     }
 
     // White figures on the home page's red badge.
@@ -203,9 +202,7 @@ private slots:
         QWidget *window = show(news, Theme::instance()->colors().appBar);
         auto *badge = news->findChild<QLabel *>(QStringLiteral("badge"));
         QVERIFY(badge);
-        QRgb background = 0;
-        const qreal ratio = measure(window, badge, &background);
-        VERIFY_READS(ratio, background, "badge");
+        VERIFY_READS(window, badge, "badge");
     }
 };
 
