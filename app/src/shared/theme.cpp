@@ -2,6 +2,7 @@
 
 #include "src/shared/app_style.h"
 #include "src/shared/fonts.h"
+#include "src/shared/readable_text.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -11,8 +12,6 @@
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QWidget>
-
-#include <cmath>
 
 namespace {
 
@@ -138,19 +137,6 @@ const ThemeColors &Theme::darkColors()
 
 namespace {
 
-qreal luminance(const QColor &color)
-{
-    const auto ch = [](qreal s) { return s <= 0.03928 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4); };
-    const QColor c = color.toRgb();
-    return 0.2126 * ch(c.redF()) + 0.7152 * ch(c.greenF()) + 0.0722 * ch(c.blueF());
-}
-
-bool readsOn(const QColor &text, const QColor &surface)
-{
-    const qreal a = luminance(text), b = luminance(surface);
-    return (qMax(a, b) + 0.05) / (qMin(a, b) + 0.05) >= 4.5;
-}
-
 } // namespace
 
 QColor Theme::fillUnderText(const QColor &color)
@@ -171,8 +157,9 @@ QColor Theme::fillUnderText(const QColor &color)
 QColor Theme::textColor(const QColor &color)
 {
     const ThemeColors &c = instance()->colors();
-    if (color.alpha() != 255 || readsOn(color, c.surface))
+    if (color.alpha() != 255 || readableText(color) == color)
         return color;
+    // The palette's own shades keep one deep teal, green and red across the screens.
     switch (color.rgb() & 0xFFFFFF) {
     case 0x0098B8:
     case 0x0098B9: return c.accentText;
@@ -184,7 +171,7 @@ QColor Theme::textColor(const QColor &color)
     case 0xF44336:
     case 0xFF5252: return c.dangerText;
     case 0x9E9E9E: return c.textMuted;
-    default: return color;
+    default: return color; // white on the app bar, say: what it stands on is the caller's to know
     }
 }
 

@@ -51,8 +51,9 @@ public:
     static const ThemeColors &darkColors();
 
     // Screens name the accent, its greens, reds and grey by their values. Under white text the
-    // accent's, the reds' and the green's deep shades stand in; as a text's own colour, one that does not reach
-    // 4.5:1 on the surface gives way to the theme's shade of its kind. Any other colour comes back as it is.
+    // accent's, the reds' and the green's deep shades stand in. As a text's own colour, one that
+    // does not read on the theme's surfaces (readableText) gives way to the theme's shade of its
+    // kind. Any other colour comes back as it is.
     static QColor fillUnderText(const QColor &color);
     static QColor textColor(const QColor &color);
 
