@@ -9,7 +9,9 @@
 #include "src/schedule/calendar/parts/calendar_timeline_rules.h"
 #include "src/shared/alert_title.h"
 #include "src/shared/empty_folder.h"
+#include "src/shared/fonts.h"
 #include "src/shared/theme.h"
+#include "support/contrast.h"
 
 #include <QHelpEvent>
 #include <QScrollArea>
@@ -43,7 +45,11 @@ class CalendarDayTest : public CalendarFixture
 private slots:
     void initTestCase() { useMoscow(); }
     void init() { resetEach(); }
-    void cleanup() { m_app.reset(); }
+    void cleanup()
+    {
+        m_app.reset();
+        Theme::instance()->setMode(Theme::Mode::Light);
+    }
 
     void hourWindow_data()
     {
@@ -459,6 +465,31 @@ private slots:
         QFETCH(double, card);
         QCOMPARE(CalendarList::cardsPerRow(width), perRow);
         QCOMPARE(CalendarList::cardWidth(width), card);
+    }
+
+    // The hour column's small minutes ("08 30") read as body text in both themes.
+    void theHoursMinutesRead_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void theHoursMinutesRead()
+    {
+        QFETCH(bool, dark);
+        Theme::instance()->setAnimated(false);
+        Theme::instance()->setMode(dark ? Theme::Mode::Dark : Theme::Mode::Light);
+        CalendarHourColumn column(60, {QStringLiteral("08:30")}, false);
+        QImage image(column.size(), QImage::Format_ARGB32);
+        column.render(&image);
+        // Where the minutes stand: after the hours and a 3-pixel gap, the pair centred in the cell.
+        const int hw = QFontMetrics(fonts::text(13, 500)).horizontalAdvance(QStringLiteral("08"));
+        const int mw = QFontMetrics(fonts::text(10, 600)).horizontalAdvance(QStringLiteral("30"));
+        const int left = (timeline::kHourColumnWidth - hw - 3 - mw) / 2 + hw + 3;
+        const QRect minutes(left, int(timeline::kHourHeadingHeight) + 2, mw, 56);
+        QRgb background = 0;
+        const qreal ratio = contrast::textContrast(image, minutes, &background);
+        QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1:1 on %2").arg(ratio, 0, 'f', 2).arg(QColor(background).name())));
     }
 
     void anEmptyListWaitsThenSaysSo()

@@ -380,7 +380,7 @@ void CalendarHourColumn::paintEvent(QPaintEvent *)
         p.setPen(c.text);
         p.drawText(QRectF(x, cell.top(), hw, cell.height()), Qt::AlignVCenter | Qt::AlignLeft, hh);
         p.setFont(minutesFont);
-        p.setPen(c.disabled);
+        p.setPen(c.textMuted); // the disabled colour does not read as text
         p.drawText(QRectF(x + hw + 3, cell.top(), mw, cell.height()), Qt::AlignVCenter | Qt::AlignLeft, mm);
     }
 }

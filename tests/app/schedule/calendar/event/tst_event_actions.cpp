@@ -11,7 +11,9 @@
 #include "src/shared/alert_title.h"
 #include "src/shared/error_container.h"
 #include "src/shared/primary_button.h"
+#include "src/shared/theme.h"
 #include "src/shared/theme_buttons.h"
+#include "support/contrast.h"
 #include "toolkit/timer_source.h"
 
 #include "src/shared/surface.h"
@@ -77,6 +79,7 @@ private slots:
     {
         closeHost();
         FakeService::waitForClientsToSettle();
+        Theme::instance()->setMode(Theme::Mode::Light);
     }
 
     void staffCancelAsksForAReasonFirst()
@@ -304,6 +307,35 @@ private slots:
         QTRY_COMPARE(m_changed.size(), 1);
         QCOMPARE(m_service.requestsTo(path).value(0).jsonObject(), (QJsonObject{{key, !flag}}));
         QCOMPARE(row->control()->value(), !on);
+    }
+
+    // A switch row's caption and value read as body text in both themes.
+    void switchRowTextsRead_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void switchRowTextsRead()
+    {
+        QFETCH(bool, dark);
+        Theme::instance()->setAnimated(false);
+        Theme::instance()->setMode(dark ? Theme::Mode::Dark : Theme::Mode::Light);
+        // On the lesson's card.
+        m_host->setAutoFillBackground(true);
+        QPalette palette = m_host->palette();
+        palette.setColor(QPalette::Window, Theme::instance()->colors().surface);
+        m_host->setPalette(palette);
+        auto *row = makeSwitch<EventArchiveSwitch>(lessonWith({{"is_late_canceled", true}}));
+        QTRY_VERIFY(row->isVisible());
+        QStringList failures;
+        for (TextLabel *label : row->findChildren<TextLabel *>()) {
+            QRgb background = 0;
+            const qreal ratio = contrast::shown(label, &background);
+            if (ratio < 4.5)
+                failures << QStringLiteral("«%1» %2:1 on %3").arg(label->fullText()).arg(ratio, 0, 'f', 2).arg(QColor(background).name());
+        }
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
     }
 
     void switchAnswerWithoutTheLessonKeepsTheDialog()

@@ -13,7 +13,9 @@
 #include "src/shared/primary_button.h"
 #include "src/shared/surface.h"
 #include "src/shared/tap_area.h"
+#include "src/shared/theme.h"
 #include "src/shared/theme_buttons.h"
+#include "support/contrast.h"
 #include "toolkit/timer_source.h"
 
 #include <QPointer>
@@ -78,6 +80,7 @@ private slots:
         closeHost();
         m_app.reset();
         FakeService::waitForClientsToSettle();
+        Theme::instance()->setMode(Theme::Mode::Light);
     }
 
     void titleCountsTheApplications_data()
@@ -122,6 +125,35 @@ private slots:
         QCOMPARE(EventSignupsBlock::tracksText(block->signups().at(0)), QStringLiteral("3/20"));
         QCOMPARE(static_cast<TextLabel *>(texts(1, "signupCreated"))->fullText(), QStringLiteral("5 марта 9:10, 30 минут назад"));
         QCOMPARE(EventSignupsBlock::tracksText(block->signups().at(1)), QStringLiteral("0/0"));
+    }
+
+    // When and who applied read as body text in both themes.
+    void rowsReadInBothThemes_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void rowsReadInBothThemes()
+    {
+        QFETCH(bool, dark);
+        Theme::instance()->setAnimated(false);
+        Theme::instance()->setMode(dark ? Theme::Mode::Dark : Theme::Mode::Light);
+        serveTwo();
+        EventSignupsBlock *block = makeBlock();
+        QTRY_VERIFY(!block->isLoading());
+        settle();
+        QStringList failures;
+        for (QWidget *row : block->rows())
+            for (TextLabel *label : row->findChildren<TextLabel *>()) {
+                if (!label->isVisible() || label->fullText().isEmpty())
+                    continue;
+                QRgb background = 0;
+                const qreal ratio = contrast::shown(label, &background);
+                if (ratio < 4.5)
+                    failures << QStringLiteral("«%1» %2:1 on %3").arg(label->fullText()).arg(ratio, 0, 'f', 2).arg(QColor(background).name());
+            }
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
     }
 
     void emptyOrFailedLoadsShowNoRows_data()
