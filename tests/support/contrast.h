@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QImage>
 #include <QRect>
+#include <QString>
 #include <QWidget>
 #include <cmath>
 
@@ -55,6 +56,16 @@ inline qreal shown(QWidget *widget, QRgb *background = nullptr)
     QWidget *top = widget->window();
     const QRect area = widget->contentsRect();
     return textContrast(top->grab().toImage(), QRect(widget->mapTo(top, area.topLeft()), area.size()), background);
+}
+
+// Why `widget` fails as text of `minimum` contrast ("«what» 2.68:1 on #ffffff"); empty when it reads.
+inline QString below(QWidget *widget, const QString &what, qreal minimum = 4.5)
+{
+    QRgb background = 0;
+    const qreal found = shown(widget, &background);
+    if (found >= minimum)
+        return {};
+    return QStringLiteral("«%1» %2:1 on %3").arg(what).arg(found, 0, 'f', 2).arg(QColor(background).name());
 }
 
 } // namespace contrast

@@ -309,10 +309,9 @@ private slots:
                 row = label;
         QVERIFY(row);
         QTRY_VERIFY(!sheet->isAnimating());
-        QRgb background = 0;
-        const qreal ratio = contrast::shown(row, &background);
+        const QString failure = contrast::below(row, plain(row->text()));
         Theme::instance()->setMode(Theme::Mode::Light);
-        QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1:1 on %2").arg(ratio, 0, 'f', 2).arg(QColor(background).name())));
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     // At the narrowest window no tile pushes the card past its edge; long names are cut instead.

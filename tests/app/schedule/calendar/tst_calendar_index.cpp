@@ -397,9 +397,8 @@ private slots:
             if (label->fullText() == QStringLiteral("2 занятия"))
                 count = label;
         QVERIFY(count && count->isVisible());
-        QRgb background = 0;
-        const qreal ratio = contrast::shown(count, &background);
-        QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1:1 on %2").arg(ratio, 0, 'f', 2).arg(QColor(background).name())));
+        const QString failure = contrast::below(count, count->fullText());
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
     }
 
     void barButtonsByLevel_data()

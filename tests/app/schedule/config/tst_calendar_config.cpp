@@ -290,10 +290,8 @@ private slots:
         QCOMPARE(notes.size(), kind == 2 ? 2 : 1);
         for (TextLabel *note : notes) {
             QVERIFY(note->isVisible());
-            QRgb background = 0;
-            const qreal ratio = contrast::shown(note, &background);
-            QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("«%1» %2:1 on %3").arg(note->fullText()).arg(ratio, 0, 'f', 2)
-                                                  .arg(QColor(background).name())));
+            const QString failure = contrast::below(note, note->fullText());
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
         }
     }
 

@@ -275,11 +275,9 @@ private slots:
             failures.clear();
             for (TapArea *row : view()->findChildren<TapArea *>("historyRow"))
                 for (TextLabel *label : row->findChildren<TextLabel *>()) {
-                    QRgb background = 0;
-                    const qreal ratio = contrast::shown(label, &background);
                     seen << label->text();
-                    if (ratio < 4.5)
-                        failures << QStringLiteral("«%1» %2:1 on %3").arg(label->text()).arg(ratio, 0, 'f', 2).arg(QColor(background).name());
+                    if (const QString failure = contrast::below(label, label->text()); !failure.isEmpty())
+                        failures << failure;
                 }
             return failures.isEmpty();
         };

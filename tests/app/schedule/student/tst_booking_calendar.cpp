@@ -334,11 +334,8 @@ private slots:
                 failures << QStringLiteral("no %1").arg(QLatin1String(name));
                 return;
             }
-            QRgb background = 0;
-            const qreal ratio = contrast::shown(label, &background);
-            if (ratio < 4.5)
-                failures << QStringLiteral("%1 «%2» %3:1 on %4").arg(QLatin1String(name), label->fullText()).arg(ratio, 0, 'f', 2)
-                                .arg(QColor(background).name());
+            if (const QString failure = contrast::below(label, label->fullText()); !failure.isEmpty())
+                failures << QLatin1String(name) + QLatin1Char(' ') + failure;
         };
         check(view(), "driverMedian");
         view()->findChild<TapArea *>("driverCard")->tap();
@@ -370,10 +367,8 @@ private slots:
             if (!heading->fullText().contains(QStringLiteral("суббота")) && !heading->fullText().contains(QStringLiteral("воскресенье")))
                 continue;
             weekend << heading->fullText();
-            QRgb background = 0;
-            const qreal ratio = contrast::shown(heading, &background);
-            QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("«%1» %2:1 on %3").arg(heading->fullText()).arg(ratio, 0, 'f', 2)
-                                                  .arg(QColor(background).name())));
+            const QString failure = contrast::below(heading, heading->fullText());
+            QVERIFY2(failure.isEmpty(), qPrintable(failure));
         }
         QVERIFY2(!weekend.isEmpty(), "no weekend heading shown");
     }

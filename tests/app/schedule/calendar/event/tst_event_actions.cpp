@@ -329,12 +329,9 @@ private slots:
         auto *row = makeSwitch<EventArchiveSwitch>(lessonWith({{"is_late_canceled", true}}));
         QTRY_VERIFY(row->isVisible());
         QStringList failures;
-        for (TextLabel *label : row->findChildren<TextLabel *>()) {
-            QRgb background = 0;
-            const qreal ratio = contrast::shown(label, &background);
-            if (ratio < 4.5)
-                failures << QStringLiteral("«%1» %2:1 on %3").arg(label->fullText()).arg(ratio, 0, 'f', 2).arg(QColor(background).name());
-        }
+        for (TextLabel *label : row->findChildren<TextLabel *>())
+            if (const QString failure = contrast::below(label, label->fullText()); !failure.isEmpty())
+                failures << failure;
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
     }
 

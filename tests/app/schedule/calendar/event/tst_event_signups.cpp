@@ -148,10 +148,8 @@ private slots:
             for (TextLabel *label : row->findChildren<TextLabel *>()) {
                 if (!label->isVisible() || label->fullText().isEmpty())
                     continue;
-                QRgb background = 0;
-                const qreal ratio = contrast::shown(label, &background);
-                if (ratio < 4.5)
-                    failures << QStringLiteral("«%1» %2:1 on %3").arg(label->fullText()).arg(ratio, 0, 'f', 2).arg(QColor(background).name());
+                if (const QString failure = contrast::below(label, label->fullText()); !failure.isEmpty())
+                    failures << failure;
             }
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
     }
