@@ -309,9 +309,10 @@ private slots:
                 row = label;
         QVERIFY(row);
         QTRY_VERIFY(!sheet->isAnimating());
-        const QString failure = contrast::below(row, plain(row->text()));
+        QString failure;
+        const bool reads = QTest::qWaitFor([&] { return (failure = contrast::below(row, plain(row->text()))).isEmpty(); });
         Theme::instance()->setMode(Theme::Mode::Light);
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY2(reads, qPrintable(failure));
     }
 
     // At the narrowest window no tile pushes the card past its edge; long names are cut instead.

@@ -397,8 +397,8 @@ private slots:
             if (label->fullText() == QStringLiteral("2 занятия"))
                 count = label;
         QVERIFY(count && count->isVisible());
-        const QString failure = contrast::below(count, count->fullText());
-        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QString failure;
+        QTRY_VERIFY2((failure = contrast::below(count, count->fullText())).isEmpty(), qPrintable(failure));
     }
 
     void barButtonsByLevel_data()

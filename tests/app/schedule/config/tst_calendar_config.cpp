@@ -290,8 +290,8 @@ private slots:
         QCOMPARE(notes.size(), kind == 2 ? 2 : 1);
         for (TextLabel *note : notes) {
             QVERIFY(note->isVisible());
-            const QString failure = contrast::below(note, note->fullText());
-            QVERIFY2(failure.isEmpty(), qPrintable(failure));
+            QString failure;
+            QTRY_VERIFY2((failure = contrast::below(note, note->fullText())).isEmpty(), qPrintable(failure));
         }
     }
 

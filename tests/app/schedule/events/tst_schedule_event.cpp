@@ -174,11 +174,15 @@ private slots:
         card.show();
         QVERIFY(QTest::qWaitForWindowExposed(&card));
         QStringList failures;
-        for (const char *name : {"eventStatus", "eventNotCounted"})
-            if (auto *label = display->findChild<TextLabel *>(name))
-                if (const QString failure = contrast::below(label, label->fullText()); !failure.isEmpty())
-                    failures << failure;
-        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
+        const auto measure = [&] {
+            failures.clear();
+            for (const char *name : {"eventStatus", "eventNotCounted"})
+                if (auto *label = display->findChild<TextLabel *>(name))
+                    if (const QString failure = contrast::below(label, label->fullText()); !failure.isEmpty())
+                        failures << failure;
+            return failures.isEmpty();
+        };
+        QTRY_VERIFY2(measure(), qPrintable(failures.join(QStringLiteral("; "))));
     }
 
     void actionRowFollowsViewerAndTime_data()

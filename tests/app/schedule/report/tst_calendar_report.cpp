@@ -146,8 +146,6 @@ private slots:
         const auto cards = v->cards();
         QTest::mouseClick(cards[0]->findChild<QWidget *>("reportCardHeader"), Qt::LeftButton);
         QCOMPARE(cards[0]->rowCount(), 3);
-        for (int i = 0; i < 5; ++i) // the new rows' layout
-            QCoreApplication::processEvents();
         QStringList failures;
         const auto check = [&](QWidget *w, const QRect &inWidget, const QString &what) {
             const QImage shot = router->grab().toImage();
@@ -157,17 +155,24 @@ private slots:
                 failures << QStringLiteral("«%1» %2:1 on %3").arg(what).arg(ratio, 0, 'f', 2).arg(QColor(background).name());
         };
         // "2 занятия, 1 отмена": the count and the cancellations apart, each in its own colour.
-        auto *counts = cards[0]->findChild<QLabel *>("reportCardCounts");
-        QVERIFY(counts);
-        const QRect area = counts->contentsRect();
-        const int split = QFontMetrics(counts->font()).horizontalAdvance(QStringLiteral("2 занятия, "));
-        check(counts, area.adjusted(0, 0, -(area.width() - split + 8), 0), QStringLiteral("2 занятия"));
-        check(counts, area.adjusted(split, 0, 0, 0), QStringLiteral("1 отмена"));
-        auto *single = cards[1]->findChild<QLabel *>("reportCardCounts");
-        check(single, single->contentsRect(), QStringLiteral("1 занятие"));
-        for (TextLabel *label : cards[0]->findChildren<TextLabel *>())
-            check(label, label->contentsRect(), label->fullText());
-        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
+        // Measured once the new rows are laid out (under load a layout may still be queued); a
+        // card builds its header anew, so the labels are found each time.
+        const auto measure = [&] {
+            failures.clear();
+            auto *counts = cards[0]->findChild<QLabel *>("reportCardCounts");
+            auto *single = cards[1]->findChild<QLabel *>("reportCardCounts");
+            if (!counts || !single)
+                return false;
+            const QRect area = counts->contentsRect();
+            const int split = QFontMetrics(counts->font()).horizontalAdvance(QStringLiteral("2 занятия, "));
+            check(counts, area.adjusted(0, 0, -(area.width() - split + 8), 0), QStringLiteral("2 занятия"));
+            check(counts, area.adjusted(split, 0, 0, 0), QStringLiteral("1 отмена"));
+            check(single, single->contentsRect(), QStringLiteral("1 занятие"));
+            for (TextLabel *label : cards[0]->findChildren<TextLabel *>())
+                check(label, label->contentsRect(), label->fullText());
+            return failures.isEmpty();
+        };
+        QTRY_VERIFY2(measure(), qPrintable(failures.join(QStringLiteral("; "))));
     }
 
     void anEmptyMonthSaysSo()

@@ -337,14 +337,18 @@ private slots:
             if (const QString failure = contrast::below(label, label->fullText()); !failure.isEmpty())
                 failures << QLatin1String(name) + QLatin1Char(' ') + failure;
         };
-        check(view(), "driverMedian");
+        QTRY_VERIFY2((failures.clear(), check(view(), "driverMedian"), failures.isEmpty()), qPrintable(failures.join(QStringLiteral("; "))));
         view()->findChild<TapArea *>("driverCard")->tap();
         ScheduleStudentDriverSelector *selector = nullptr;
         QTRY_VERIFY((selector = router->findChild<ScheduleStudentDriverSelector *>()) && !selector->isLoading());
         QTRY_VERIFY(!Overlay::of(router.get())->topRoute()->isAnimating()); // the sheet in place
-        for (const char *name : {"driverMedian", "driverRatingCount", "driverFree"})
-            check(selector, name);
-        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
+        const auto measure = [&] {
+            failures.clear();
+            for (const char *name : {"driverMedian", "driverRatingCount", "driverFree"})
+                check(selector, name);
+            return failures.isEmpty();
+        };
+        QTRY_VERIFY2(measure(), qPrintable(failures.join(QStringLiteral("; "))));
     }
 
     // Saturday's and Sunday's headings are red and still read as body text.
@@ -362,15 +366,21 @@ private slots:
         auto router = open();
         QTRY_VERIFY(!view()->state().isLoading);
         QTRY_VERIFY(!shown<TextLabel>("dayHeading").isEmpty());
-        QStringList weekend;
-        for (TextLabel *heading : shown<TextLabel>("dayHeading")) {
-            if (!heading->fullText().contains(QStringLiteral("суббота")) && !heading->fullText().contains(QStringLiteral("воскресенье")))
-                continue;
-            weekend << heading->fullText();
-            const QString failure = contrast::below(heading, heading->fullText());
-            QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        }
-        QVERIFY2(!weekend.isEmpty(), "no weekend heading shown");
+        QStringList weekend, failures;
+        // The headings are found each time: the page may build its days anew meanwhile.
+        const auto measure = [&] {
+            weekend.clear();
+            failures.clear();
+            for (TextLabel *heading : shown<TextLabel>("dayHeading")) {
+                if (!heading->fullText().contains(QStringLiteral("суббота")) && !heading->fullText().contains(QStringLiteral("воскресенье")))
+                    continue;
+                weekend << heading->fullText();
+                if (const QString failure = contrast::below(heading, heading->fullText()); !failure.isEmpty())
+                    failures << failure;
+            }
+            return !weekend.isEmpty() && failures.isEmpty();
+        };
+        QTRY_VERIFY2(measure(), qPrintable(weekend.isEmpty() ? QStringLiteral("no weekend heading shown") : failures.join(QStringLiteral("; "))));
     }
 
     // In a wide window the sheet is 900 wide and its 700-wide list stands in its middle.

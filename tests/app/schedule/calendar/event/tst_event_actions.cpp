@@ -329,10 +329,14 @@ private slots:
         auto *row = makeSwitch<EventArchiveSwitch>(lessonWith({{"is_late_canceled", true}}));
         QTRY_VERIFY(row->isVisible());
         QStringList failures;
-        for (TextLabel *label : row->findChildren<TextLabel *>())
-            if (const QString failure = contrast::below(label, label->fullText()); !failure.isEmpty())
-                failures << failure;
-        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
+        const auto measure = [&] {
+            failures.clear();
+            for (TextLabel *label : row->findChildren<TextLabel *>())
+                if (const QString failure = contrast::below(label, label->fullText()); !failure.isEmpty())
+                    failures << failure;
+            return failures.isEmpty();
+        };
+        QTRY_VERIFY2(measure(), qPrintable(failures.join(QStringLiteral("; "))));
     }
 
     void switchAnswerWithoutTheLessonKeepsTheDialog()

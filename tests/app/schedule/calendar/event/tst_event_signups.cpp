@@ -144,14 +144,18 @@ private slots:
         QTRY_VERIFY(!block->isLoading());
         settle();
         QStringList failures;
-        for (QWidget *row : block->rows())
-            for (TextLabel *label : row->findChildren<TextLabel *>()) {
-                if (!label->isVisible() || label->fullText().isEmpty())
-                    continue;
-                if (const QString failure = contrast::below(label, label->fullText()); !failure.isEmpty())
-                    failures << failure;
-            }
-        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QStringLiteral("; "))));
+        const auto measure = [&] {
+            failures.clear();
+            for (QWidget *row : block->rows())
+                for (TextLabel *label : row->findChildren<TextLabel *>()) {
+                    if (!label->isVisible() || label->fullText().isEmpty())
+                        continue;
+                    if (const QString failure = contrast::below(label, label->fullText()); !failure.isEmpty())
+                        failures << failure;
+                }
+            return failures.isEmpty();
+        };
+        QTRY_VERIFY2(measure(), qPrintable(failures.join(QStringLiteral("; "))));
     }
 
     void emptyOrFailedLoadsShowNoRows_data()
