@@ -10,9 +10,6 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
-#include <dlfcn.h>
-#include <filesystem>
-#include <thread>
 
 namespace {
 
@@ -34,37 +31,10 @@ void closeFramesForSmokeRun()
     }
 }
 
-// The module and the libraries it needs load on a thread of their own while the application
-// object connects to the display; the view controller's load then finds them in place. A module
-// that does not load here is reported by that load, as before.
-class ModulePreload
-{
-public:
-    ModulePreload()
-    {
-        std::error_code error;
-        const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-        if (error)
-            return;
-        const std::string path = (program.parent_path() / runner::MakeEngineProject({}).modulePath).string();
-        m_thread = std::thread([path] { dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL); });
-    }
-    ~ModulePreload() { wait(); }
-    void wait()
-    {
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-
-private:
-    std::thread m_thread;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
 {
-    ModulePreload preload;
     QApplication::setApplicationName(QStringLiteral("Velora"));
     QApplication::setOrganizationName(QStringLiteral("Velora"));
     QApplication app(argc, argv);
@@ -90,8 +60,7 @@ int main(int argc, char **argv)
 
     const QString programDir = QCoreApplication::applicationDirPath();
     const int rc = runner::RunRunner(runner::ArgumentsAsUtf8(argc, argv),
-                             [programDir, &preload](int width, int height, const runner::EngineProject &project) {
-                                 preload.wait();
+                             [programDir](int width, int height, const runner::EngineProject &project) {
                                  return std::make_unique<runner::ModuleViewController>(width, height, project, programDir);
                              });
     return runner::ModuleViewController::handedOver() ? 0 : rc;
