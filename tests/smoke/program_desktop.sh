@@ -13,7 +13,8 @@ failed=0
 fail() { echo "FAIL: $*"; failed=1; }
 
 # 1: scale 2 on 1920x1200 (960x600 logical).
-QT_SCALE_FACTOR=2 VELORA_SMOKE_EXIT_MS=2500 xvfb-run -a -s "-screen 0 1920x1200x24" env QT_QPA_PLATFORM=xcb "$program" \
+# Each run picks its display from its own random start: `-a` alone starts at :99 for everyone, and two runs side by side may take one display.
+QT_SCALE_FACTOR=2 VELORA_SMOKE_EXIT_MS=2500 xvfb-run -a -n "$((100 + RANDOM % 800))" -s "-screen 0 1920x1200x24" env QT_QPA_PLATFORM=xcb "$program" \
   >"$home/scaled.log" 2>&1
 read -r w h < <(sed -n 's/^window size: \([0-9]*\)x\([0-9]*\)$/\1 \2/p' "$home/scaled.log")
 read -r x y aw ah < <(sed -n 's/^window place: \(-\?[0-9]*\),\(-\?[0-9]*\) on a screen of \([0-9]*\)x\([0-9]*\)$/\1 \2 \3 \4/p' "$home/scaled.log")
@@ -27,7 +28,7 @@ fi
 
 # 2: a second start on the same store.
 export VELORA_STORE_DIR="$home/shared"
-xvfb-run -a -s "-screen 0 1400x900x24" env QT_QPA_PLATFORM=xcb bash -c '
+xvfb-run -a -n "$((100 + RANDOM % 800))" -s "-screen 0 1400x900x24" env QT_QPA_PLATFORM=xcb bash -c '
   VELORA_SMOKE_EXIT_MS=6000 "$0" >"$1/first.log" 2>&1 & first=$!
   for i in $(seq 1 100); do [ -e "$VELORA_STORE_DIR/.velora.lock" ] && break; sleep 0.1; done
   sleep 0.5
@@ -40,7 +41,7 @@ grep -q "brought this window forward" "$home/first.log" || { fail "the first pro
 [ "$failed" = 0 ] && echo "ok: a second start brought the first forward and ended"
 
 # 3: a killed program's lock is taken over.
-xvfb-run -a -s "-screen 0 1400x900x24" env QT_QPA_PLATFORM=xcb bash -c '
+xvfb-run -a -n "$((100 + RANDOM % 800))" -s "-screen 0 1400x900x24" env QT_QPA_PLATFORM=xcb bash -c '
   "$0" >"$1/killed.log" 2>&1 & first=$!
   for i in $(seq 1 100); do [ -e "$VELORA_STORE_DIR/.velora.lock" ] && break; sleep 0.1; done
   sleep 0.5

@@ -18,7 +18,8 @@ failed=0
 
 # Cold start on the guest's home tab: what the process maps 3 s after start.
 export VELORA_STORE_DIR="$home/cold"
-xvfb-run -a -s "-screen 0 1400x900x24" bash -c '"$0" >"$1/cold.log" 2>&1 & pid=$!; sleep 3; cat /proc/$pid/maps >"$1/cold.maps"; kill $pid; wait $pid' \
+# Each run picks its display from its own random start: `-a` alone starts at :99 for everyone, and two runs side by side may take one display.
+xvfb-run -a -n "$((100 + RANDOM % 800))" -s "-screen 0 1400x900x24" bash -c '"$0" >"$1/cold.log" 2>&1 & pid=$!; sleep 3; cat /proc/$pid/maps >"$1/cold.maps"; kill $pid; wait $pid' \
   "$program" "$home"
 for lib in libQt6WebEngineCore libQt6Multimedia libQt6Quick libLLVM; do
   if grep -q "$lib" "$home/cold.maps"; then echo "FAIL: $lib is mapped at start"; failed=1; else echo "ok: $lib not mapped at start"; fi
@@ -39,7 +40,7 @@ check_page() { # path, then what the dev service must have served
   before=$(wc -l <"$DEV_STATE_DIR/dev-service.log")
   rm -rf "$home/store" "$home/exit-now"
   VELORA_STORE_DIR="$home/store" VELORA_SMOKE_OPEN=$path VELORA_SMOKE_EXIT_FILE="$home/exit-now" \
-    xvfb-run -a -s "-screen 0 1400x900x24" "$program" >"$home/page.log" 2>&1 &
+    xvfb-run -a -n "$((100 + RANDOM % 800))" -s "-screen 0 1400x900x24" "$program" >"$home/page.log" 2>&1 &
   pid=$!
   # At most 70 s, polled every 0.2 s, while the program runs.
   while [ $waited -lt 350 ] && kill -0 $pid 2>/dev/null && ! served_all "$before" "$@"; do

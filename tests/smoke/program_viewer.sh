@@ -18,7 +18,8 @@ export VELORA_SMOKE_OPEN="/viewer?image=https%3A%2F%2Flocalhost%3A$port%2Fupload
 unset QT_QPA_PLATFORM VELORA_SMOKE_EXIT_MS
 export SMOKE_HOME=$home
 
-xvfb-run -a -s "-screen 0 1400x900x24" bash -c '
+# Each run picks its display from its own random start: `-a` alone starts at :99 for everyone, and two runs side by side may take one display.
+xvfb-run -a -n "$((100 + RANDOM % 800))" -s "-screen 0 1400x900x24" bash -c '
   program=$1
   "$program" >"$SMOKE_HOME/program.log" 2>&1 &
   pid=$!
