@@ -180,8 +180,6 @@ const Expected kExpectedFailures[] = {
     {"cut", "^/library/signs-and-marks/signs/", "^HtmlContent lies partly outside SignEntryRow",
      "none: now and then a sign's text stands over its row's edge while the chapter lays out (seen once in ten runs)"},
     {"cut", ".", "^TextLabel «Загрузка»: text cut", "none: the loading caption is a few pixels taller than its place for a moment"},
-    {"cut", "^/home/school$", "QWidget#schoolMarker lies partly outside TileMapView#tileMap",
-     "none: the map's marker is placed by its geographic point and may stand over the map's edge; the map should clip it"},
 };
 
 

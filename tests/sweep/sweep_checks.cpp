@@ -1,6 +1,7 @@
 #include "sweep/sweep_checks.h"
 
 #include "src/shared/primary_button.h"
+#include "toolkit/tile_map.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -319,6 +320,8 @@ QStringList checkCuts(QWidget *scope)
         const QWidget *parent = w->parentWidget();
         if (qobject_cast<const QAbstractScrollArea *>(parent))
             continue; // its bars and viewport are placed by the area itself
+        if (qobject_cast<const TileMapView *>(parent))
+            continue; // a marker stands at its place on the map and pans out of sight with it
         const QRect g = w->geometry();
         const QRect inside = parent->rect().adjusted(-1, -1, 1, 1);
         if (g.intersects(parent->rect()) && !inside.contains(g))
