@@ -117,15 +117,16 @@ bool run(QWidget *hostWindow, QString *error)
             layout->addWidget(root);
         }
         root->show();
-        afterFirstPaint(root, [] { network::releaseRequests(); });
         new WindowCloseGuard(root);
         // Smoke runs: open a page as if the user went there (the web page and player tests).
         const QString smokePath = qEnvironmentVariable("VELORA_SMOKE_OPEN");
         if (!smokePath.isEmpty())
             QTimer::singleShot(300, root, [smokePath] { Navigation::global()->push(smokePath); });
 
-        // The update check waits for the first page's frame: it adds nothing to it.
+        // Once the first page is painted its requests go, then the update check, which adds
+        // nothing to that page.
         afterFirstPaint(root, [feed] {
+            network::releaseRequests();
             DesktopUpdater &updater = DesktopUpdater::instance();
             updater.setFeedURL(feed);
             updater.checkForUpdates();
