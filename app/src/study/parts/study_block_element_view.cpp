@@ -104,7 +104,8 @@ protected:
         QPainterPath outside;
         outside.addRect(QRectF(rect()));
         p.fillPath(outside.subtracted(shape), m_surround());
-        p.fillPath(shape, QColor(0, 0, 0, dark ? 64 : 140));
+        // Dark enough under white text for a bright preview too, in both themes.
+        p.fillPath(shape, QColor(0, 0, 0, dark ? 120 : 140));
         p.setPen(QPen(borderColor(dark, true), 1));
         p.drawPath(shape);
     }
