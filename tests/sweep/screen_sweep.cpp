@@ -167,9 +167,9 @@ constexpr char kStaffScreens[] =
 const Expected kExpectedFailures[] = {
     // Keyboard and desktop.
     {"tab", ".",
-     "^Tab never reaches (QWidget|CalendarCell|VideoBlockView|ExamsSortButton|ExamAnswerTile|SchoolUserRow|CalendarBarButton|"
-     "StudyBlockElementView|QLabel|SchoolBanner|DrivingCard|LastBattleButton|SchoolUsersButton|NetworkImage|"
-     "QuizBattleEnergyButton|HomeTile|AppDropDown)\\b",
+     "^Tab never reaches (QWidget(?!#)|CalendarCell|ExamAnswerTile|SchoolUserRow|CalendarBarButton|"
+     "SchoolBanner|DrivingCard|LastBattleButton|"
+     "HomeTile|AppDropDown)\\b",
      "keyboard: controls with a tap action that are no Tab stops (cards, cells, answers, rows)"},
     {"tab", "^lesson dialog$|^lesson create dialog$", "^Tab goes against reading order", "keyboard: the lesson dialogs' fields and buttons"},
     {"tab", "^/home/school$", "^Tab goes against reading order from IconButton#schoolMarkerPin", "keyboard: the map's pins follow the map's order"},

@@ -11,6 +11,7 @@
 #include "src/shared/loading_indicator.h"
 #include "src/shared/scaffold_unifed.h"
 #include "src/shared/surface.h"
+#include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
 #include "src/shared/dialogs.h"
 #include "src/shared/icon_button.h"
@@ -830,6 +831,7 @@ public:
         : m_number(number), m_fill(fill), m_text(text), m_onTap(std::move(onTap))
     {
         setCursor(Qt::PointingHandCursor);
+        m_keys = new KeyboardTap(this, [this] { tap(); });
     }
     QColor fill() const { return m_fill; }
     QColor textColor() const { return m_text; }
@@ -847,9 +849,19 @@ protected:
         p.setPen(m_fill.alpha() == 0 ? QPen(QColor(128, 128, 128, 90), 1) : Qt::NoPen);
         p.setBrush(m_fill);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+        if (m_keys->hovered()) {
+            QPainterPath shape;
+            shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
+            p.fillPath(shape, KeyboardTap::hoverTint(this));
+        }
         p.setPen(m_text);
         p.setFont(fonts::text(15, 600));
         p.drawText(rect(), Qt::AlignCenter, QString::number(m_number));
+        if (hasFocus()) {
+            QPainterPath ring;
+            ring.addRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 7, 7);
+            KeyboardTap::paintFocusRing(p, this, ring);
+        }
     }
     void mouseReleaseEvent(QMouseEvent *) override { tap(); }
 
@@ -858,6 +870,7 @@ private:
     QColor m_fill;
     QColor m_text;
     std::function<void()> m_onTap;
+    KeyboardTap *m_keys;
 };
 
 // The grey handle at the top of the list sheet.

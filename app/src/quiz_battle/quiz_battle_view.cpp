@@ -15,6 +15,7 @@
 #include "src/shared/scaffold_unifed.h"
 #include "src/shared/surface.h"
 #include "src/shared/svg_picture.h"
+#include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
 #include "src/quiz_battle/classes/battle_energy.h"
 #include "toolkit/overlay.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -86,6 +88,14 @@ protected:
     void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), QColor(255, 255, 255, 180)); }
 };
 
+// The ring of a control on the bar's band, inside its edge.
+QPainterPath barRing(const QWidget *control)
+{
+    QPainterPath ring;
+    ring.addRoundedRect(QRectF(control->rect()).adjusted(1, 1, -1, -1), 6, 6);
+    return ring;
+}
+
 // "Лидеры" with its trophy, in white.
 class LeadersButton : public QWidget
 {
@@ -96,6 +106,10 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFixedHeight(36);
         setFixedWidth(QFontMetrics(fonts::text(15, 600)).horizontalAdvance(QStringLiteral("Лидеры")) + 40);
+        new KeyboardTap(this, [this] {
+            if (m_onTap)
+                m_onTap();
+        });
     }
 
 protected:
@@ -107,6 +121,8 @@ protected:
         p.setPen(Qt::white);
         p.setFont(fonts::text(15, 600));
         p.drawText(QRect(30, 0, width() - 30, height()), Qt::AlignVCenter, QStringLiteral("Лидеры"));
+        if (hasFocus())
+            KeyboardTap::paintFocusRing(p, this, barRing(this), Theme::instance()->colors().appBarForeground);
     }
     void mouseReleaseEvent(QMouseEvent *event) override
     {
@@ -127,6 +143,7 @@ QuizBattleEnergyButton::QuizBattleEnergyButton(int key, EnergyChanged onEnergyCh
 {
     setObjectName(QStringLiteral("energyButton"));
     setCursor(Qt::PointingHandCursor);
+    new KeyboardTap(this, [this] { openDialog(); });
     fetch();
 }
 
@@ -195,6 +212,8 @@ void QuizBattleEnergyButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
+    if (hasFocus())
+        KeyboardTap::paintFocusRing(p, this, barRing(this), Theme::instance()->colors().appBarForeground);
     if (m_loading) {
         spinner::paint(&p, QRectF(width() / 2.0 - 7.5, height() / 2.0 - 7.5, 15, 15), Qt::white, 2);
         return;

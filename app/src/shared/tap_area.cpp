@@ -208,12 +208,12 @@ QColor KeyboardTap::hoverTint(const QWidget *control, bool pressed)
     return tint;
 }
 
-void KeyboardTap::paintFocusRing(QPainter &painter, const QWidget *control, const QPainterPath &shape)
+void KeyboardTap::paintFocusRing(QPainter &painter, const QWidget *control, const QPainterPath &shape, const QColor &colour)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(Theme::of(control)->colors().accent, 2));
+    painter.setPen(QPen(colour.isValid() ? colour : Theme::of(control)->colors().accent, 2));
     painter.drawPath(shape);
     painter.restore();
 }

@@ -93,8 +93,8 @@ public:
     // white in the dark one.
     static QColor hoverTint(const QWidget *control, bool pressed = false);
     // The focus ring along `shape` (give it 1.5 inside the control's edge): the accent colour,
-    // 2 wide, in both themes.
-    static void paintFocusRing(QPainter &painter, const QWidget *control, const QPainterPath &shape);
+    // 2 wide, in both themes; `colour` where the accent would vanish (the app bar's text colour there).
+    static void paintFocusRing(QPainter &painter, const QWidget *control, const QPainterPath &shape, const QColor &colour = {});
     static bool isActivationKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space; }
 
 protected:
@@ -108,9 +108,9 @@ private:
 };
 
 
-// The ring along a text field while it holds the keyboard (Qt's fields show only a caret): a
-// child laid over the whole field, or over `around` (the box the field sits in), deaf to the
-// mouse. `colour` empty: the accent.
+// The ring along a text field while it holds the keyboard (Qt's fields show only a caret), or
+// along a control whose children cover it (a picture): a child laid over the whole field, or
+// over `around` (the box the field sits in), deaf to the mouse. `colour` empty: the accent.
 class FocusRing : public QWidget
 {
 public:

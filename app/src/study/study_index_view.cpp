@@ -14,11 +14,14 @@
 #include "src/shared/shimmer_placeholders.h"
 #include "src/shared/surface.h"
 #include "src/shared/svg_picture.h"
+#include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
 
 #include <QJsonArray>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace {
@@ -55,6 +58,10 @@ public:
         }
         html += QStringLiteral("</div>");
         setText(html);
+        new KeyboardTap(this, [this] {
+            if (m_onTap)
+                m_onTap();
+        });
     }
 
 protected:
@@ -62,6 +69,16 @@ protected:
     {
         if (event->button() == Qt::LeftButton && m_onTap)
             m_onTap();
+    }
+    void paintEvent(QPaintEvent *event) override
+    {
+        QLabel::paintEvent(event);
+        if (!hasFocus())
+            return;
+        QPainter p(this);
+        QPainterPath ring;
+        ring.addRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 8, 8);
+        KeyboardTap::paintFocusRing(p, this, ring);
     }
 
 private:
@@ -169,6 +186,10 @@ QWidget *StudyIndexView::blockTile(const QJsonObject &block)
 
 void StudyIndexView::build()
 {
+    // The introduction folded or unfolded by keys keeps the keyboard across the build.
+    const bool introductionHadFocus = m_introduction && m_introduction->hasFocus();
+    if (introductionHadFocus)
+        m_body->setFocus(Qt::OtherFocusReason);
     m_catalogue.clearBody(m_scaffold, m_bodyLayout);
     QList<QWidget *> blocks = m_catalogue.headBlocks(m_body);
     if (!isLoggedIn())
@@ -181,6 +202,8 @@ void StudyIndexView::build()
     }, m_body);
     blocks.append(m_introduction);
     CategoryCatalogue::addSpaced(m_bodyLayout, blocks);
+    if (introductionHadFocus)
+        m_introduction->setFocus(Qt::OtherFocusReason);
 
     if (m_blocks.isEmpty()) {
         m_blocksShown = false;

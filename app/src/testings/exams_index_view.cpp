@@ -89,12 +89,23 @@ void ExamsIndexView::sortChanged(const QString &order, const QString &field)
 
 void ExamsIndexView::build()
 {
+    // A sort chosen by keys keeps the keyboard on its button across the build.
+    QString focusedField;
+    if (m_sortControl)
+        for (const ExamsSortButton *button : m_sortControl->buttons())
+            if (button->hasFocus())
+                focusedField = button->field();
+    if (!focusedField.isEmpty())
+        m_body->setFocus(Qt::OtherFocusReason); // not onto the list while the old row goes
     clearLayout(m_bodyLayout, LayoutRemoval::hideThenDeleteLater);
 
     m_sortControl = new ExamsSortControl(
         m_isLoading, [this](const QString &order, const QString &field) { sortChanged(order, field); }, m_sortOrder, m_sortField,
         m_body);
     m_bodyLayout->addWidget(m_sortControl);
+    for (ExamsSortButton *button : m_sortControl->buttons())
+        if (button->field() == focusedField)
+            button->setFocus(Qt::OtherFocusReason);
     m_bodyLayout->addSpacing(10);
 
     if (!m_errorText.isEmpty())

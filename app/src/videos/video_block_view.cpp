@@ -131,12 +131,11 @@ private:
 VideoBlockView::VideoBlockView(std::shared_ptr<OsvVideo> video, QWidget *parent)
     : TapArea(parent), m_video(std::move(video))
 {
-    setFocusPolicy(Qt::NoFocus);
     setOnTap([this] { open(); });
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-    setCursor(m_video->isAvailable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    setEnabledTap(m_video->isAvailable);
 
     m_image = new NetworkImage(this);
     m_image->setFit(NetworkImage::Fit::Cover);
@@ -145,6 +144,7 @@ VideoBlockView::VideoBlockView(std::shared_ptr<OsvVideo> video, QWidget *parent)
         m_image->setUrl(picture_address::checked(QUrl(*m_video->preview)));
     m_image->setGraphicsEffect(new CardPictureEffect(!m_video->isAvailable, m_image));
     m_front = new CardFront(m_video.get(), this);
+    new FocusRing(this, kRadius); // above the picture and the title, which cover the card
 }
 
 bool VideoBlockView::showsBanner() const { return static_cast<CardFront *>(m_front)->banner(); }

@@ -18,6 +18,7 @@
 #include "src/shared/primary_button.h"
 #include "src/shared/shimmer_placeholders.h"
 #include "src/shared/surface.h"
+#include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
 #include "src/shared/window_resize_watch.h"
 #include "src/shared/tap_area.h"
@@ -32,6 +33,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -53,12 +55,34 @@ class CommentTile : public QWidget
 public:
     std::function<void()> onTap;
 
+    CommentTile()
+    {
+        m_keys = new KeyboardTap(this, [this] {
+            if (onTap)
+                onTap();
+        });
+    }
+
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override
     {
         if (rect().contains(event->position().toPoint()) && onTap)
             onTap();
     }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        if (m_keys->hovered())
+            p.fillRect(rect(), KeyboardTap::hoverTint(this));
+        if (hasFocus()) {
+            QPainterPath ring;
+            ring.addRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 8, 8);
+            KeyboardTap::paintFocusRing(p, this, ring);
+        }
+    }
+
+private:
+    KeyboardTap *m_keys;
 };
 
 // The list part: asks for its height, and yields what the title and the input need where the

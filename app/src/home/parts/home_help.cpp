@@ -11,6 +11,7 @@
 #include "src/shared/page_content.h"
 #include "src/shared/surface.h"
 #include "src/shared/svg_picture.h"
+#include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
 #include "toolkit/launcher.h"
 #include "toolkit/overlay.h"
@@ -19,6 +20,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -55,6 +57,7 @@ public:
             texts->addWidget(sub);
         }
         row->addLayout(texts, 1);
+        m_keys = new KeyboardTap(this, [this] { tap(); });
     }
     QString title() const { return m_title; }
     void tap()
@@ -69,10 +72,21 @@ protected:
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
             tap();
     }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 8, 8);
+        if (m_keys->hovered())
+            p.fillPath(shape, KeyboardTap::hoverTint(this));
+        if (hasFocus())
+            KeyboardTap::paintFocusRing(p, this, shape);
+    }
 
 private:
     QString m_title;
     std::function<void()> m_onTap;
+    KeyboardTap *m_keys;
 };
 
 void openServicePage(QWidget *from, const QString &path, const QString &title)

@@ -6,6 +6,7 @@
 #include "src/shared/chat_message_border.h"
 #include "src/shared/fonts.h"
 #include "src/shared/icons.h"
+#include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
 #include "toolkit/long_press.h"
 #include "toolkit/network_image.h"
@@ -260,9 +261,13 @@ ChatBubble *ChatMessage::getWidget(bool dark, bool outgoing, int maxWidth, bool 
         image->setFit(NetworkImage::Fit::Cover);
         image->setCornerRadius(12);
         image->setUrl(QUrl(previewUrl));
-        image->setCursor(Qt::PointingHandCursor);
-        if (onImageTap)
-            image->installEventFilter(new TapFilter(image, [onImageTap, original] { onImageTap(original); }));
+        if (onImageTap) {
+            image->setCursor(Qt::PointingHandCursor);
+            const auto open = [onImageTap, original] { onImageTap(original); };
+            image->installEventFilter(new TapFilter(image, open));
+            new KeyboardTap(image, open);
+            new FocusRing(image, 12);
+        }
         bubble->setImage(image);
     }
     return bubble;

@@ -10,6 +10,7 @@
 #include "src/shared/primary_button.h"
 #include "src/shared/scaffold_unifed.h"
 #include "src/shared/surface.h"
+#include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
 #include "toolkit/launcher.h"
 #include "toolkit/overlay.h"
@@ -18,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace school_details {
@@ -61,6 +63,8 @@ public:
         v->setWordWrap(true);
         texts->addWidget(v);
         row->addLayout(texts, 1);
+        m_keys = new KeyboardTap(this, [this] { tap(); });
+        m_keys->setActive(!m_address.isEmpty());
     }
     void tap()
     {
@@ -74,9 +78,22 @@ protected:
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
             tap();
     }
+    void paintEvent(QPaintEvent *) override
+    {
+        if (m_address.isEmpty())
+            return;
+        QPainter p(this);
+        QPainterPath shape;
+        shape.addRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 8, 8);
+        if (m_keys->hovered())
+            p.fillPath(shape, KeyboardTap::hoverTint(this));
+        if (hasFocus())
+            KeyboardTap::paintFocusRing(p, this, shape);
+    }
 
 private:
     QString m_address;
+    KeyboardTap *m_keys;
 };
 
 class Card : public QWidget

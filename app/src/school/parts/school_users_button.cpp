@@ -2,11 +2,13 @@
 
 #include "src/shared/fonts.h"
 #include "src/shared/icons.h"
+#include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
 #include "toolkit/navigation.h"
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 
 namespace {
 constexpr char32_t kGroup = 0xEA21;
@@ -20,6 +22,7 @@ SchoolUsersButton::SchoolUsersButton(qint64 usersCount, QWidget *parent)
     setAccessibleName(QStringLiteral("Пользователи"));
     const int text = m_count.isEmpty() ? 0 : QFontMetrics(fonts::text(15, 600)).horizontalAdvance(m_count) + 6;
     setFixedSize(44 + text, 44);
+    new KeyboardTap(this, [this] { press(); });
 }
 
 void SchoolUsersButton::press()
@@ -43,6 +46,11 @@ void SchoolUsersButton::paintEvent(QPaintEvent *)
         p.setPen(fg);
         p.setFont(fonts::text(15, 600));
         p.drawText(QRectF(40, 0, width() - 40, height()), Qt::AlignVCenter | Qt::AlignLeft, m_count);
+    }
+    if (hasFocus()) {
+        QPainterPath ring;
+        ring.addRoundedRect(QRectF(rect()).adjusted(2, 2, -2, -2), 20, 20);
+        KeyboardTap::paintFocusRing(p, this, ring, Theme::instance()->colors().appBarForeground);
     }
 }
 

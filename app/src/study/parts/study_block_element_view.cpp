@@ -15,6 +15,7 @@
 #include "src/shared/primary_button.h"
 #include "src/shared/surface.h"
 #include "src/shared/svg_picture.h"
+#include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
 #include "toolkit/network_image.h"
 #include "toolkit/overlay.h"
@@ -146,6 +147,8 @@ public:
         else
             row->addWidget(mark(kPlay, false, false, 28, [] { return QColor(Qt::white); }, this), 0, Qt::AlignVCenter);
         Theme::watch(this);
+        new KeyboardTap(this, [this] { tap(); });
+        new FocusRing(this, 20);
     }
     void tap()
     {
@@ -182,6 +185,8 @@ StudyBlockElementView::StudyBlockElementView(const QJsonObject &element, int cat
 {
     setCursor(Qt::PointingHandCursor);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    new KeyboardTap(this, [this] { tap(); });
+    new FocusRing(this, 20); // above the preview, which covers the card
     if (type() == QLatin1String("video")) {
         m_preview = new NetworkImage(this);
         m_preview->setFit(NetworkImage::Fit::Cover);

@@ -5,6 +5,7 @@
 #include "src/shared/fonts.h"
 #include "src/shared/icons.h"
 #include "src/shared/surface.h"
+#include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
 #include "toolkit/spinner.h"
 
@@ -75,6 +76,7 @@ ExamsSortButton::ExamsSortButton(const QString &label, const QString &field, boo
     if (m_active)
         surface::setElevation(this, 1);
     Theme::watch(this);
+    new KeyboardTap(this, [this] { tap(); });
 }
 
 QString ExamsSortButton::markKind() const
@@ -140,5 +142,20 @@ void ExamsSortButton::paintEvent(QPaintEvent *)
         }
         Icons::paint(&p, markRect, Icons::rounded(kSortMark), markSize, foreground);
         p.restore();
+    }
+    if (hasFocus()) {
+        const QPainterPath ring = [this] {
+            QPainterPath path;
+            path.addRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 9, 9);
+            return path;
+        }();
+        if (m_active) {
+            // The accent would vanish on the chosen button's own fill.
+            p.setPen(QPen(Qt::white, 2));
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(ring);
+        } else {
+            KeyboardTap::paintFocusRing(p, this, ring);
+        }
     }
 }
