@@ -411,12 +411,13 @@ QStringList checkTabOrder(QWidget *scope)
     struct Button {
         QPointer<QWidget> widget;
         QString name;
-        QRect rect; // in the window, before any Tab scrolls
+        QRect rect; // its shown part in the window, before any Tab scrolls
     };
     QList<Button> buttons;
+    // A control half scrolled out of view is read where it shows, not where its hidden part lies.
     for (QWidget *w : visibleWidgets(scope))
         if (isTappable(w) && w->isEnabled() && w != scope)
-            buttons.append({w, describe(w), inWindow(w, w->rect())});
+            buttons.append({w, describe(w), inWindow(w, visiblePart(w, w->rect()))});
     if (buttons.isEmpty())
         return out;
 
@@ -450,8 +451,9 @@ QStringList checkTabOrder(QWidget *scope)
             out << QStringLiteral("Tab never reaches %1").arg(buttons.at(i).name);
     for (qsizetype i = 1; i < order.size(); ++i) {
         const QRect a = buttons.at(order.at(i - 1)).rect, b = buttons.at(order.at(i)).rect;
-        const bool sameRow = b.top() < a.bottom() && a.top() < b.bottom();
-        const bool above = b.bottom() <= a.top();
+        // QRect's bottom is its last row: a sliver one pixel high still spans a row.
+        const bool sameRow = b.top() <= a.bottom() && a.top() <= b.bottom();
+        const bool above = b.bottom() < a.top();
         QWidget *wa = buttons.at(order.at(i - 1)).widget, *wb = buttons.at(order.at(i)).widget;
         if ((above || (sameRow && b.right() <= a.left())) && !(wa && wb && above && startsNextColumn(wa, wb)))
             out << QStringLiteral("Tab goes against reading order from %1 to %2")

@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 
 namespace {
 
@@ -240,7 +241,18 @@ bool KeyboardTap::eventFilter(QObject *watched, QEvent *event)
         m_hovered = false;
         m_control->update();
         break;
-    case QEvent::FocusIn:
+    case QEvent::FocusIn: {
+        // Tab from outside a scroll area (the app bar) does not scroll it: bring the control into view.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)
+            for (QWidget *p = m_control->parentWidget(); p; p = p->parentWidget())
+                if (auto *area = qobject_cast<QScrollArea *>(p); area && area->widget() && area->widget()->isAncestorOf(m_control)) {
+                    area->ensureWidgetVisible(m_control);
+                    break;
+                }
+        m_control->update();
+        break;
+    }
     case QEvent::FocusOut:
         m_control->update();
         break;

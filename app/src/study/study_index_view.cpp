@@ -39,6 +39,7 @@ public:
         setTextFormat(Qt::RichText);
         setCursor(Qt::PointingHandCursor);
         setFont(fonts::text(14));
+        setContentsMargins(6, 0, 6, 0); // room for the focus ring beside the lines
         const bool dark = Theme::instance()->isDark();
         const QString text = dark ? QStringLiteral("rgba(255,255,255,0.54)") : QStringLiteral("rgba(0,0,0,0.87)");
         const QString accent = dark ? QStringLiteral("#319EF4") : QStringLiteral("#0098B9");

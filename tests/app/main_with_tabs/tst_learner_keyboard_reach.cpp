@@ -138,6 +138,35 @@ class TestLearnerKeyboardReach : public QObject
         return n;
     }
 
+    // Opens the app as `user` at `path` and clicks the `open` controls in turn, as a user does.
+    void openAs(int user, const QString &path, const QStringList &open)
+    {
+        store_fixture::reset();
+        KeyValueStore &store = KeyValueStore::get("default");
+        store.write("token", QStringLiteral("dev-token-%1").arg(user));
+        store.write("profile", Profile::fromJson(profileOf(user)).toStoredText());
+        m_app = std::make_unique<VeloraApp>(nullptr, QStringLiteral("/"));
+        m_app->resize(1280, 720);
+        m_app->show();
+        m_app->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_app.get()));
+        settle();
+        m_app->router()->push(path);
+        settle();
+        for (const QString &step : open) {
+            QWidget *control = find(step, true);
+            QVERIFY2(control, qPrintable(step));
+            clickInWindow(control);
+            settle();
+        }
+        QTest::mouseMove(m_app->windowHandle(), QPoint(-20, -20));
+    }
+    void tab()
+    {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : m_app.get(), Qt::Key_Tab);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -199,25 +228,9 @@ private slots:
         QFETCH(bool, dark);
         Theme::instance()->setMode(dark ? Theme::Mode::Dark : Theme::Mode::Light);
         RecordingLauncher launcher;
-        store_fixture::reset();
-        KeyValueStore &store = KeyValueStore::get("default");
-        store.write("token", QStringLiteral("dev-token-%1").arg(user));
-        store.write("profile", Profile::fromJson(profileOf(user)).toStoredText());
-        m_app = std::make_unique<VeloraApp>(nullptr, QStringLiteral("/"));
-        m_app->resize(1280, 720);
-        m_app->show();
-        m_app->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_app.get()));
-        settle();
-        m_app->router()->push(path);
-        settle();
-        for (const QString &step : std::as_const(open)) {
-            QWidget *control = find(step, true);
-            QVERIFY2(control, qPrintable(step));
-            clickInWindow(control);
-            settle();
-        }
-        QTest::mouseMove(m_app->windowHandle(), QPoint(-20, -20));
+        openAs(user, path, open);
+        if (QTest::currentTestFailed())
+            return;
 
         // Tab from wherever the keyboard is until it lands on the control (the comments show
         // once the keyboard leaves the sheet's field).
@@ -227,11 +240,11 @@ private slots:
                 control = find(target);
             if (control && QApplication::focusWidget() == control)
                 break;
-            QWidget *focus = QApplication::focusWidget();
-            QTest::keyClick(focus ? focus : m_app.get(), Qt::Key_Tab);
+            tab();
         }
         QVERIFY2(control, qPrintable(target + " is not shown"));
         QVERIFY2(QApplication::focusWidget() == control, "Tab never reaches the control");
+        QVERIFY2((QRegion(control->rect()) - control->visibleRegion()).isEmpty(), "not scrolled into view");
 
         const QImage ringed = look(control);
         control->clearFocus();
@@ -281,6 +294,24 @@ private slots:
             QCOMPARE(launcher.opened.size(), 1);
             break;
         }
+    }
+
+    // The comment field stands above the list: Tab goes from it and its button down the comments.
+    void theCommentsComeAfterTheirFieldByTab()
+    {
+        openAs(102, "/start/1", {"#examAnswer0", "#examIssueCommentsButton"});
+        if (QTest::currentTestFailed())
+            return;
+        auto *field = find("#examCommentField");
+        QVERIFY(field);
+        field->setFocus(Qt::OtherFocusReason);
+        tab();
+        QVERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("examCommentSend"));
+        tab();
+        QWidget *first = find("~^examComment\\d+$");
+        QVERIFY(first);
+        QCOMPARE(QApplication::focusWidget(), first);
     }
 };
 

@@ -220,6 +220,20 @@ void ExamIssueCommentsList::buildInput()
     }
     m_inputLayout->addWidget(m_inputBox);
     setExpanded(replaced || m_showComments);
+    orderTabs();
+}
+
+void ExamIssueCommentsList::orderTabs()
+{
+    // The input stands above the list but is built again after it: Tab follows what shows.
+    QList<QWidget *> chain;
+    if (m_inputBox)
+        for (QWidget *w : m_inputBox->findChildren<QWidget *>())
+            if (w->focusPolicy() & Qt::TabFocus)
+                chain << w;
+    chain << m_tiles << m_more;
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain.at(i - 1), chain.at(i));
 }
 
 bool ExamIssueCommentsList::eventFilter(QObject *watched, QEvent *event)
@@ -344,6 +358,7 @@ void ExamIssueCommentsList::buildList(bool appendOnly)
     }
     m_more->setVisible(m_comments.size() < m_total);
     m_more->setIsLoading(m_isLoading);
+    orderTabs();
 }
 
 void ExamIssueCommentsList::fetchComments(bool refreshOnly)

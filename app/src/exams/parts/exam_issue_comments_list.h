@@ -48,6 +48,7 @@ private:
     void setExpanded(bool expanded);
     void buildInput();
     void buildList(bool appendOnly);
+    void orderTabs();
     QWidget *makeTile(int index);
 
     qint64 m_issueId;
