@@ -857,11 +857,8 @@ protected:
         p.setPen(m_text);
         p.setFont(fonts::text(15, 600));
         p.drawText(rect(), Qt::AlignCenter, QString::number(m_number));
-        if (hasFocus()) {
-            QPainterPath ring;
-            ring.addRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 7, 7);
-            KeyboardTap::paintFocusRing(p, this, ring);
-        }
+        if (hasFocus())
+            KeyboardTap::paintFocusRing(p, this, KeyboardTap::ringShape(this, 7));
     }
     void mouseReleaseEvent(QMouseEvent *) override { tap(); }
 

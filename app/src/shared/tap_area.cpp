@@ -219,6 +219,21 @@ void KeyboardTap::paintFocusRing(QPainter &painter, const QWidget *control, cons
     painter.restore();
 }
 
+QPainterPath KeyboardTap::ringShape(const QWidget *control, qreal radius)
+{
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(control->rect()).adjusted(1.5, 1.5, -1.5, -1.5), radius, radius);
+    return shape;
+}
+
+void KeyboardTap::paintStates(QPainter &painter, const QPainterPath &shape) const
+{
+    if (m_hovered)
+        painter.fillPath(shape, hoverTint(m_control));
+    if (m_control->hasFocus())
+        paintFocusRing(painter, m_control, shape);
+}
+
 bool KeyboardTap::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_control)

@@ -95,6 +95,10 @@ public:
     // The focus ring along `shape` (give it 1.5 inside the control's edge): the accent colour,
     // 2 wide, in both themes; `colour` where the accent would vanish (the app bar's text colour there).
     static void paintFocusRing(QPainter &painter, const QWidget *control, const QPainterPath &shape, const QColor &colour = {});
+    // The control's rectangle 1.5 inside its edge with rounded corners: where its ring runs.
+    static QPainterPath ringShape(const QWidget *control, qreal radius);
+    // Along `shape`: the hover tint while hovered, the ring while the control has focus.
+    void paintStates(QPainter &painter, const QPainterPath &shape) const;
     static bool isActivationKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space; }
 
 protected:

@@ -77,9 +77,7 @@ protected:
         if (!hasFocus())
             return;
         QPainter p(this);
-        QPainterPath ring;
-        ring.addRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 8, 8);
-        KeyboardTap::paintFocusRing(p, this, ring);
+        KeyboardTap::paintFocusRing(p, this, KeyboardTap::ringShape(this, 8));
     }
 
 private:

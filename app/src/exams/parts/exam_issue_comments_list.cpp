@@ -72,13 +72,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        if (m_keys->hovered())
-            p.fillRect(rect(), KeyboardTap::hoverTint(this));
-        if (hasFocus()) {
-            QPainterPath ring;
-            ring.addRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 8, 8);
-            KeyboardTap::paintFocusRing(p, this, ring);
-        }
+        m_keys->paintStates(p, KeyboardTap::ringShape(this, 8));
     }
 
 private:

@@ -75,12 +75,7 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
-        QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 8, 8);
-        if (m_keys->hovered())
-            p.fillPath(shape, KeyboardTap::hoverTint(this));
-        if (hasFocus())
-            KeyboardTap::paintFocusRing(p, this, shape);
+        m_keys->paintStates(p, KeyboardTap::ringShape(this, 8));
     }
 
 private:

@@ -144,11 +144,7 @@ void ExamsSortButton::paintEvent(QPaintEvent *)
         p.restore();
     }
     if (hasFocus()) {
-        const QPainterPath ring = [this] {
-            QPainterPath path;
-            path.addRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 9, 9);
-            return path;
-        }();
+        const QPainterPath ring = KeyboardTap::ringShape(this, 9);
         if (m_active) {
             // The accent would vanish on the chosen button's own fill.
             p.setPen(QPen(Qt::white, 2));
