@@ -14,6 +14,7 @@
 #include "support/fake_service.h"
 #include "support/shown_widgets.h"
 #include "support/store_fixture.h"
+#include "support/page_router.h"
 #include "toolkit/refresh_scroll_area.h"
 #include "toolkit/router/router.h"
 
@@ -52,7 +53,6 @@ class LessonTypesTest : public QObject
 
     std::unique_ptr<Router> open(const QString &path, int width = 1280)
     {
-        auto router = std::make_unique<Router>();
         RouteMap map;
         map.add("/library/types", [](const RouteData &) {
             return Page::plain("types", [](QWidget *parent) { return new LibraryLessonsTypesIndexView(parent); });
@@ -61,15 +61,8 @@ class LessonTypesTest : public QObject
             m_pushed << d.path;
             return Page::plain("type", [d](QWidget *parent) { return new LibraryLessonTypeView(d.param("type_id"), parent); });
         });
-        map.add("/library/types/:type_id/:lesson_id", [this](const RouteData &d) {
-            m_pushed << d.path;
-            return Page::plain("lesson", [](QWidget *parent) { return new QLabel("lesson", parent); });
-        });
-        router->setRouteMap(map);
-        router->resize(width, 800);
-        router->show();
-        router->push(path);
-        return router;
+        page_router::addStandIn(map, "/library/types/:type_id/:lesson_id", "lesson", &m_pushed);
+        return page_router::show(map, path, QSize(width, 800));
     }
 
 private slots:

@@ -10,6 +10,7 @@
 #include "src/shared/theme.h"
 #include "support/fake_service.h"
 #include "support/store_fixture.h"
+#include "support/page_router.h"
 #include "toolkit/carousel.h"
 #include "toolkit/network_image.h"
 #include "toolkit/router/router.h"
@@ -54,7 +55,6 @@ class LessonViewTest : public QObject
 
     std::unique_ptr<Router> openLesson(const QString &path = "/library/types/1/102")
     {
-        auto router = std::make_unique<Router>();
         RouteMap map;
         map.add("/library/types/:type_id/:lesson_id", [](const RouteData &d) {
             return Page::plain("LibraryLessonView", [d](QWidget *parent) {
@@ -65,11 +65,7 @@ class LessonViewTest : public QObject
             m_viewerImages << d.query("image");
             return Page::plain("viewer", [](QWidget *parent) { return new QLabel("viewer", parent); });
         });
-        router->setRouteMap(map);
-        router->resize(1280, 900);
-        router->show();
-        router->push(path);
-        return router;
+        return page_router::show(map, path, QSize(1280, 900));
     }
 
     LibraryLessonView *view(Router *router) { return qobject_cast<LibraryLessonView *>(router->currentPage()); }

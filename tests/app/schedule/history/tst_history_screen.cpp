@@ -16,6 +16,7 @@
 #include "support/fake_service.h"
 #include "support/store_fixture.h"
 #include "support/time_zone.h"
+#include "support/page_router.h"
 #include "toolkit/clock.h"
 #include "toolkit/key_value_store.h"
 #include "toolkit/router/router.h"
@@ -64,22 +65,14 @@ class HistoryScreenTest : public QObject
 
     std::unique_ptr<Router> open(const QString &path = "/schedule/calendar/history")
     {
-        auto router = std::make_unique<Router>();
         RouteMap map;
-        map.add("/", [](const RouteData &) { return Page::plain("root", [](QWidget *p) { return new QLabel("root", p); }); });
+        page_router::addStandIn(map, "/", "root");
         map.add("/schedule/calendar/history", [this](const RouteData &d) {
             const std::optional<QString> filter = d.hasQuery("filter") ? std::optional<QString>(d.query("filter")) : std::nullopt;
             return Page::plain("ScheduleHistory", [this, filter](QWidget *p) { return new ScheduleHistory(filter, m_key, p); });
         });
-        map.add("/schedule/calendar/history/:id", [this](const RouteData &d) {
-            m_pushed << d.path;
-            return Page::plain("lesson", [](QWidget *p) { return new QLabel("lesson", p); });
-        });
-        router->setRouteMap(map);
-        router->resize(1000, 800);
-        router->show();
-        router->push(path);
-        return router;
+        page_router::addStandIn(map, "/schedule/calendar/history/:id", "lesson", &m_pushed);
+        return page_router::show(map, path);
     }
     ScheduleHistory *view() { return m_key.currentState(); }
     QList<FakeRequest> loads() { return m_service.requestsTo(kHistory); }

@@ -12,6 +12,7 @@
 #include "support/fake_service.h"
 #include "support/store_fixture.h"
 #include "support/time_zone.h"
+#include "support/page_router.h"
 #include "toolkit/clock.h"
 #include "toolkit/router/router.h"
 
@@ -47,20 +48,12 @@ class CalendarReportTest : public QObject
 
     std::unique_ptr<Router> open()
     {
-        auto router = std::make_unique<Router>();
         RouteMap map;
         map.add("/schedule/report", [](const RouteData &) {
             return Page::plain("CalendarReportView", [](QWidget *parent) { return new CalendarReportView(parent); });
         });
-        map.add("/schedule/calendar", [this](const RouteData &) {
-            m_pushed << "/schedule/calendar";
-            return Page::plain("calendar", [](QWidget *parent) { return new QLabel("calendar", parent); });
-        });
-        router->setRouteMap(map);
-        router->resize(1000, 800);
-        router->show();
-        router->push("/schedule/report");
-        return router;
+        page_router::addStandIn(map, "/schedule/calendar", "calendar", &m_pushed);
+        return page_router::show(map, "/schedule/report");
     }
     CalendarReportView *view(Router *router) { return qobject_cast<CalendarReportView *>(router->currentPage()); }
     QString lastDate() const

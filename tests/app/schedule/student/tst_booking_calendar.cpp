@@ -12,6 +12,7 @@
 #include "support/fake_service.h"
 #include "support/store_fixture.h"
 #include "support/time_zone.h"
+#include "support/page_router.h"
 #include "toolkit/clock.h"
 #include "toolkit/key_value_store.h"
 #include "toolkit/overlay.h"
@@ -73,7 +74,6 @@ class BookingCalendarTest : public QObject
 
     std::unique_ptr<Router> open(int width = 1000)
     {
-        auto router = std::make_unique<Router>();
         RouteMap map;
         map.add("/schedule/calendar", [this](const RouteData &) {
             return Page::plain("CalendarStudentIndex", [this](QWidget *parent) { return new CalendarStudentIndex(m_key, parent); });
@@ -81,17 +81,10 @@ class BookingCalendarTest : public QObject
         map.add("/guest", [](const RouteData &) {
             return Page::plain("CalendarGuestIndex", [](QWidget *parent) { return new CalendarGuestIndex(parent); });
         });
-        map.add("/", [](const RouteData &) { return Page::plain("root", [](QWidget *parent) { return new QLabel("root", parent); }); });
+        page_router::addStandIn(map, "/", "root");
         for (const QString path : {"/schedule/calendar/:id", "/login"})
-            map.add(path, [this](const RouteData &d) {
-                m_pushed << d.path;
-                return Page::plain("other", [](QWidget *parent) { return new QLabel("other", parent); });
-            });
-        router->setRouteMap(map);
-        router->resize(width, 800);
-        router->show();
-        router->push("/schedule/calendar");
-        return router;
+            page_router::addStandIn(map, path, "other", &m_pushed);
+        return page_router::show(map, "/schedule/calendar", QSize(width, 800));
     }
     CalendarStudentIndex *view() { return m_key.currentState(); }
     QList<QPair<QString, QString>> lastDaysQuery()
@@ -412,19 +405,12 @@ private slots:
 
     void theGuestPageLeadsToSignIn()
     {
-        auto router = std::make_unique<Router>();
         RouteMap map;
         map.add("/", [](const RouteData &) {
             return Page::plain("CalendarGuestIndex", [](QWidget *parent) { return new CalendarGuestIndex(parent); });
         });
-        map.add("/login", [this](const RouteData &) {
-            m_pushed << "/login";
-            return Page::plain("login", [](QWidget *parent) { return new QLabel("login", parent); });
-        });
-        router->setRouteMap(map);
-        router->resize(1000, 800);
-        router->show();
-        router->push("/");
+        page_router::addStandIn(map, "/login", "login", &m_pushed);
+        auto router = page_router::show(map, "/");
         QTRY_VERIFY(router->findChild<PrimaryButton *>("guestSignIn"));
         QVERIFY(router->findChild<QWidget *>("guestColumn")->width() <= 420);
         QVERIFY(router->findChild<TextLabel *>("guestText")->fullText().contains("вождению  у"));
