@@ -173,8 +173,6 @@ const Expected kExpectedFailures[] = {
      "keyboard: controls with a tap action that are no Tab stops (cards, cells, answers, rows)"},
     {"tab", "^lesson dialog$|^lesson create dialog$", "^Tab goes against reading order", "keyboard: the lesson dialogs' fields and buttons"},
     {"tab", "^/home/school$", "^Tab goes against reading order from IconButton#schoolMarkerPin", "keyboard: the map's pins follow the map's order"},
-    {"tab", "^/messages/\\d+$", "^Tab goes against reading order from IconButton#chatAttach to NetworkImage#chatImage$",
-     "keyboard: a conversation's rows, built as they come into view, join Tab's order after the input bar"},
     {"tab", "^work day dialog$", "^Tab goes against reading order", "keyboard: the work day dialog's lengths come after its button"},
     {"contrast", kStaffScreens, "text contrast [2-4]\\.\\d:1, below 4\\.5:1",
      "desktop contrast (desk): the staff's screens' own captions and lesson texts below 4.5:1"},

@@ -12,6 +12,7 @@
 #include "src/shared/dialogs.h"
 #include "src/shared/empty_folder.h"
 #include "src/shared/error_container.h"
+#include "src/shared/focus_chain.h"
 #include "src/shared/fonts.h"
 #include "src/shared/full_screen_page.h"
 #include "src/shared/icon_button.h"
@@ -36,6 +37,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPainter>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QVariantAnimation>
 #include <QStackedWidget>
@@ -226,6 +228,44 @@ class WindowFilling : public QWidget
 {
 public:
     QSize sizeHint() const override { return QSize(1 << 16, 1 << 16); }
+};
+
+// The rows are built after the bar below them joined the window (on every rebuild, and as they
+// scroll into view), so Tab would reach the bar before them: the bar's controls go back after the
+// page's others once the rows are in, and again for each row built later.
+class BarLastInTabOrder : public QObject
+{
+public:
+    BarLastInTabOrder(QWidget *bar, QWidget *page, QObject *parent) : QObject(parent), m_bar(bar), m_page(page)
+    {
+        schedule();
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ChildAdded)
+            schedule();
+        return false;
+    }
+
+private:
+    void schedule()
+    {
+        if (m_pending)
+            return;
+        m_pending = true;
+        QMetaObject::invokeMethod(this, [this] {
+            m_pending = false;
+            if (m_bar && m_page)
+                for (QWidget *stop : tabStopsIn(m_bar))
+                    placeAfterInTabOrder(stop, m_page);
+        }, Qt::QueuedConnection);
+    }
+
+    QPointer<QWidget> m_bar;
+    QPointer<QWidget> m_page;
+    bool m_pending = false;
 };
 
 } // namespace
@@ -703,6 +743,7 @@ QList<QWidget *> MessagesChatView::buildBody()
     days->setObjectName(QStringLiteral("chatDays"));
     days->setContentsMargins(0, 0, 0, 10);
     days->setPreferredWidth(kBubbleWidth + 2 * MessageRow::kSide);
+    days->installEventFilter(new BarLastInTabOrder(m_barStack, this, days));
     out << days;
     return out;
 }

@@ -226,6 +226,39 @@ private slots:
 
     // --- the bubble ---
 
+    // The rows are built after the input bar: Tab still reads the conversation first and the bar
+    // below it last (its field, then the buttons at its right end).
+    void tabReadsTheConversationBeforeTheBarBelowIt()
+    {
+        m_chat = numbered(6);
+        m_chat.messages.append(message(7, "2024-03-01 08:00:00", false, true, kTag));
+        serve();
+        auto router = open("401");
+        MessagesChatView *v = view(router.get());
+        settle(v);
+        router->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(router.get()));
+        auto *attach = v->findChild<QWidget *>("chatAttach");
+        QVERIFY(attach && attach->isVisible());
+        QVERIFY(v->findChild<NetworkImage *>());
+        const auto named = [](QWidget *w) {
+            return w ? QString::fromLatin1(w->metaObject()->className()) + QLatin1Char('#') + w->objectName() : QStringLiteral("none");
+        };
+        attach->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(attach->hasFocus());
+        QTest::keyClick(attach, Qt::Key_Tab);
+        // The bar ends the page (the send button shows only with a text): Tab goes round to the top.
+        QWidget *after = QApplication::focusWidget();
+        QVERIFY2(after && (after->objectName() == QLatin1String("chatSend") || after->objectName() == QLatin1String("appBarBack")),
+                 qPrintable(named(after)));
+        // Back from the field: the conversation's last picture, above the bar.
+        v->field()->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY(v->field()->hasFocus());
+        QTest::keyClick(v->field(), Qt::Key_Backtab, Qt::ShiftModifier);
+        QWidget *before = QApplication::focusWidget();
+        QVERIFY2(before && (qobject_cast<NetworkImage *>(before) || before->findChild<NetworkImage *>()), qPrintable(named(before)));
+    }
+
     void theBubbleShowsLocalTimeReadMarkAndOnlyServicePictures_data()
     {
         QTest::addColumn<QString>("content");
