@@ -2,16 +2,19 @@
 
 #include <cmath>
 
+#include "src/home/parts/home_tile.h"
 #include "src/home/parts/play_card_state.h"
 #include "src/home/parts/quiz_battle_block.h"
 #include "src/home/parts/school_block.h"
 #include "src/school/parts/school_banner.h"
 #include "src/shared/theme.h"
+#include "support/contrast.h"
 #include "support/recording_navigation.h"
 #include "support/ring_pixels.h"
 #include "support/store_fixture.h"
 #include "toolkit/clock.h"
 #include "toolkit/key_value_store.h"
+#include "toolkit/timer_source.h"
 
 #include <QJsonDocument>
 #include <QLabel>
@@ -225,6 +228,51 @@ private slots:
         QVERIFY2(ringPixels() >= 80, qPrintable(QString::number(ringPixels())));
         window.setFocus(Qt::OtherFocusReason);
         QCOMPARE(ringPixels(), 0);
+    }
+
+    // The painted texts of the home page's cards read in both themes: the battle card's "Играть!"
+    // on its pill and a tile's progress figure.
+    void paintedLabelsRead_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::newRow("light") << false;
+        QTest::newRow("dark") << true;
+    }
+    void paintedLabelsRead()
+    {
+        QFETCH(bool, dark);
+        Theme::instance()->setAnimated(false);
+        Theme::instance()->setMode(dark ? Theme::Mode::Dark : Theme::Mode::Light);
+        QuizBattleBlock block(std::nullopt, 2);
+        block.resize(400, 260);
+        block.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&block));
+        PlayCard *card = block.playCard();
+        QImage picture = card->grab().toImage();
+        qreal dpr = picture.devicePixelRatio();
+        // The pill spans the middle of the card, 120 px in from each side.
+        const int pillTop = int((card->height() - 60 - 40) * dpr);
+        const qreal play = contrast::textContrast(picture, QRect(int(130 * dpr), pillTop, int((card->width() - 260) * dpr), int(36 * dpr)));
+        QVERIFY2(play >= 4.5, qPrintable(QStringLiteral("«Играть!» %1:1").arg(play, 0, 'f', 2)));
+
+        KeyValueStore::get("default").write("exams_progress", 46);
+        HomeTileData data{QStringLiteral("Темы, билеты и тесты"), QStringLiteral("/testings"), QStringLiteral("exams"),
+                          QStringLiteral("exams_progress"), QString()};
+        TimerSource::useManual();
+        HomeTile tile(data, 1);
+        tile.resize(180, 90);
+        tile.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tile));
+        QCOMPARE(tile.progressText(), QStringLiteral("46%"));
+        TimerSource::advance(2000); // the tile's entrance starts: its one short fade follows
+        TimerSource::useReal();
+        QVERIFY(tile.fadeStarted());
+        const QRect figureArea(int(120 * dpr), int(8 * dpr), int(52 * dpr), int(24 * dpr));
+        // Read once the fade has run (150 ms).
+        qreal figure = 0;
+        QTRY_VERIFY_WITH_TIMEOUT((figure = contrast::textContrast(tile.grab().toImage(), figureArea)) >= 4.5, 2000);
+        Theme::instance()->setMode(Theme::Mode::Light);
+        QVERIFY2(figure >= 4.5, qPrintable(QStringLiteral("«46%» %1:1").arg(figure, 0, 'f', 2)));
     }
 
     void pressingChangesTheBorderAndATapOpensTheBattles()

@@ -100,7 +100,7 @@ void HomeTile::paintEvent(QPaintEvent *)
     p.drawText(inner, Qt::AlignLeft | Qt::AlignTop, m_data.title);
     if (!m_progressText.isEmpty()) {
         p.setFont(fonts::text(14, 600));
-        p.setPen(kPrimary);
+        p.setPen(Theme::textColor(kPrimary));
         p.drawText(inner, Qt::AlignRight | Qt::AlignTop, m_progressText);
     }
     if (m_categoryIcon) {

@@ -142,7 +142,7 @@ void paintPlayCard(QPainter *p, const QSize &size, qreal dpr, const PlayCardFram
     const QRectF pill(120, size.height() - 60 - pillHeight, qMax(0, size.width() - 240), pillHeight);
     QPainterPath pillPath;
     pillPath.addRoundedRect(pill, pillHeight / 2.0, pillHeight / 2.0);
-    p->fillPath(pillPath, kGreen400);
+    p->fillPath(pillPath, Theme::fillUnderText(kGreen400)); // white reads on a deeper green
     p->setPen(Qt::white);
     p->setFont(labelFont);
     p->drawText(pill, Qt::AlignCenter, QStringLiteral("Играть!"));
