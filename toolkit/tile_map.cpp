@@ -1,5 +1,7 @@
 #include "toolkit/tile_map.h"
 
+#include "toolkit/focus_chain.h"
+
 #include "toolkit/network_access.h"
 #include "toolkit/settings.h"
 
@@ -12,6 +14,7 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -187,6 +190,39 @@ void TileMapView::layoutMarkers()
         m.view->move(int(std::lround(at.x() - s.width() / 2.0)), int(std::lround(at.y() - s.height() / 2.0)));
         m.view->raise();
     }
+    chainMarkersInReadingOrder();
+}
+
+// Tab goes through the markers as they read on the map: by rows from the top (markers that
+// overlap in height share a row), each row from the left.
+void TileMapView::chainMarkersInReadingOrder()
+{
+    QList<QWidget *> views;
+    for (const MapMarker &m : std::as_const(m_markers))
+        if (m.view)
+            views << m.view;
+    std::sort(views.begin(), views.end(), [](const QWidget *a, const QWidget *b) { return a->y() < b->y(); });
+    QList<QWidget *> order;
+    for (qsizetype start = 0; start < views.size();) {
+        qsizetype end = start + 1;
+        int bottom = views.at(start)->geometry().bottom();
+        while (end < views.size() && views.at(end)->y() <= bottom) {
+            bottom = std::max(bottom, views.at(end)->geometry().bottom());
+            ++end;
+        }
+        QList<QWidget *> row = views.mid(start, end - start);
+        std::stable_sort(row.begin(), row.end(), [](const QWidget *a, const QWidget *b) { return a->x() < b->x(); });
+        order << row;
+        start = end;
+    }
+    QList<QPointer<QWidget>> kept(order.cbegin(), order.cend());
+    if (kept == m_chained)
+        return; // a pan that kept the order
+    m_chained = kept;
+    QList<QWidget *> stops;
+    for (QWidget *view : std::as_const(order))
+        stops << focus_chain::tabStops(view);
+    focus_chain::chain(stops);
 }
 
 void TileMapView::request(const TileKey &key)

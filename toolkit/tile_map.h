@@ -108,6 +108,7 @@ private:
 
     void placeCamera();
     void layoutMarkers();
+    void chainMarkersInReadingOrder();
     void request(const TileKey &key);
     QPointF toScreen(const GeoPoint &point) const;
     void zoomAround(const QPointF &screen, double zoom);
@@ -115,6 +116,7 @@ private:
     QPointer<MapController> m_controller;
     MapOptions m_options;
     QVector<MapMarker> m_markers;
+    QList<QPointer<QWidget>> m_chained;
     QHash<TileKey, QPixmap> m_tiles;
     QHash<TileKey, QPointer<QNetworkReply>> m_pending;
     QSet<TileKey> m_failed;

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QSet>
 #include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTextDocumentFragment>
@@ -402,6 +403,73 @@ bool startsNextColumn(QWidget *a, QWidget *b)
     return ca != cb && cb.left() >= ca.right() && cb.top() < ca.bottom() && ca.top() < cb.bottom();
 }
 
+struct Cell {
+    int index;
+    QString name;
+    QRect rect; // in the window
+};
+
+// Where the widgets of `member`'s kind stand beside it: a grid that changed (another month) has
+// other places.
+QList<QRect> groupShape(const QWidget *member)
+{
+    QList<QRect> shape;
+    if (!member->parentWidget())
+        return shape;
+    for (QObject *o : member->parentWidget()->children())
+        if (auto *w = qobject_cast<QWidget *>(o); w && w->metaObject() == member->metaObject() && w->isVisible())
+            shape << inWindow(w, w->rect());
+    std::sort(shape.begin(), shape.end(), [](const QRect &a, const QRect &b) {
+        return a.top() != b.top() ? a.top() < b.top() : a.left() < b.left();
+    });
+    return shape;
+}
+
+// From the Tab stop `stop`, each arrow key is pressed while it moves the focus to another place
+// of the same grid, and as often back; the indices of `cells` the focus stood on. A grid that
+// cells are made again for on each move (a calendar) is followed by place and name.
+QSet<int> reachedByArrows(QWidget *stop, const QList<Cell> &cells)
+{
+    QSet<int> out;
+    QWidget *window = stop->window();
+    const QMetaObject *kind = stop->metaObject();
+    const QList<QRect> shape = groupShape(stop);
+    stop->setFocus(Qt::TabFocusReason);
+    QCoreApplication::processEvents();
+    const auto inGrid = [&](const QWidget *w) { return w && w->metaObject() == kind && groupShape(w) == shape; };
+    const std::pair<Qt::Key, Qt::Key> arrows[] = {
+        {Qt::Key_Right, Qt::Key_Left}, {Qt::Key_Left, Qt::Key_Right}, {Qt::Key_Down, Qt::Key_Up}, {Qt::Key_Up, Qt::Key_Down}};
+    for (const auto &[key, back] : arrows) {
+        int moves = 0;
+        for (int step = 0; step <= cells.size(); ++step) {
+            QWidget *before = QApplication::focusWidget();
+            if (!inGrid(before))
+                break;
+            const QRect from = inWindow(before, before->rect());
+            QTest::keyClick(window->windowHandle(), key);
+            QCoreApplication::processEvents();
+            QWidget *now = QApplication::focusWidget();
+            if (!inGrid(now)) {
+                if (now && now != before)
+                    ++moves; // out of the grid: back with the others
+                break;
+            }
+            const QRect at = inWindow(now, now->rect());
+            if (now == before || at == from)
+                break; // the arrow does not move (or scrolled the page)
+            ++moves;
+            for (const Cell &cell : cells)
+                if (cell.rect == at && cell.name == describe(now))
+                    out.insert(cell.index);
+        }
+        for (int i = 0; i < moves; ++i) {
+            QTest::keyClick(window->windowHandle(), back);
+            QCoreApplication::processEvents();
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 QStringList checkTabOrder(QWidget *scope)
@@ -446,8 +514,24 @@ QStringList checkTabOrder(QWidget *scope)
                 order.append(i);
         }
     }
+    // A grid with one Tab stop (a month's days): a cell counts as reached when Tab reaches one
+    // of its kind beside it and the arrow keys then move there.
+    QSet<int> byArrows;
+    for (QWidget *stop : std::as_const(reached)) {
+        if (!stop)
+            continue;
+        QList<Cell> cells;
+        for (int i = 0; i < buttons.size(); ++i) {
+            QWidget *b = buttons.at(i).widget;
+            if (!order.contains(i) && b && b->isVisible() && b->parentWidget() == stop->parentWidget() &&
+                b->metaObject() == stop->metaObject())
+                cells.append({i, buttons.at(i).name, buttons.at(i).rect});
+        }
+        if (!cells.isEmpty())
+            byArrows.unite(reachedByArrows(stop, cells));
+    }
     for (int i = 0; i < buttons.size(); ++i)
-        if (!order.contains(i) && buttons.at(i).widget && buttons.at(i).widget->isVisible())
+        if (!order.contains(i) && !byArrows.contains(i) && buttons.at(i).widget && buttons.at(i).widget->isVisible())
             out << QStringLiteral("Tab never reaches %1").arg(buttons.at(i).name);
     for (qsizetype i = 1; i < order.size(); ++i) {
         const QRect a = buttons.at(order.at(i - 1)).rect, b = buttons.at(order.at(i)).rect;

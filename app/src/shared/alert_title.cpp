@@ -26,8 +26,10 @@ AlertTitle::AlertTitle(const QString &title, QList<QWidget *> actions, bool disa
     m_title = new TextLabel(title, titleFont(), [] { return Theme::instance()->colors().text; }, this);
     m_title->setContentsMargins(0, 9, 0, 9);
     row->addWidget(m_title, 1, Qt::AlignTop);
-    for (QWidget *action : actions)
+    for (QWidget *action : actions) {
+        action->setParent(this); // before the close button for Tab, as they stand
         row->addWidget(action, 0, Qt::AlignTop);
+    }
     m_close = new IconButton(Icons::outlined(Icons::close), 24, [] {
         QColor c = Theme::instance()->colors().text;
         c.setAlphaF(c.alphaF() * 0.5f);

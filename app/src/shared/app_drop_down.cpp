@@ -2,15 +2,18 @@
 
 #include "src/shared/fonts.h"
 #include "src/shared/icons.h"
+#include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QListView>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
 #include <QStyledItemDelegate>
+#include <QTimer>
 
 namespace {
 constexpr int kRowHeight = 40;
@@ -148,4 +151,29 @@ void AppDropDown::paintEvent(QPaintEvent *)
     p.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
                fontMetrics().elidedText(currentText(), Qt::ElideRight, qMax(0, text.width())));
     Icons::paint(&p, arrow, Icons::rounded(Icons::arrowDropDown), kArrowSize, kPrimary);
+    if (hasFocus()) {
+        QPainterPath ring;
+        ring.addRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 10, 10);
+        KeyboardTap::paintFocusRing(p, this, ring);
+    }
+}
+
+void AppDropDown::hidePopup()
+{
+    QComboBox::hidePopup();
+    // The list takes Enter before its key press, which then reaches the field: that one must not
+    // open the list again.
+    m_justClosed = true;
+    QTimer::singleShot(0, this, [this] { m_justClosed = false; });
+}
+
+void AppDropDown::keyPressEvent(QKeyEvent *event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !isEditable() &&
+        !(event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        if (!m_justClosed)
+            showPopup();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
 }

@@ -15,6 +15,7 @@ public:
     // Without a frame the field draws only its text and arrow (a holder draws the box).
     void setFramed(bool framed);
     void showPopup() override;
+    void hidePopup() override;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
@@ -29,8 +30,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    // Enter opens the list as Space and a click do.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QPointer<QWidget> m_anchor;
     bool m_framed = true;
+    bool m_justClosed = false;
 };

@@ -7,6 +7,7 @@
 #include "src/shared/surface.h"
 #include "src/shared/svg_picture.h"
 #include "src/shared/theme.h"
+#include "toolkit/focus_chain.h"
 #include "toolkit/navigation.h"
 #include "toolkit/overlay.h"
 #include "toolkit/router/router.h"
@@ -26,7 +27,16 @@ DialogFrame::DialogFrame(QWidget *parent) : QWidget(parent), m_layout(new QVBoxL
     Theme::watch(this);
 }
 
-void DialogFrame::setTitle(QWidget *title) { m_layout->insertWidget(0, title); }
+void DialogFrame::setTitle(QWidget *title)
+{
+    m_layout->insertWidget(0, title);
+    // A title set after the content still comes first for Tab, as it reads.
+    QList<QWidget *> order = focus_chain::tabStops(title);
+    for (QWidget *w : focus_chain::tabStops(this))
+        if (!order.contains(w))
+            order.append(w);
+    focus_chain::chain(order);
+}
 
 void DialogFrame::setContent(QWidget *content, QMargins padding, int contentWidth)
 {

@@ -1,6 +1,10 @@
 #include "support/test_main.h"
 
 #include "src/classes/exam_records.h"
+#include "src/profile/classes/profile.h"
+#include "src/schedule/calendar/event/fields/picker_card.h"
+#include "src/schedule/calendar/parts/calendar_bar_button.h"
+#include "src/school/parts/school_users_list.h"
 #include "src/shared/app_segmented_control.h"
 #include "src/shared/app_text_input_control.h"
 #include "src/shared/category_block.h"
@@ -21,7 +25,8 @@
 #include <QVBoxLayout>
 
 namespace {
-enum class Control { WideTile, LibraryTile, GuestNotice, CategoryChip, Segments, TextButton, Button, Row };
+enum class Control { WideTile, LibraryTile, GuestNotice, CategoryChip, Segments, TextButton, Button, Row, CalendarBar,
+                     SchoolUser, PickerHeader, PickerRow };
 }
 Q_DECLARE_METATYPE(Control)
 
@@ -66,6 +71,36 @@ class KeyboardControlsTest : public QObject
             row->setOnTap(count);
             row->setMinimumSize(200, 48);
             return row;
+        }
+        case Control::CalendarBar: {
+            // It stands on the teal app bar.
+            auto *bar = new QWidget;
+            bar->setStyleSheet(QStringLiteral("background: #0098B9"));
+            auto *button = new CalendarBarButton(Icons::rounded(Icons::close), QStringLiteral("Сводка"), count, bar);
+            button->setCaptionShown(true);
+            bar->setFixedSize(button->sizeHint() + QSize(8, 8));
+            button->move(4, 4);
+            return bar;
+        }
+        case Control::SchoolUser: {
+            Profile profile;
+            profile.id = 102;
+            profile.name = QStringLiteral("Иванов Алексей Петрович");
+            return new SchoolUserRow(profile, 0, {}, false);
+        }
+        case Control::PickerHeader:
+        case Control::PickerRow: {
+            auto *card = new PickerCard(QStringLiteral("Инструктор"));
+            card->setHeader(QStringLiteral("Не выбран"));
+            if (kind == Control::PickerHeader) {
+                connect(card, &PickerCard::headerTapped, this, count);
+                return card;
+            }
+            card->setHeaderEnabled(false, false);
+            card->setSearchButton(PickerCard::SearchButton::Hidden);
+            card->setRows({PickerRow{QStringLiteral("Сергей Волков"), {}, {}, {}, {}, {}, count, {}}});
+            card->setListShown(true);
+            return card;
         }
         }
         return nullptr;
@@ -188,6 +223,10 @@ private slots:
         QTest::newRow("text button") << Control::TextButton << true;
         QTest::newRow("button") << Control::Button << true;
         QTest::newRow("row") << Control::Row << true;
+        QTest::newRow("calendar bar button") << Control::CalendarBar << false;
+        QTest::newRow("school user row") << Control::SchoolUser << false;
+        QTest::newRow("picker header") << Control::PickerHeader << false;
+        QTest::newRow("picker row") << Control::PickerRow << false;
     }
 
     void everyControlWorksFromTheKeyboard()
@@ -208,17 +247,18 @@ private slots:
             QTRY_VERIFY(m_before->hasFocus());
             const QImage unfocused = look(control);
             QTest::keyClick(m_before, Qt::Key_Tab);
-            QVERIFY2(control->hasFocus(), "Tab does not reach the control");
+            QVERIFY2(control->hasFocus() || control->isAncestorOf(QApplication::focusWidget()), "Tab does not reach the control");
             QVERIFY2(look(control) != unfocused, "no focus ring");
         }
 
+        QWidget *focused = QApplication::focusWidget();
         const int before = taps();
         if (kind == Control::Segments)
-            QTest::keyClick(control, Qt::Key_Right);
-        QTest::keyClick(control, Qt::Key_Return);
-        QCOMPARE(taps(), before + 1);
-        QTest::keyClick(control, Qt::Key_Space);
-        QCOMPARE(taps(), before + 2);
+            QTest::keyClick(focused, Qt::Key_Right);
+        QTest::keyClick(focused, Qt::Key_Return);
+        QTRY_COMPARE(taps(), before + 1); // a picker's row runs its tap on the next turn
+        QTest::keyClick(focused, Qt::Key_Space);
+        QTRY_COMPARE(taps(), before + 2);
         if (kind == Control::Segments)
             QCOMPARE(static_cast<AppSegmentedControl *>(control)->selectedIndex(), 1);
 

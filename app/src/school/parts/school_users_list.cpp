@@ -10,6 +10,7 @@
 #include "src/shared/loading_indicator.h"
 #include "src/shared/primary_button.h"
 #include "src/shared/surface.h"
+#include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
 #include "src/shared/wide_layout.h"
 #include "toolkit/lazy_column.h"
@@ -26,6 +27,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QVariantAnimation>
 
@@ -148,6 +150,7 @@ SchoolUserRow::SchoolUserRow(const Profile &profile, int index, std::function<vo
     for (QWidget *w : findChildren<QWidget *>())
         w->setAttribute(Qt::WA_TransparentForMouseEvents);
     new LongPress(this, [this] { longPress(); });
+    new KeyboardTap(this, [this] { tap(); });
     if (!enters)
         return;
 
@@ -207,6 +210,16 @@ void SchoolUserRow::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
         tap();
+}
+
+void SchoolUserRow::paintEvent(QPaintEvent *)
+{
+    if (!hasFocus())
+        return;
+    QPainter p(this);
+    QPainterPath ring;
+    ring.addRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 8, 8);
+    KeyboardTap::paintFocusRing(p, this, ring);
 }
 
 SchoolUsersList::SchoolUsersList(const QString &emptyTitle, const QString &emptySubtitle, std::function<void()> onLoadMore,

@@ -33,6 +33,7 @@ public:
 
 protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *) override;
 
 private:
     Profile m_profile;

@@ -21,7 +21,6 @@ CalendarBarButton::CalendarBarButton(IconData icon, const QString &caption, std:
                                      QWidget *parent)
     : TapArea(parent), m_icon(icon), m_caption(caption), m_onPressed(std::move(onPressed))
 {
-    setFocusPolicy(Qt::NoFocus);
     setOnTap([this] { press(); });
     setFixedHeight(40);
     setFixedWidth(sizeHint().width());
@@ -90,5 +89,11 @@ void CalendarBarButton::paintEvent(QPaintEvent *)
         p.setPen(QColor(255, 255, 255, 242));
         p.setFont(fonts::montserrat(14, 600));
         p.drawText(QRect(x, 0, width() - x, height()), Qt::AlignVCenter | Qt::AlignLeft, m_caption);
+    }
+    if (hasFocus()) {
+        // White as the icon: the accent would vanish on the bar.
+        p.setPen(QPen(Qt::white, 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 8, 8);
     }
 }

@@ -12,6 +12,7 @@
 #include "src/shared/primary_button.h"
 #include "src/shared/surface.h"
 #include "src/shared/theme.h"
+#include "toolkit/focus_chain.h"
 #include "toolkit/long_press.h"
 #include "toolkit/overlay.h"
 
@@ -205,6 +206,8 @@ void WorkdayConfig::build()
         auto *lengths = new AppSegmentedControl(items, [this](const QVariant &v) { durationChange(v.toInt()); }, selected);
         lengths->setObjectName(QStringLiteral("lengths"));
         m_lengthBox->addWidget(lengths);
+        // Made again on each change: Tab still reaches it before the button under it.
+        focus_chain::chain(focus_chain::tabStops(lengths) << applyButton());
     }
     m_footer->showState(m_error, m_saving);
 }

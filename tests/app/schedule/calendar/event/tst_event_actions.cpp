@@ -18,6 +18,7 @@
 
 #include "src/shared/surface.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QVBoxLayout>
 
@@ -113,6 +114,47 @@ private slots:
         dialog = open(button);
         QCOMPARE(button->reasonList()->currentText(), QStringLiteral("Не выбрано"));
         QVERIFY(!button->confirmButton()->isUsable());
+    }
+
+    // Tab to the button, Enter, Tab to the reasons, the list opened and a reason picked by keys,
+    // Tab to the confirmation and Enter: the lesson is cancelled without the mouse.
+    void aLessonIsCancelledByKeysAlone()
+    {
+        m_service.onJson("POST", kCancel, QJsonObject{{"status", "success"}});
+        auto *button = make<EventCancelButton>(lessonWith());
+        m_host->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_host));
+        QWindow *window = m_host->windowHandle();
+        const auto tabTo = [window](QWidget *target) {
+            for (int i = 0; i < 12 && QApplication::focusWidget() != target; ++i)
+                QTest::keyClick(window, Qt::Key_Tab);
+            return QApplication::focusWidget() == target;
+        };
+        QVERIFY(tabTo(button->button()));
+        QTest::keyClick(window, Qt::Key_Return);
+        QPointer<OverlayRoute> dialog = button->dialog();
+        QVERIFY(dialog);
+        QComboBox *reasons = button->reasonList();
+        const QImage unfocused = reasons->grab().toImage();
+        QVERIFY2(tabTo(reasons), "Tab never reaches the reasons");
+        QVERIFY2(reasons->grab().toImage() != unfocused, "the reasons show no focus");
+
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_VERIFY(reasons->view()->isVisible());
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(window, Qt::Key_Down);
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_VERIFY(!reasons->view()->isVisible());
+        QCOMPARE(button->cancelReason(), QStringLiteral("Инструктор болен"));
+        QTest::keyClick(window, Qt::Key_Up); // the closed list steps too
+        QCOMPARE(button->cancelReason(), QStringLiteral("Авто на экзамене"));
+
+        QVERIFY(tabTo(button->confirmButton()));
+        QTest::keyClick(window, Qt::Key_Return);
+        QTRY_COMPARE(m_canceled, 1);
+        QCOMPARE(m_service.lastRequest().jsonObject(),
+                 (QJsonObject{{"is_canceled", true}, {"cancel_reason", "Авто на экзамене"}}));
+        QVERIFY(isGone(dialog));
     }
 
     void eachActionPostsItsBody_data()

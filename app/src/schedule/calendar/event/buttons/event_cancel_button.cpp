@@ -42,7 +42,6 @@ OverlayRoute *EventCancelButton::openCancelDialog()
     column->addCaption(QStringLiteral("Выберите причину"));
     auto *list = new AppDropDown(column);
     list->setObjectName(QStringLiteral("cancelReason"));
-    list->setFocusPolicy(Qt::NoFocus);
     list->setFixedHeight(48);
     list->addItems(m_cancelReasons);
     list->setCurrentIndex(0);

@@ -85,7 +85,6 @@ EventDateTimeSelector::EventDateTimeSelector(const QDateTime &startTime, const Q
     lengthColumn->addWidget(caption(QStringLiteral("Минут"), this));
     if (!customDuration) {
         m_list = new AppDropDown(this);
-        m_list->setFocusPolicy(Qt::NoFocus);
         m_list->setFramed(false);
         for (int d : std::as_const(m_durations))
             m_list->addItem(QString::number(d), d);

@@ -6,6 +6,7 @@
 #include "src/shared/fonts.h"
 #include "src/shared/icon_button.h"
 #include "src/shared/surface.h"
+#include "src/shared/tap_area.h"
 #include "src/shared/theme.h"
 #include "src/shared/tap_area.h"
 #include "toolkit/lazy_column.h"
@@ -109,9 +110,21 @@ public:
             layout->addWidget(new GlyphView(row.trailingIcon, 18, row.color, this));
         if (row.onLongPress)
             new LongPress(this, row.onLongPress);
+        if (m_row.onTap)
+            new KeyboardTap(this, [this] { QTimer::singleShot(0, this, [this] { m_row.onTap(); }); });
     }
 
 protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        if (!hasFocus())
+            return;
+        QPainter p(this);
+        QPainterPath ring;
+        ring.addRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 6, 6);
+        KeyboardTap::paintFocusRing(p, this, ring);
+    }
+
     void mouseReleaseEvent(QMouseEvent *event) override
     {
         if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && m_row.onTap)
@@ -146,6 +159,7 @@ PickerCard::PickerCard(const QString &caption, QWidget *parent) : QWidget(parent
     m_headerButton = new QWidget(m_header);
     m_headerButton->installEventFilter(this);
     m_headerButton->setCursor(Qt::PointingHandCursor);
+    m_headerKeys = new KeyboardTap(m_headerButton, [this] { tapHeader(); });
     auto *buttonRow = new QHBoxLayout(m_headerButton);
     buttonRow->setContentsMargins(15, 0, 10, 0);
     buttonRow->setSpacing(8);
@@ -206,6 +220,7 @@ void PickerCard::setHeaderEnabled(bool enabled, bool transparent)
     m_headerEnabled = enabled;
     m_transparent = transparent;
     m_headerButton->setCursor(enabled ? Qt::PointingHandCursor : Qt::ArrowCursor);
+    m_headerKeys->setActive(enabled);
     update();
 }
 
@@ -294,6 +309,13 @@ bool PickerCard::eventFilter(QObject *watched, QEvent *event)
         if (me->button() == Qt::LeftButton && m_headerButton->rect().contains(me->position().toPoint()))
             tapHeader();
         return true;
+    }
+    if (watched == m_headerButton && event->type() == QEvent::Paint && m_headerButton->hasFocus()) {
+        QPainter p(m_headerButton);
+        QPainterPath ring;
+        ring.addRoundedRect(QRectF(m_headerButton->rect()).adjusted(1.5, 1.5, -1.5, -1.5), 8, 8);
+        KeyboardTap::paintFocusRing(p, m_headerButton, ring);
+        return false;
     }
     if (watched->objectName() == QLatin1String("pickerCard") && event->type() == QEvent::Paint) {
         auto *card = static_cast<QWidget *>(watched);

@@ -10,6 +10,7 @@
 
 class Avatar;
 class IconButton;
+class KeyboardTap;
 class QLineEdit;
 class QVBoxLayout;
 class Spinner;
@@ -69,6 +70,7 @@ protected:
 private:
     QWidget *m_header;
     QWidget *m_headerButton;
+    KeyboardTap *m_headerKeys;
     TextLabel *m_headerText;
     QWidget *m_headerIcon;
     IconData m_headerIconData;
