@@ -167,13 +167,8 @@ constexpr char kStaffScreens[] =
 const Expected kExpectedFailures[] = {
     // Keyboard and desktop.
     {"tab", ".",
-     "^Tab never reaches (QWidget(?!#)|CalendarCell|ExamAnswerTile|SchoolUserRow|CalendarBarButton|"
-     "SchoolBanner|DrivingCard|LastBattleButton|"
-     "HomeTile|AppDropDown)\\b",
+     "^Tab never reaches (ExamAnswerTile|SchoolBanner|DrivingCard|LastBattleButton|HomeTile)\\b",
      "keyboard: controls with a tap action that are no Tab stops (cards, cells, answers, rows)"},
-    {"tab", "^lesson dialog$|^lesson create dialog$", "^Tab goes against reading order", "keyboard: the lesson dialogs' fields and buttons"},
-    {"tab", "^/home/school$", "^Tab goes against reading order from IconButton#schoolMarkerPin", "keyboard: the map's pins follow the map's order"},
-    {"tab", "^work day dialog$", "^Tab goes against reading order", "keyboard: the work day dialog's lengths come after its button"},
     {"contrast", kStaffScreens, "text contrast [2-4]\\.\\d:1, below 4\\.5:1",
      "desktop contrast (desk): the staff's screens' own captions and lesson texts below 4.5:1"},
     // Found by the sweep, not yet taken up by anyone.

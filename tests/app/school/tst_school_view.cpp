@@ -8,6 +8,7 @@
 #include "src/shared/primary_button.h"
 #include "src/shared/scaffold_unifed.h"
 #include "support/fake_service.h"
+#include "support/tab_walk.h"
 #include "support/recording_launcher.h"
 #include "support/store_fixture.h"
 #include "toolkit/key_value_store.h"
@@ -16,7 +17,9 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLineEdit>
 #include <QMouseEvent>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -176,6 +179,33 @@ private slots:
         QTRY_VERIFY(window.findChild<QWidget *>("addressDialog"));
         window.findChild<PrimaryButton *>("openInMaps")->press();
         QCOMPARE(launcher.opened, QList<QUrl>{launcher::mapUrl(55.7887, 49.1221)});
+    }
+
+    // Tab goes through the pins as the map reads, whatever order the school lists its places in:
+    // the top row from the left, then down.
+    void tabVisitsThePinsInReadingOrder()
+    {
+        QWidget window;
+        window.resize(800, 600);
+        auto *column = new QVBoxLayout(&window);
+        auto *before = new QLineEdit(&window);
+        column->addWidget(before);
+        const DrivingSchool school = DrivingSchool::fromJson(schoolJson(
+            7, QJsonArray{location(1, "red", 55.70, 49.10), location(2, "", 55.80, 49.20), location(3, "", 55.75, 49.05),
+                          location(4, "red", 55.80, 49.00)}));
+        MapController controller;
+        column->addWidget(school_details::mapBlock(school_details::markers(school, &window), &controller));
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        before->setFocus(Qt::TabFocusReason);
+        QList<QWidget *> pins = tab_walk::round(&window);
+        pins.removeAll(before);
+        QCOMPARE(pins.size(), 4);
+        for (QWidget *pin : std::as_const(pins))
+            QCOMPARE(pin->objectName(), QStringLiteral("schoolMarkerPin"));
+        const QString against = tab_walk::againstReadingOrder(pins);
+        QVERIFY2(against.isEmpty(), qPrintable(against));
     }
 
     void theScreenRewritesTheStoredSchool()

@@ -1,4 +1,5 @@
 #include "support/app_window.h"
+#include "support/tab_walk.h"
 #include "support/test_main.h"
 
 #include "src/main_with_tabs/velora_app.h"
@@ -6,6 +7,9 @@
 #include "src/schedule/config/calendar_config_view.h"
 #include "src/schedule/config/dialogs/option_dialogs.h"
 #include "src/schedule/config/dialogs/workday_config.h"
+#include "src/shared/alert_title.h"
+#include "src/shared/app_segmented_control.h"
+#include "src/shared/icon_button.h"
 #include "src/shared/primary_button.h"
 #include "src/shared/surface.h"
 #include "src/shared/theme.h"
@@ -293,6 +297,36 @@ private slots:
             QString failure;
             QTRY_VERIFY2((failure = contrast::below(note, note->fullText())).isEmpty(), qPrintable(failure));
         }
+    }
+
+    // The lengths stand above the button: Tab reaches them first, also after a length is picked
+    // by keys (the lengths are made again), and the pick keeps the keyboard.
+    void workdayDialogTabsAsItReads()
+    {
+        QWidget window;
+        window.resize(900, 700);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto *dialog = new WorkdayConfig({}, QString("08:00"), QString("20:00"), 90);
+        OverlayRoute *route = showOptionDialog(dialog, &window, "График занятий", 420);
+        QCoreApplication::processEvents();
+        const auto checkOrder = [&] {
+            route->findChild<AlertTitle *>()->closeButton()->setFocus(Qt::TabFocusReason);
+            const QList<QWidget *> order = tab_walk::round(&window);
+            auto *lengths = dialog->findChild<AppSegmentedControl *>("lengths");
+            QVERIFY(order.contains(lengths) && order.contains(dialog->applyButton()));
+            const QString against = tab_walk::againstReadingOrder(order);
+            QVERIFY2(against.isEmpty(), qPrintable(against));
+        };
+        checkOrder();
+        dialog->findChild<AppSegmentedControl *>("lengths")->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(window.windowHandle(), Qt::Key_Right);
+        QTest::keyClick(window.windowHandle(), Qt::Key_Space);
+        QCOMPARE(dialog->duration(), std::optional<int>(120));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the lengths made before
+        QCOMPARE(QApplication::focusWidget(), dialog->findChild<AppSegmentedControl *>("lengths"));
+        checkOrder();
     }
 
     void privateCalendarStandsAlone()

@@ -194,6 +194,8 @@ void WorkdayConfig::build()
 {
     m_startText->setText(WorkdayTimes::text(m_times.start));
     m_endText->setText(WorkdayTimes::text(m_times.end));
+    const QLayoutItem *old = m_lengthBox->count() ? m_lengthBox->itemAt(0) : nullptr;
+    const bool lengthsHadFocus = old && old->widget() && old->widget()->hasFocus(); // a pick by arrow keys
     clearLayout(m_lengthBox);
     if (!m_anyLength) {
         QList<AppSegmentedControlItem> items;
@@ -208,6 +210,10 @@ void WorkdayConfig::build()
         m_lengthBox->addWidget(lengths);
         // Made again on each change: Tab still reaches it before the button under it.
         focus_chain::chain(focus_chain::tabStops(lengths) << applyButton());
+        if (lengthsHadFocus) {
+            lengths->show(); // a hidden widget takes no focus; the layout would show it next turn
+            lengths->setFocus(Qt::OtherFocusReason);
+        }
     }
     m_footer->showState(m_error, m_saving);
 }

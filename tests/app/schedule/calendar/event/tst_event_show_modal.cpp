@@ -1,6 +1,7 @@
 // The lesson view dialog over the calendar and the home page: opening the page, closing after
 // a cancellation or a score.
 #include "support/app_window.h"
+#include "support/tab_walk.h"
 #include "support/test_main.h"
 
 #include "../calendar_fixture.h"
@@ -149,6 +150,27 @@ private slots:
         click(message);
         QTRY_VERIFY(routes().isEmpty());
         QTRY_COMPARE(router()->currentPath(), QString("/messages/102"));
+    }
+
+    // Tab goes through the dialog as it reads: the title row's open and close buttons first,
+    // then the lesson's buttons, and round to the title again.
+    void tabFollowsTheDialogsReadingOrder()
+    {
+        EventShowModal *modal = tapTakenLesson({{"status", 1}});
+        QVERIFY(modal);
+        m_app->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_app.get()));
+        OverlayRoute *dialog = routes().last();
+        auto *open = dialog->findChild<IconButton *>("openLessonPage");
+        QVERIFY(open);
+        open->setFocus(Qt::TabFocusReason);
+        const QList<QWidget *> order = tab_walk::round(m_app.get());
+        QVERIFY2(order.size() >= 4, qPrintable(QString::number(order.size())));
+        QCOMPARE(order.at(1), dialog->findChild<AlertTitle *>()->closeButton());
+        for (QWidget *w : std::as_const(order))
+            QVERIFY(dialog->isAncestorOf(w));
+        const QString against = tab_walk::againstReadingOrder(order);
+        QVERIFY2(against.isEmpty(), qPrintable(against));
     }
 
     void fromTheCalendarATapBesideKeepsTheDialog()
