@@ -27,7 +27,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QPointer>
 #include <QVariantAnimation>
 
@@ -217,9 +216,7 @@ void SchoolUserRow::paintEvent(QPaintEvent *)
     if (!hasFocus())
         return;
     QPainter p(this);
-    QPainterPath ring;
-    ring.addRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 8, 8);
-    KeyboardTap::paintFocusRing(p, this, ring);
+    KeyboardTap::paintFocusRing(p, this, KeyboardTap::ringShape(this, 8));
 }
 
 SchoolUsersList::SchoolUsersList(const QString &emptyTitle, const QString &emptySubtitle, std::function<void()> onLoadMore,

@@ -120,9 +120,7 @@ protected:
         if (!hasFocus())
             return;
         QPainter p(this);
-        QPainterPath ring;
-        ring.addRoundedRect(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), 6, 6);
-        KeyboardTap::paintFocusRing(p, this, ring);
+        KeyboardTap::paintFocusRing(p, this, KeyboardTap::ringShape(this, 6));
     }
 
     void mouseReleaseEvent(QMouseEvent *event) override
@@ -312,9 +310,7 @@ bool PickerCard::eventFilter(QObject *watched, QEvent *event)
     }
     if (watched == m_headerButton && event->type() == QEvent::Paint && m_headerButton->hasFocus()) {
         QPainter p(m_headerButton);
-        QPainterPath ring;
-        ring.addRoundedRect(QRectF(m_headerButton->rect()).adjusted(1.5, 1.5, -1.5, -1.5), 8, 8);
-        KeyboardTap::paintFocusRing(p, m_headerButton, ring);
+        KeyboardTap::paintFocusRing(p, m_headerButton, KeyboardTap::ringShape(m_headerButton, 8));
         return false;
     }
     if (watched->objectName() == QLatin1String("pickerCard") && event->type() == QEvent::Paint) {
