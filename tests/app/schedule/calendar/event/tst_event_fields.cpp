@@ -95,7 +95,7 @@ private slots:
         if (fixed.isEmpty()) {
             QVERIFY(field->durationList());
             QCOMPARE(field->durationList()->currentText(), QString::number(minutes));
-            QCOMPARE(field->durationList()->focusPolicy(), Qt::NoFocus);
+            QVERIFY(field->durationList()->focusPolicy() & Qt::TabFocus); // the keyboard reaches the list
         } else {
             QVERIFY(!field->durationList());
             QCOMPARE(field->fixedDurationText(), fixed);
