@@ -157,7 +157,8 @@ void PrimaryButton::paintEvent(QPaintEvent *)
         background = isUsable() ? Theme::fillUnderText(m_options.color) : (dark ? QColor::fromRgba(0xFF29252D) : QColor(0, 0, 0, 13));
     p.fillPath(path, background);
     if (isUsable() && (m_down || m_hover)) {
-        const QColor ink = m_options.fill ? QColor(255, 255, 255, m_down ? 40 : 20)
+        // On a fill the ink darkens: lightening it would take the white title below 4.5:1.
+        const QColor ink = m_options.fill ? QColor(0, 0, 0, m_down ? 40 : 20)
                                           : QColor(m_options.color.red(), m_options.color.green(), m_options.color.blue(), m_down ? 40 : 20);
         p.fillPath(path, ink);
     }

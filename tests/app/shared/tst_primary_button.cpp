@@ -231,6 +231,34 @@ private slots:
         QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1:1 on %2").arg(ratio, 0, 'f', 2).arg(QColor(background).name())));
     }
 
+    // Under the pointer, and while pressed, a filled button's white title still reads.
+    void hoveredAndPressedTitlesRead_data()
+    {
+        QTest::addColumn<bool>("dark");
+        QTest::addColumn<bool>("press");
+        for (bool dark : {false, true})
+            for (bool press : {false, true})
+                QTest::addRow("%s, %s", press ? "pressed" : "hovered", dark ? "dark" : "light") << dark << press;
+    }
+    void hoveredAndPressedTitlesRead()
+    {
+        QFETCH(bool, dark);
+        QFETCH(bool, press);
+        Theme::instance()->setMode(dark ? Theme::Mode::Dark : Theme::Mode::Light);
+        PrimaryButtonOptions o;
+        o.title = QStringLiteral("Создать");
+        PrimaryButton *b = button(o);
+        QTest::mouseMove(b, b->rect().center());
+        QTRY_VERIFY(b->underMouse());
+        if (press)
+            QTest::mousePress(b, Qt::LeftButton, {}, b->rect().center());
+        QRgb background = 0;
+        const qreal ratio = contrast::textContrast(b->grab().toImage(), QRect(10, 6, b->width() - 20, b->height() - 12), &background);
+        if (press)
+            QTest::mouseRelease(b, Qt::LeftButton, {}, QPoint(-5, -5));
+        QVERIFY2(ratio >= 4.5, qPrintable(QStringLiteral("%1:1 on %2").arg(ratio, 0, 'f', 2).arg(QColor(background).name())));
+    }
+
     // A dimmed button is still a Tab stop: Tab onto it must show where the focus is.
     void focusShowsInEveryState_data()
     {
