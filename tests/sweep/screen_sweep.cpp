@@ -169,8 +169,6 @@ const Expected kExpectedFailures[] = {
     {"tab", ".",
      "^Tab never reaches (ExamAnswerTile|SchoolBanner|DrivingCard|LastBattleButton|HomeTile)\\b",
      "keyboard: controls with a tap action that are no Tab stops (cards, cells, answers, rows)"},
-    {"contrast", kStaffScreens, "text contrast [2-4]\\.\\d:1, below 4\\.5:1",
-     "desktop contrast (desk): the staff's screens' own captions and lesson texts below 4.5:1"},
     // Found by the sweep, not yet taken up by anyone.
     {"cut", "^/library/signs-and-marks/signs/", "^HtmlContent lies partly outside SignEntryRow",
      "none: now and then a sign's text stands over its row's edge while the chapter lays out (seen once in ten runs)"},

@@ -274,7 +274,9 @@ QStringList checkContrast(QWidget *scope, const QImage &windowImage)
             continue;
         }
         rect = visiblePart(w, rect);
-        if (rect.width() < 3 || rect.height() < 3 || isCovered(w, rect.center()))
+        // A control scrolled almost out of sight shows a sliver of its fill, not its text.
+        const int line = qMin(w->fontMetrics().height(), w->height());
+        if (rect.width() < 3 || rect.height() < qMax(3, line) || isCovered(w, rect.center()))
             continue;
         const double ratio = textContrast(windowImage, inWindow(w, rect));
         if (ratio < required)
