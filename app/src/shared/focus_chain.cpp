@@ -1,5 +1,7 @@
 #include "src/shared/focus_chain.h"
 
+#include "toolkit/focus_chain.h"
+
 #include <QWidget>
 
 namespace {
@@ -51,17 +53,7 @@ void placeFirstInTabOrder(QWidget *control, QWidget *scope)
         before->setFocusPolicy(kept);
 }
 
-QList<QWidget *> tabStopsIn(QWidget *scope)
-{
-    QList<QWidget *> stops;
-    if (!scope)
-        return stops;
-    QWidget *window = scope->window();
-    for (QWidget *w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain())
-        if ((w == scope || scope->isAncestorOf(w)) && (w->focusPolicy() & Qt::TabFocus) && !w->focusProxy())
-            stops.append(w);
-    return stops;
-}
+QList<QWidget *> tabStopsIn(QWidget *scope) { return focus_chain::tabStops(scope); }
 
 void placeFirstInTabOrder(const QList<QWidget *> &stops, QWidget *scope)
 {
