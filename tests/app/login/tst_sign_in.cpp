@@ -270,8 +270,11 @@ private slots:
             settle();
         };
         // The app bar's "Войти" is a Tab stop.
-        for (int i = 0; i < 60 && !(QApplication::focusWidget() && QApplication::focusWidget()->objectName() == "homeLogin"); ++i)
+        // Each Tab is let settle: under load the home page may still be laying out its cards.
+        for (int i = 0; i < 60 && !(QApplication::focusWidget() && QApplication::focusWidget()->objectName() == "homeLogin"); ++i) {
             QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_app.get(), Qt::Key_Tab);
+            QCoreApplication::processEvents();
+        }
         QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("homeLogin"));
         press(Qt::Key_Return);
         QTRY_VERIFY(qobject_cast<LoginView *>(m_app->router()->currentPage()));

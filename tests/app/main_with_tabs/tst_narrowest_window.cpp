@@ -130,9 +130,9 @@ private slots:
         QCOMPARE(host.size(), startup::kMinimumWindowSize);
         QCOMPARE(app->size(), startup::kMinimumWindowSize);
 
+        // The bar follows the narrower window on its next layout, which under load may still be queued.
+        QTRY_VERIFY(app->findChild<HomePageTabs *>() && app->findChild<HomePageTabs *>()->items().size() == tabs);
         auto *bar = app->findChild<HomePageTabs *>();
-        QVERIFY(bar);
-        QCOMPARE(bar->items().size(), tabs);
         for (int i = 0; i < tabs; ++i) {
             app->router()->tabState()->setIndex(i);
             // Twice: an answer may lead to the next request.
