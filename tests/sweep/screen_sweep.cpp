@@ -160,15 +160,7 @@ struct Expected {
     const char *pattern; // a regular expression over the failure's line
     const char *why;
 };
-// The staff's screens and dialogs, for faults only they show.
-constexpr char kStaffScreens[] =
-    "^/schedule/|^/users/|^/home/school/users|^lesson |^instructor chooser$|^profile driving sheet$|"
-    "^users list after a user is saved$|^work day dialog$|^(lesson count|cancel hours|simultaneous sign-ups|fast sign-up limits) dialog$";
 const Expected kExpectedFailures[] = {
-    // Keyboard and desktop.
-    {"tab", ".",
-     "^Tab never reaches (ExamAnswerTile|SchoolBanner|DrivingCard|LastBattleButton|HomeTile)\\b",
-     "keyboard: controls with a tap action that are no Tab stops (cards, cells, answers, rows)"},
     // Found by the sweep, not yet taken up by anyone.
     {"cut", "^/library/signs-and-marks/signs/", "^HtmlContent lies partly outside SignEntryRow",
      "none: now and then a sign's text stands over its row's edge while the chapter lays out (seen once in ten runs)"},
