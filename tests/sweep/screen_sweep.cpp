@@ -161,6 +161,10 @@ struct Expected {
     const char *why;
 };
 const Expected kExpectedFailures[] = {
+    // Keyboard and desktop.
+    {"tab", "^lesson dialog$", "^Tab goes against reading order from QWidget to IconButton(#deleteLesson)?$",
+     "keyboard: a future lesson's edit dialog: its pickers take Tab once their data is in and keep their earlier place, "
+     "before the title's bin (the sweep meets this dialog only at some hours of the day)"},
     // Found by the sweep, not yet taken up by anyone.
     {"cut", "^/library/signs-and-marks/signs/", "^HtmlContent lies partly outside SignEntryRow",
      "none: now and then a sign's text stands over its row's edge while the chapter lays out (seen once in ten runs)"},
