@@ -9,6 +9,7 @@
 #include "src/school/parts/school_banner.h"
 #include "src/shared/theme.h"
 #include "support/contrast.h"
+#include "support/manual_animations.h"
 #include "support/recording_navigation.h"
 #include "support/ring_pixels.h"
 #include "support/store_fixture.h"
@@ -231,7 +232,7 @@ private slots:
     }
 
     // The painted texts of the home page's cards read in both themes: the battle card's "Играть!"
-    // on its pill and a tile's progress figure.
+    // on its pill, and (below) a tile's progress figure.
     void paintedLabelsRead_data()
     {
         QTest::addColumn<bool>("dark");
@@ -254,23 +255,34 @@ private slots:
         const int pillTop = int((card->height() - 60 - 40) * dpr);
         const qreal play = contrast::textContrast(picture, QRect(int(130 * dpr), pillTop, int((card->width() - 260) * dpr), int(36 * dpr)));
         QVERIFY2(play >= 4.5, qPrintable(QStringLiteral("«Играть!» %1:1").arg(play, 0, 'f', 2)));
-
-        KeyValueStore::get("default").write("exams_progress", 46);
-        HomeTileData data{QStringLiteral("Темы, билеты и тесты"), QStringLiteral("/testings"), QStringLiteral("exams"),
-                          QStringLiteral("exams_progress"), QString()};
+    }
+    void tileFiguresRead_data() { paintedLabelsRead_data(); }
+    void tileFiguresRead()
+    {
+        QFETCH(bool, dark);
+        Theme::instance()->setAnimated(false);
+        Theme::instance()->setMode(dark ? Theme::Mode::Dark : Theme::Mode::Light);
+        // The tile's entrance: its delay on the timer source, its short fade on driven animations.
+        ManualAnimations animations;
         TimerSource::useManual();
+        KeyValueStore::get("default").write("exams_progress", 46);
+        HomeTileData data{QStringLiteral("Тесты"), QStringLiteral("/testings"), QStringLiteral("exams"),
+                          QStringLiteral("exams_progress"), QString()};
         HomeTile tile(data, 1);
         tile.resize(180, 90);
         tile.show();
         QVERIFY(QTest::qWaitForWindowExposed(&tile));
         QCOMPARE(tile.progressText(), QStringLiteral("46%"));
-        TimerSource::advance(2000); // the tile's entrance starts: its one short fade follows
+        TimerSource::advance(2000);
         TimerSource::useReal();
         QVERIFY(tile.fadeStarted());
-        const QRect figureArea(int(120 * dpr), int(8 * dpr), int(52 * dpr), int(24 * dpr));
-        // Read once the fade has run (150 ms).
-        qreal figure = 0;
-        QTRY_VERIFY_WITH_TIMEOUT((figure = contrast::textContrast(tile.grab().toImage(), figureArea)) >= 4.5, 2000);
+        for (int frame = 0; frame < 25; ++frame) { // a started animation joins the driver on a later turn
+            QCoreApplication::processEvents();
+            animations.step(ManualAnimations::kFrameMs);
+        }
+        const QImage picture = tile.grab().toImage();
+        const qreal dpr = picture.devicePixelRatio();
+        const qreal figure = contrast::textContrast(picture, QRect(int(120 * dpr), int(8 * dpr), int(52 * dpr), int(24 * dpr)));
         Theme::instance()->setMode(Theme::Mode::Light);
         QVERIFY2(figure >= 4.5, qPrintable(QStringLiteral("«46%» %1:1").arg(figure, 0, 'f', 2)));
     }
