@@ -444,7 +444,9 @@ QSet<int> reachedByArrows(QWidget *stop, const QList<Cell> &cells)
     for (const auto &[key, back] : arrows) {
         int moves = 0;
         for (int step = 0; step <= cells.size(); ++step) {
-            QWidget *before = QApplication::focusWidget();
+            // Guarded: a grid that makes its cells again deletes this one, and a new cell may
+            // take its address.
+            QPointer<QWidget> before = QApplication::focusWidget();
             if (!inGrid(before))
                 break;
             const QRect from = inWindow(before, before->rect());
@@ -452,12 +454,12 @@ QSet<int> reachedByArrows(QWidget *stop, const QList<Cell> &cells)
             QCoreApplication::processEvents();
             QWidget *now = QApplication::focusWidget();
             if (!inGrid(now)) {
-                if (now && now != before)
+                if (now && now != before.data())
                     ++moves; // out of the grid: back with the others
                 break;
             }
             const QRect at = inWindow(now, now->rect());
-            if (now == before || at == from)
+            if ((before && now == before.data()) || at == from)
                 break; // the arrow does not move (or scrolled the page)
             ++moves;
             for (const Cell &cell : cells)
